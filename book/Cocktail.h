@@ -1,0 +1,27 @@
+#pragma once
+#include "book/Ingredient.h"
+#include <cstdint>
+#include <vector>
+
+// A cocktail: its own lines and six ratings between 0 and 1. Its name is its book entry's.
+struct Cocktail {
+    // The lines in the order they were composed or read.
+    std::vector<Ingredient> Ingredients;
+    float Note = 0;
+    float Beaute = 0;
+    float Arome = 0;
+    float Fraicheur = 0;
+    float Douceur = 0;
+    float Longueur = 0;
+
+    // Number of lines.
+    uint16_t NbIngredients() const { return static_cast<uint16_t>(Ingredients.size()); }
+
+    friend bool operator==(const Cocktail&, const Cocktail&) = default;
+};
+
+// Well rated: Note above 0.5.
+inline bool IsWellRated(const Cocktail& c) { return c.Note > 0.5f; }
+
+// Icon of a book entry: 0 (green gem) when well rated, 1 (red gem) otherwise.
+inline int BookIcon(const Cocktail& c) { return IsWellRated(c) ? 0 : 1; }
