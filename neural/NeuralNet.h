@@ -41,4 +41,13 @@ public:
     float LearningRate;
     // Slope factor of the activation.
     float Gain;
+
+private:
+    // The bipolar sigmoid (e^(Gain x) - 1) / (e^(Gain x) + 1), in extended precision.
+    long double Activation(float x) const;
+    // Its derivative 2 Gain / (e^y + e^-y + 2) with y = Gain x rounded, in extended precision.
+    long double Derivative(float x) const;
+
+    // Receives the outputs of the forward pass inside Learn.
+    std::vector<float> scratch_;
 };
