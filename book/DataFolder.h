@@ -1,6 +1,7 @@
 #pragma once
 #include "book/Catalogue.h"
 #include "book/CocktailBook.h"
+#include "book/FileAccess.h"
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ class DataFolder {
 public:
     // The folder holding ingredients.txt and cocktails.txt.
     explicit DataFolder(std::filesystem::path folder);
+    // The same, with the call that writes each file's bytes (tests simulate a full disk with it).
+    DataFolder(std::filesystem::path folder, WriteCall write);
 
     // Fills an empty catalogue (and its MaxIdIngredient) and an empty book; returns the problems found.
     std::vector<LoadProblem> Load(IngredientCatalogue& catalogue, CocktailBook& book);
@@ -41,6 +44,7 @@ public:
 
 private:
     std::filesystem::path folder_;
+    WriteCall write_;
     bool backupIngredients_ = false;
     bool backupCocktails_ = false;
 };

@@ -1,0 +1,211 @@
+#include "book/DataFormat.h"
+#include "book/FieldText.h"
+#include "book/ProblemList.h"
+
+#include <array>
+#include <cmath>
+#include <optional>
+
+std::string FormatCocktailLine(const std::string& name, const Cocktail& cocktail) {
+    std::string out = name;
+    out += '\t';
+    AppendInteger(out, cocktail.NbIngredients());
+    out += '\t';
+    for (const Ingredient& line : cocktail.Ingredients) {
+        AppendInteger(out, line.Id);
+        out += '\t';
+        AppendInteger(out, line.Qtite);
+        out += '\t';
+    }
+    const std::array<float, 6> ratings = {cocktail.Note,      cocktail.Beaute,  cocktail.Arome,
+                                          cocktail.Fraicheur, cocktail.Douceur, cocktail.Longueur};
+    for (std::size_t i = 0; i < ratings.size(); ++i) {
+        AppendRating(out, ratings[i]);
+        out += i + 1 < ratings.size() ? "\t" : "\r\n";
+    }
+    return out;
+}
+
+std::string FormatCocktails(const CocktailBook& book) {
+    std::string out;
+    for (std::size_t i = 0; i < book.Count(); ++i) {
+        out += FormatCocktailLine(book.NameAt(i), book.At(i));
+    }
+    return out;
+}
+
+namespace {
+
+// The six ratings in file order, with the words that name them in messages.
+constexpr std::array<float Cocktail::*, 6> kRatings = {&Cocktail::Note,      &Cocktail::Beaute,
+                                                       &Cocktail::Arome,     &Cocktail::Fraicheur,
+                                                       &Cocktail::Douceur,   &Cocktail::Longueur};
+constexpr std::array<const char*, 6> kRatingWords = {"la note",           "la note de beauté",
+                                                     "la note d'arôme",   "la note de fraîcheur",
+                                                     "la note de douceur", "la note de longueur"};
+
+// Reads the fields of one line (no line end in it) into a record; gives the fault, if any.
+class LineReader {
+public:
+    explicit LineReader(std::string_view line) : line_(line) {}
+
+    std::optional<std::string> Read(CocktailRecord& record) {
+        const std::size_t tab = line_.find('\t');
+        if (tab == std::string_view::npos) {
+            return "ligne incomplète : il manque la tabulation après le nom";
+        }
+        record.name.assign(line_.substr(0, tab));
+        if (auto fault = NameFault(record.name)) {
+            return fault;
+        }
+        pos_ = tab + 1;
+
+        int32_t count = 0;
+        if (auto fault = Integer(count, "le nombre d'ingrédients", 0, static_cast<int32_t>(kMaxEntries))) {
+            return fault;
+        }
+        if (auto fault = Tab("le nombre d'ingrédients")) {
+            return fault;
+        }
+        for (int32_t k = 1; k <= count; ++k) {
+            const std::string number = std::to_string(k);
+            Ingredient item;
+            const std::string idWord = "l'identifiant de l'ingrédient " + number;
+            if (auto fault = Integer(item.Id, idWord, kMinFileId, kMaxFileId)) {
+                return fault;
+            }
+            if (auto fault = Tab(idWord)) {
+                return fault;
+            }
+            const std::string shareWord = "la part de l'ingrédient " + number;
+            if (auto fault = Integer(item.Qtite, shareWord, 0, 100)) {
+                return fault;
+            }
+            if (auto fault = Tab(shareWord)) {
+                return fault;
+            }
+            record.cocktail.Ingredients.push_back(std::move(item));
+        }
+        for (std::size_t r = 0; r < kRatings.size(); ++r) {
+            if (auto fault = Rating(record.cocktail.*kRatings[r], kRatingWords[r])) {
+                return fault;
+            }
+            if (r + 1 < kRatings.size()) {
+                if (auto fault = Tab(kRatingWords[r])) {
+                    return fault;
+                }
+            }
+        }
+        return LineEnd();
+    }
+
+private:
+    static std::optional<std::string> NameFault(const std::string& name) {
+        if (name.empty()) {
+            return "nom vide";
+        }
+        if (name.find('\r') != std::string::npos) {
+            return "le nom contient un retour chariot (CR)";
+        }
+        if (name.size() > kMaxCocktailName) {
+            return "nom trop long (" + std::to_string(name.size()) + " caractères, " +
+                   std::to_string(kMaxCocktailName) + " au plus)";
+        }
+        return std::nullopt;
+    }
+
+    static std::optional<std::string> ReadFault(FieldRead read, const std::string& word) {
+        switch (read) {
+        case FieldRead::Ok:
+            return std::nullopt;
+        case FieldRead::Missing:
+            return "ligne incomplète : il manque " + word;
+        case FieldRead::NotNumber:
+            return "valeur non numérique pour " + word;
+        case FieldRead::OutOfRange:
+            return "valeur trop grande pour " + word;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<std::string> Integer(int32_t& value, const std::string& word, int32_t low, int32_t high) {
+        if (auto fault = ReadFault(ReadInteger(line_, pos_, value), word)) {
+            return fault;
+        }
+        if (value < low || value > high) {
+            return word + " vaut " + std::to_string(value) + ", hors de " + std::to_string(low) + " à " +
+                   std::to_string(high);
+        }
+        return std::nullopt;
+    }
+
+    std::optional<std::string> Rating(float& value, const std::string& word) {
+        if (auto fault = ReadFault(ReadRating(line_, pos_, value), word)) {
+            return fault;
+        }
+        // Ratings lie between 0 and 1; this also refuses inf and nan.
+        if (!(value >= 0.0f && value <= 1.0f)) {
+            return word + " est hors de 0 à 1";
+        }
+        return std::nullopt;
+    }
+
+    std::optional<std::string> Tab(const std::string& after) {
+        if (pos_ == line_.size()) {
+            return "ligne incomplète : il manque la tabulation après " + after;
+        }
+        if (line_[pos_] != '\t') {
+            return "tabulation attendue après " + after;
+        }
+        ++pos_;
+        return std::nullopt;
+    }
+
+    std::optional<std::string> LineEnd() const {
+        if (pos_ == line_.size()) {
+            return std::nullopt;
+        }
+        if (line_[pos_] == '\r') {
+            return "retour chariot (CR) sans saut de ligne (LF) après la note de longueur";
+        }
+        return "fin de ligne attendue après la note de longueur";
+    }
+
+    std::string_view line_;
+    std::size_t pos_ = 0;
+};
+
+bool IsBlank(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
+
+} // namespace
+
+CocktailsRead ParseCocktails(std::string_view bytes) {
+    const std::string text = TextModeRead(bytes);
+    const std::string_view view(text);
+    CocktailsRead read;
+    ProblemList problems;
+    std::size_t start = 0;
+    int lineNumber = 0;
+    while (start < view.size()) {
+        ++lineNumber;
+        const std::size_t end = std::min(view.find('\n', start), view.size());
+        const std::string_view line = view.substr(start, end - start);
+        start = end + 1;
+        if (IsBlank(line)) {
+            continue;
+        }
+        if (read.cocktails.size() >= kMaxEntries) {
+            problems.Add(lineNumber, "le livre a déjà " + std::to_string(kMaxEntries) +
+                                         " cocktails ; la suite du fichier n'a pas été lue");
+            break;
+        }
+        CocktailRecord record;
+        if (auto fault = LineReader(line).Read(record)) {
+            problems.Add(lineNumber, *fault + " ; ligne ignorée");
+            continue;
+        }
+        read.cocktails.push_back(std::move(record));
+    }
+    read.problems = problems.Take();
+    return read;
+}

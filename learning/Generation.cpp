@@ -1,0 +1,96 @@
+#include "learning/Generation.h"
+
+#include "book/Ingredient.h"
+#include "neural/Random.h"
+#include <algorithm>
+#include <cmath>
+
+void BuildCandidateVector(const Candidate& candidate, uint16_t size, float* vector) {
+    std::fill(vector, vector + size, 0.0f);
+    for (std::size_t j = 0; j < candidate.positions.size(); ++j) {
+        float& value = vector[candidate.positions[j]];
+        value = value + candidate.shares[j];
+    }
+}
+
+bool PassesRatingGate(int32_t wanted, float rating) {
+    // rating × 100 is exact in double (24 + 7 significant bits), so this is the unrounded comparison.
+    return static_cast<double>(wanted) < static_cast<double>(rating) * 100.0;
+}
+
+float TasteDistance(const WantedCocktail& wanted, const float* predicted) {
+    float distance = 0;
+    for (std::size_t i = 0; i < kTasteCriteria; ++i) {
+        if (wanted.ticked[i]) {
+            const long double difference =
+                static_cast<long double>(wanted.taste[i]) - static_cast<long double>(predicted[i]);
+            distance = static_cast<float>(std::fabs(difference) + static_cast<long double>(distance));
+        }
+    }
+    return distance;
+}
+
+std::optional<std::string> RefuseGeneration(int32_t lines, std::size_t catalogueSize, const CNeuralNet& notes,
+                                            const CNeuralNet& gout) {
+    if (lines <= 0) {
+        return "Donner au moins un ingrédient par cocktail généré.";
+    }
+    if (static_cast<std::size_t>(lines) > kMaxEntries) {
+        return "Un cocktail généré a au plus 65535 ingrédients.";
+    }
+    if (catalogueSize == 0) {
+        return "Le catalogue ne contient aucun ingrédient : il n'y a rien à tirer.";
+    }
+    if (catalogueSize > kMaxEntries) {
+        return "Le catalogue contient trop d'ingrédients pour la génération (65535 au plus).";
+    }
+    const auto fits = [catalogueSize](const CNeuralNet& net, std::size_t outputs) {
+        return net.LayerCount >= 2 && net.LayerSizes.size() == net.LayerCount &&
+               net.LayerSizes.front() == catalogueSize && net.LayerSizes.back() == outputs;
+    };
+    if (!fits(notes, 1) || !fits(gout, kTasteCriteria)) {
+        return "Les RNA ont été équilibrés pour un autre catalogue d'ingrédients : équilibrez-les à nouveau.";
+    }
+    return std::nullopt;
+}
+
+GenerationOutcome RunGeneration(CNeuralNet& notes, CNeuralNet& gout, uint16_t catalogueSize, uint16_t lines,
+                                int32_t tries, const WantedCocktail& wanted, TryObserver& observer) {
+    GenerationOutcome outcome;
+    RandomGenerator& random = ProgramRandom();
+    const auto draw = [&random] { return random.Draw(); };
+    Candidate candidate;
+    std::vector<float> vector(catalogueSize);
+    std::array<float, kTasteCriteria> taste{};
+    for (int32_t t = 0; t < tries; ++t) {
+        DrawCandidate(draw, catalogueSize, lines, candidate);
+        BuildCandidateVector(candidate, catalogueSize, vector.data());
+        TryReport report;
+        notes.Propagate(vector.data(), &report.rating);
+        observer.Rated(report.rating);
+        if (PassesRatingGate(wanted.rating, report.rating)) {
+            gout.Propagate(vector.data(), taste.data());
+            report.passed = true;
+            report.distance = TasteDistance(wanted, taste.data());
+            if (report.distance < outcome.bestDistance) {
+                outcome.bestDistance = report.distance;
+                outcome.best = candidate;
+            }
+        }
+        report.triesDone = t + 1;
+        observer.TryDone(report);
+    }
+    return outcome;
+}
+
+std::vector<GeneratedRow> GeneratedRows(const Candidate& candidate, const IngredientCatalogue& catalogue) {
+    std::vector<GeneratedRow> rows;
+    for (std::size_t j = 0; j < candidate.positions.size(); ++j) {
+        if (candidate.shares[j] == 0.0f) {
+            continue;
+        }
+        const Ingredient& entry = catalogue.At(candidate.positions[j]);
+        rows.push_back({entry.Nom, WholePercent(candidate.shares[j]), entry.Id});
+    }
+    return rows;
+}

@@ -1,0 +1,99 @@
+#pragma once
+#include "book/Catalogue.h"
+#include "neural/NeuralNet.h"
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Number of taste criteria: Beaute, Arome, Fraicheur, Douceur, Longueur, in this order.
+inline constexpr std::size_t kTasteCriteria = 5;
+// The best distance before any candidate passed the rating gate.
+inline constexpr float kNoDistance = 1000.0f;
+
+// What the user asks of a generated cocktail.
+struct WantedCocktail {
+    // The rating to exceed, in whole percent (0 to 100).
+    int32_t rating = 50;
+    // The wanted value of each taste criterion, as a fraction.
+    std::array<float, kTasteCriteria> taste{};
+    // Whether each criterion counts in the taste distance.
+    std::array<bool, kTasteCriteria> ticked{};
+};
+
+// One random candidate: a catalogue position and a share (whole tenths, ten in all) per line.
+struct Candidate {
+    std::vector<uint16_t> positions;
+    std::vector<float> shares;
+};
+
+// Draws a candidate of `lines` lines over a catalogue of `size` entries: first every position
+// (draw mod size), then the shares (draw mod remainder tenths for each line but the last, which takes
+// what remains). `draw` yields whole numbers from 0 to 32767.
+template <class Draw> void DrawCandidate(Draw&& draw, uint16_t size, uint16_t lines, Candidate& candidate);
+
+// Writes a candidate's ingredient vector into `size` floats: zeros, then each line's share added at its
+// position, so a position drawn twice holds the sum of its shares.
+void BuildCandidateVector(const Candidate& candidate, uint16_t size, float* vector);
+
+// Whether a predicted rating passes the gate: wanted < rating × 100, compared unrounded.
+bool PassesRatingGate(int32_t wanted, float rating);
+// The taste distance: the 32-bit sum, criterion by criterion, of |wanted - predicted| over ticked criteria.
+float TasteDistance(const WantedCocktail& wanted, const float* predicted);
+
+// What one try gives: its predicted rating, whether it passed the gate, its taste distance when it did,
+// and the tries done so far.
+struct TryReport {
+    float rating = 0;
+    bool passed = false;
+    float distance = 0;
+    int32_t triesDone = 0;
+};
+
+// Receives each try, so a window can chart it and move its progress bar.
+class TryObserver {
+public:
+    virtual ~TryObserver() = default;
+    // Called in every try as soon as the rating is predicted, before the gate.
+    virtual void Rated(float rating) = 0;
+    // Called once per try as it ends, gated or not.
+    virtual void TryDone(const TryReport& report) = 0;
+};
+
+// The result of a generation run: the best distance (kNoDistance when nothing passed) and the best
+// candidate's lines.
+struct GenerationOutcome {
+    float bestDistance = kNoDistance;
+    Candidate best;
+
+    // Whether at least one candidate passed the rating gate.
+    bool Found() const { return bestDistance != kNoDistance; }
+};
+
+// Why a generation run cannot go on (French, UTF-8), or none: no line per candidate or more than 65535,
+// an empty or oversized catalogue, or networks whose sizes do not fit this catalogue.
+std::optional<std::string> RefuseGeneration(int32_t lines, std::size_t catalogueSize, const CNeuralNet& notes,
+                                            const CNeuralNet& gout);
+
+// Makes `tries` tries (none when not above 0) with the program's generator, which the caller has
+// reseeded, and reports each. RefuseGeneration must have accepted the settings. Errors of the networks
+// pass through.
+GenerationOutcome RunGeneration(CNeuralNet& notes, CNeuralNet& gout, uint16_t catalogueSize, uint16_t lines,
+                                int32_t tries, const WantedCocktail& wanted, TryObserver& observer);
+
+// One listed line of the generated cocktail.
+struct GeneratedRow {
+    // Name of the catalogue entry (Windows-1252 bytes).
+    std::string nom;
+    // Share in whole percent.
+    int32_t percent = 0;
+    // Id of the catalogue entry.
+    int32_t id = 0;
+};
+
+// The rows of a candidate, in line order, leaving out lines without share; names and Ids from the catalogue.
+std::vector<GeneratedRow> GeneratedRows(const Candidate& candidate, const IngredientCatalogue& catalogue);
+
+#include "learning/GenerationDraw.inl"

@@ -1,0 +1,64 @@
+#include "learning/TrainingRun.h"
+
+#include <charconv>
+#include <stdexcept>
+
+std::unique_ptr<CNeuralNet> MakeTrainingNetwork(TrainingKind kind, std::size_t n) {
+    const std::array<uint16_t, 3> sizes = TrainingLayerSizes(kind, n);
+    return std::make_unique<CNeuralNet>(static_cast<uint16_t>(sizes.size()), sizes.data(),
+                                        kTrainingLearningRate, kTrainingGain);
+}
+
+int32_t PassCount(int32_t typed) { return static_cast<int32_t>(static_cast<uint32_t>(typed) + 1u); }
+
+void RunPasses(CNeuralNet& net, const TrainingSet& set, uint32_t divisor, int32_t passes,
+               PassObserver& observer) {
+    if (net.LayerCount == 0 || net.LayerSizes.front() != set.inputs || net.LayerSizes.back() != set.targets) {
+        throw std::invalid_argument("network and training set sizes differ");
+    }
+    if (divisor == 0) {
+        throw std::invalid_argument("a pass mean needs at least one cocktail");
+    }
+    const long double divisorValue = static_cast<long double>(divisor);
+    int32_t done = 0;
+    while (passes > 0) {
+        float sum = 0;
+        float largest = 0;
+        float smallest = 10000;
+        for (std::size_t r = 0; r < set.rows; ++r) {
+            float error = 0;
+            net.Learn(set.Input(r), set.Target(r), error);
+            if (error < smallest) {
+                smallest = error;
+            }
+            if (error > largest) {
+                largest = error;
+            }
+            sum = error + sum;
+        }
+        --passes;
+        ++done;
+        PassReport report;
+        report.mean = static_cast<float>(static_cast<long double>(sum) / divisorValue);
+        report.spread = largest - smallest;
+        report.passesDone = done;
+        report.last = passes == 0;
+        observer.PassDone(report);
+    }
+}
+
+namespace {
+
+// A value with four decimals and a decimal point, whatever the locale.
+std::string FourDecimals(float value) {
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(value),
+                                      std::chars_format::fixed, 4);
+    return std::string(text, result.ptr);
+}
+
+} // namespace
+
+std::string TrainingTitle(float mean, float spread) {
+    return "Last moy: " + FourDecimals(mean) + "\nLast Max-Min: " + FourDecimals(spread);
+}
