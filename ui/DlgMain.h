@@ -1,0 +1,334 @@
+#pragma once
+#include "book/Catalogue.h"
+#include "book/CocktailBook.h"
+#include "book/DataFolder.h"
+#include "learning/Usage.h"
+#include "neural/NeuralNet.h"
+#include <QColor>
+#include <QList>
+#include <QMainWindow>
+#include <QPointF>
+#include <QString>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
+#include <QtCharts/QStackedBarSeries>
+#include <QtCharts/QValueAxis>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QMenuBar;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class BookModel;
+class CatalogueModel;
+class ImageList;
+
+// The main window: four tabs (training, cocktail management, generator, ingredient usage), the main
+// menu and three pop-up menus. It owns the ingredient catalogue, the cocktail book and both networks.
+// Every control, menu item, chart and series carries its name as its objectName; every handler is a
+// public slot named after its control and event.
+class TFrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // Width of the window's client area (the central widget), in pixels.
+    static constexpr int kClientWidth = 934;
+    // Height of the window's client area (the central widget), in pixels.
+    static constexpr int kClientHeight = 703;
+
+    // Builds the window over the data files of the current folder.
+    TFrmMain();
+    // Builds the window over the data files of the given folder.
+    explicit TFrmMain(const std::filesystem::path& folder, QWidget* parent = nullptr);
+    ~TFrmMain() override;
+
+    // Shows the window centred on its screen.
+    void ShowCentred();
+
+    // --- The catalogue, the book and the networks ---
+
+    // The ingredient catalogue (change it through CatalogueItems() so the list follows).
+    IngredientCatalogue& Catalogue() { return catalogue_; }
+    const IngredientCatalogue& Catalogue() const { return catalogue_; }
+    // The cocktail book (change it through BookItems() so the list follows).
+    CocktailBook& Book() { return book_; }
+    const CocktailBook& Book() const { return book_; }
+    // The catalogue's model, shown by LstIngredients.
+    CatalogueModel& CatalogueItems() { return *catalogueModel_; }
+    // The book's model, shown by LstCocktails.
+    BookModel& BookItems() { return *bookModel_; }
+    // Highest ingredient identifier issued or read.
+    int32_t MaxIdIngredient() const { return catalogue_.MaxIdIngredient(); }
+    // The folder holding the data files.
+    const std::filesystem::path& DataFolderPath() const { return dataFolder_.Folder(); }
+    // The load problems that start-up found, already shown once the window appeared.
+    const std::vector<LoadProblem>& LoadProblems() const { return loadProblems_; }
+
+    // The rating network, or none.
+    std::unique_ptr<CNeuralNet> RnaNotes;
+    // The taste network, or none.
+    std::unique_ptr<CNeuralNet> RnaGout;
+    // The taste network has been trained for the current catalogue.
+    bool RnaGoutOk = false;
+    // The rating network has been trained for the current catalogue.
+    bool RnaNotesOk = false;
+
+    // The first catalogue Ingredient whose Id is equal, or nullptr.
+    const Ingredient* TrouverIngredient(int32_t id) const { return catalogue_.TrouverIngredient(id); }
+    // The catalogue position of the first entry whose Id is equal, or -1.
+    int PositionIngredient(int32_t id) const { return catalogue_.PositionIngredient(id); }
+
+    // --- Selections ---
+
+    // The index of the current cocktail: the first selected book entry in book order, or none.
+    std::optional<std::size_t> CurrentCocktail() const;
+    // The indices of the selected book entries, ascending.
+    std::vector<std::size_t> SelectedCocktails() const;
+    // Selects exactly the book entries whose flag is true (one selection change for the whole book).
+    void SetBookSelection(const std::vector<bool>& selected);
+    // The positions of the selected catalogue entries, ascending.
+    std::vector<std::size_t> SelectedIngredients() const;
+    // One flag per catalogue position: whether that entry is selected.
+    std::vector<bool> IngredientSelectionFlags() const;
+    // Whether the catalogue entry at a position is selected.
+    bool IsIngredientSelected(std::size_t position) const;
+    // The position of the focused catalogue entry, or none when the catalogue is empty.
+    std::optional<std::size_t> FocusedIngredient() const;
+
+    // --- Changes of the catalogue and the book ---
+
+    // Adds a cocktail to the book under a Windows-1252 name; its icon follows its Note. Returns its index.
+    std::size_t AddCocktailToBook(std::string name, Cocktail cocktail);
+    // Tells the book's list that the cocktail at an index changed (ratings, hence perhaps its icon).
+    void CocktailChanged(std::size_t index);
+    // Checks a typed name for the data files (Windows-1252, no TAB or line break, at most limit
+    // characters); shows the French reason and returns none when it is refused.
+    std::optional<std::string> AcceptTypedName(const QString& typed, std::size_t limit);
+    // Marks both networks as not trained for the current catalogue.
+    void MarkNetworksUntrained();
+
+    // --- Report-style lists ---
+
+    // Appends a row to a report-style list (LstIngredientsCocktail, LstGeneratedCocktail): the caption
+    // and the texts of the two sub-items.
+    static QTreeWidgetItem* AppendReportRow(QTreeWidget* list, const QString& caption, const QString& second,
+                                            const QString& third);
+
+    // --- Charts ---
+
+    // Removes every point of a line or point series; the next point goes to horizontal position 0.
+    void ClearSeries(QXYSeries* series);
+    // Adds a point with this value at the series' next horizontal position (0, 1, 2, ... after a clear)
+    // and widens the chart's axes to show it. On a logarithmic axis a value that is not above 0 takes
+    // its position but is not drawn.
+    void AppendValue(QXYSeries* series, double value);
+    // The same for several values in one batch.
+    void AppendValues(QXYSeries* series, const std::vector<float>& values);
+    // The horizontal position that the next value of a series takes.
+    qsizetype NextPosition(const QXYSeries* series) const;
+    // Replaces a chart's title; a line feed starts a new line.
+    void SetChartTitle(QChartView* chart, const QString& title);
+    // A chart's title as last given, line feeds included.
+    QString ChartTitle(const QChartView* chart) const;
+    // Replaces the bars of the usage chart: one bar per entry, in order, each with its own colour, its
+    // label on the horizontal axis and its value shown above it.
+    void SetUsageBars(const std::vector<UsageBar>& bars);
+    // The bars last given to the usage chart.
+    const std::vector<UsageBar>& ShownUsageBars() const { return usageBars_; }
+
+    // --- Controls (named as their objectName) ---
+
+    QTabWidget* PCont = nullptr;
+    QLabel* Label9 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QWidget* TabSheet4 = nullptr;
+
+    // Tab "Equilibrage RNA".
+    QPushButton* Button1 = nullptr;
+    QChartView* Chart1 = nullptr;
+    QLineEdit* EdNbIt = nullptr;
+    QPushButton* Button2 = nullptr;
+    QProgressBar* PbEquilibrage = nullptr;
+    QLineSeries* Series1 = nullptr;
+    QLineSeries* Series5 = nullptr;
+
+    // Tab "Gestion des cocktails".
+    QGroupBox* GroupBox1 = nullptr;
+    QListView* LstCocktails = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QLineEdit* EdIngredient = nullptr;
+    QPushButton* BtnAjouterIngredient = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    QSlider* TBarQtite = nullptr;
+    QPushButton* BtnAjouterIngreAuCocktail = nullptr;
+    QLabel* EdPcentage = nullptr;
+    QTreeWidget* LstIngredientsCocktail = nullptr;
+    QLineEdit* EdTitreCocktail = nullptr;
+    QPushButton* AjouterCocktail = nullptr;
+    QPushButton* BtnRaz = nullptr;
+    QGroupBox* GroupBox4 = nullptr;
+    QListView* LstIngredients = nullptr;
+    QGroupBox* GroupBox5 = nullptr;
+    QLabel* Label1 = nullptr;
+    QSlider* TbNote = nullptr;
+    QLabel* Label7 = nullptr;
+    QSlider* TbBeaute = nullptr;
+    QLabel* Label6 = nullptr;
+    QSlider* TbArome = nullptr;
+    QLabel* Label5 = nullptr;
+    QSlider* TbFraicheur = nullptr;
+    QLabel* Label2 = nullptr;
+    QSlider* TbDouceur = nullptr;
+    QLabel* Label4 = nullptr;
+    QSlider* TbLongueur = nullptr;
+    QPushButton* BtnNoteCocktail = nullptr;
+
+    // Tab "Génération magique de cocktails".
+    QGroupBox* GroupBox6 = nullptr;
+    QLabel* Label14 = nullptr;
+    QLineEdit* EdNbCombinaisons = nullptr;
+    QLabel* Label15 = nullptr;
+    QLineEdit* EdNbIngredients = nullptr;
+    QPushButton* BtnGenererCocktail = nullptr;
+    QFrame* Bevel1 = nullptr;
+    QLabel* Label8 = nullptr;
+    QSlider* TbNoteVoulue = nullptr;
+    QFrame* Bevel2 = nullptr;
+    QCheckBox* ChkBeaute = nullptr;
+    QSlider* TbBeauteVoulue = nullptr;
+    QCheckBox* ChkArome = nullptr;
+    QSlider* TbAromeVoulu = nullptr;
+    QCheckBox* ChkFraicheur = nullptr;
+    QSlider* TbFraicheurVoulue = nullptr;
+    QCheckBox* ChkDouceur = nullptr;
+    QSlider* TbDouceurVoulue = nullptr;
+    QCheckBox* ChkLongueur = nullptr;
+    QSlider* TbLongueurVoulue = nullptr;
+    QProgressBar* PbGenerationCock = nullptr;
+    QGroupBox* GroupBox7 = nullptr;
+    QTreeWidget* LstGeneratedCocktail = nullptr;
+    QChartView* Chart2 = nullptr;
+    QChartView* Chart3 = nullptr;
+    QScatterSeries* Series3 = nullptr;
+    QScatterSeries* Series2 = nullptr;
+    QGroupBox* GroupBox8 = nullptr;
+    QLineEdit* EdTitreCocktailGenere = nullptr;
+    QPushButton* BtnValiderCocktail = nullptr;
+
+    // Tab "Ingredients".
+    QChartView* ChFreqIngre = nullptr;
+    QPushButton* BtnMajFreqIngre = nullptr;
+    QStackedBarSeries* Series4 = nullptr;
+    QBarCategoryAxis* Series4Labels = nullptr;
+    QValueAxis* Series4Values = nullptr;
+
+    // Menus and the image list.
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* Fichier1 = nullptr;
+    QAction* Sauvegarder1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Supprimer1 = nullptr;
+    QMenu* PopupMenu2 = nullptr;
+    QAction* BtnSupprimerDuCockt = nullptr;
+    QMenu* PopupMenu3 = nullptr;
+    QAction* BtnSupprimerCocktail = nullptr;
+    ImageList* ImageList1 = nullptr;
+
+public slots:
+    // Training tab: trains the rating network (DlgMainLearning.cpp).
+    void Button1Click();
+    // Training tab: trains the taste network (DlgMainLearning.cpp).
+    void Button2Click();
+    // Adds the name typed in EdIngredient to the catalogue.
+    void BtnAjouterIngredientClick();
+    // Every change of the catalogue's selection: the makeable-cocktails selection (DlgMainLearning.cpp).
+    void LstIngredientsClick();
+    // Shows the share slider's position in EdPcentage.
+    void TBarQtiteChange();
+    // Appends a composer row for the focused catalogue entry.
+    void BtnAjouterIngreAuCocktailClick();
+    // Turns the composer into a new cocktail of the book.
+    void AjouterCocktailClick();
+    // Empties the composer.
+    void BtnRazClick();
+    // Stores the six rating sliders into the current cocktail.
+    void BtnNoteCocktailClick();
+    // Every change of the book's selection, focus, text or icon: shows the current cocktail's ratings.
+    void LstCocktailsChange();
+    // A mouse click in the book: shows the current cocktail's ratings.
+    void LstCocktailsClick();
+    // Loads the current cocktail into the composer.
+    void LstCocktailsDblClick();
+    // Generator tab: proposes a cocktail (DlgMainLearning.cpp).
+    void BtnGenererCocktailClick();
+    // Generator tab: keeps the proposed cocktail in the book (DlgMainLearning.cpp).
+    void BtnValiderCocktailClick();
+    // Usage tab: counts the ingredients' use and redraws the chart (DlgMainLearning.cpp).
+    void BtnMajFreqIngreClick();
+    // Removes the selected catalogue entries.
+    void Supprimer1Click();
+    // Removes the selected composer row.
+    void BtnSupprimerDuCocktClick();
+    // Removes the selected cocktails.
+    void BtnSupprimerCocktailClick();
+    // Writes both data files.
+    void Sauvegarder1Click();
+
+protected:
+    // Shows the load problems once, after the window first appears.
+    void showEvent(QShowEvent* event) override;
+    // Raises LstCocktailsClick on mouse clicks in the book.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildWindow();
+    void BuildTrainingTab();
+    void BuildManagementTab();
+    void BuildGeneratorTab();
+    void BuildUsageTab();
+    void BuildMenus();
+    void BindEvents();
+    void ShowRatingsOfCurrentCocktail();
+    // The cocktail or composer row that still uses an ingredient Id, described in French, or empty.
+    QString UserOfIngredient(int32_t id) const;
+    // Widens the axes of a chart so that a point shows.
+    void WidenAxes(QChart* chart, double x, double y);
+
+    IngredientCatalogue catalogue_;
+    CocktailBook book_;
+    DataFolder dataFolder_;
+    std::vector<LoadProblem> loadProblems_;
+    bool loadProblemsShown_ = false;
+    CatalogueModel* catalogueModel_ = nullptr;
+    BookModel* bookModel_ = nullptr;
+    std::vector<UsageBar> usageBars_;
+    // Bounds of the points shown so far, per chart, to fit its axes without scanning the series.
+    struct ChartBounds {
+        bool any = false;
+        double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    };
+    std::map<const QChart*, ChartBounds> bounds_;
+    std::map<const QXYSeries*, qsizetype> nextPositions_;
+    std::map<const QChartView*, QString> titles_;
+};

@@ -1,0 +1,59 @@
+#include "ui/Messages.h"
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+std::function<void(const QString&)> MessageSeams::Information;
+std::function<void(const QString&)> MessageSeams::Error;
+
+QString TitleFromProgramName(const QString& fileName) {
+    QString title = fileName.left(fileName.indexOf(QLatin1Char('.')));
+    if (title.size() > 1) {
+        title = title.left(1) + title.mid(1).toLower();
+    }
+    return title;
+}
+
+QString ApplicationTitle() {
+    return TitleFromProgramName(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+}
+
+QString WithFullStop(const QString& text) {
+    return text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.');
+}
+
+namespace {
+
+void ShowBox(QMessageBox::Icon icon, const QString& text) {
+    QMessageBox box(icon, ApplicationTitle(), text, QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace
+
+void ShowMessage(const QString& text) {
+    if (MessageSeams::Information) {
+        MessageSeams::Information(text);
+        return;
+    }
+    ShowBox(QMessageBox::NoIcon, text);
+}
+
+void ShowError(const QString& text) {
+    const QString shown = WithFullStop(text);
+    if (MessageSeams::Error) {
+        MessageSeams::Error(shown);
+        return;
+    }
+    ShowBox(QMessageBox::Critical, shown);
+}
+
+void ShowException(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ShowError(QString());
+    }
+}
