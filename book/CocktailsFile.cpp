@@ -37,17 +37,21 @@ std::string FormatCocktails(const CocktailBook& book) {
 namespace {
 
 // The six ratings in file order, with the words that name them in messages.
-constexpr std::array<float Cocktail::*, 6> kRatings = {&Cocktail::Note,      &Cocktail::Beaute,
-                                                       &Cocktail::Arome,     &Cocktail::Fraicheur,
-                                                       &Cocktail::Douceur,   &Cocktail::Longueur};
-constexpr std::array<const char*, 6> kRatingWords = {"la note",           "la note de beauté",
-                                                     "la note d'arôme",   "la note de fraîcheur",
-                                                     "la note de douceur", "la note de longueur"};
+constexpr std::array<float Cocktail::*, 6> kRatings = {&Cocktail::Note,    &Cocktail::Beaute,
+                                                       &Cocktail::Arome,   &Cocktail::Fraicheur,
+                                                       &Cocktail::Douceur, &Cocktail::Longueur};
+constexpr std::array<const char*, 6> kRatingWords = {"la note",
+                                                     "la note de beauté",
+                                                     "la note d'arôme",
+                                                     "la note de fraîcheur",
+                                                     "la note de douceur",
+                                                     "la note de longueur"};
 
-// Reads the fields of one line (no line end in it) into a record; gives the fault, if any.
+// Reads the fields of one line (up to, not including, its LF) into a record; gives the fault, if any.
 class LineReader {
 public:
-    explicit LineReader(std::string_view line) : line_(line) {}
+    // ended tells whether an LF follows the line (false: the file ends inside it).
+    LineReader(std::string_view line, bool ended) : line_(line), ended_(ended) {}
 
     std::optional<std::string> Read(CocktailRecord& record) {
         const std::size_t tab = line_.find('\t');
@@ -99,6 +103,12 @@ public:
         return LineEnd();
     }
 
+    // Whether the record read was complete but ended by a CR with no LF; the next line then starts
+    // at Position() + 1.
+    bool EndedByLoneCr() const { return loneCr_; }
+    // Where reading stopped.
+    std::size_t Position() const { return pos_; }
+
 private:
     static std::optional<std::string> NameFault(const std::string& name) {
         if (name.empty()) {
@@ -123,7 +133,7 @@ private:
         case FieldRead::NotNumber:
             return "valeur non numérique pour " + word;
         case FieldRead::OutOfRange:
-            return "valeur trop grande pour " + word;
+            return "valeur hors des limites pour " + word;
         }
         return std::nullopt;
     }
@@ -161,21 +171,31 @@ private:
         return std::nullopt;
     }
 
-    std::optional<std::string> LineEnd() const {
+    // A missing line end may mean the file was cut short inside the last rating, so such a line is no
+    // complete record.
+    std::optional<std::string> LineEnd() {
         if (pos_ == line_.size()) {
-            return std::nullopt;
+            if (ended_) {
+                return std::nullopt;
+            }
+            return "le fichier s'arrête sans fin de ligne après la note de longueur (fichier tronqué ?)";
         }
         if (line_[pos_] == '\r') {
+            loneCr_ = true;
             return "retour chariot (CR) sans saut de ligne (LF) après la note de longueur";
         }
         return "fin de ligne attendue après la note de longueur";
     }
 
     std::string_view line_;
+    bool ended_;
+    bool loneCr_ = false;
     std::size_t pos_ = 0;
 };
 
-bool IsBlank(std::string_view line) { return line.find_first_not_of(" \t\r") == std::string_view::npos; }
+bool IsBlank(std::string_view line) {
+    return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
 
 } // namespace
 
@@ -188,10 +208,11 @@ CocktailsRead ParseCocktails(std::string_view bytes) {
     int lineNumber = 0;
     while (start < view.size()) {
         ++lineNumber;
-        const std::size_t end = std::min(view.find('\n', start), view.size());
+        const std::size_t feed = view.find('\n', start);
+        const std::size_t end = std::min(feed, view.size());
         const std::string_view line = view.substr(start, end - start);
-        start = end + 1;
         if (IsBlank(line)) {
+            start = end + 1;
             continue;
         }
         if (read.cocktails.size() >= kMaxEntries) {
@@ -200,7 +221,18 @@ CocktailsRead ParseCocktails(std::string_view bytes) {
             break;
         }
         CocktailRecord record;
-        if (auto fault = LineReader(line).Read(record)) {
+        LineReader reader(line, feed != std::string_view::npos);
+        const std::optional<std::string> fault = reader.Read(record);
+        if (fault && reader.EndedByLoneCr()) {
+            // A complete record ended by a CR alone (an old Mac line end, or an LF lost): keep it and
+            // read what follows the CR as the next line.
+            problems.Add(lineNumber, *fault + " ; ligne gardée");
+            read.cocktails.push_back(std::move(record));
+            start += reader.Position() + 1;
+            continue;
+        }
+        start = end + 1;
+        if (fault) {
             problems.Add(lineNumber, *fault + " ; ligne ignorée");
             continue;
         }

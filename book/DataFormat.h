@@ -52,7 +52,9 @@ struct CocktailsRead {
 // end of file inside it) ends reading, keeping every record before it.
 IngredientsRead ParseIngredients(std::string_view bytes);
 // Reads cocktails.txt line by line (CR LF or LF). Blank lines are ignored; a line that is not one
-// complete, valid record is dropped with a problem and reading goes on with the next line.
+// complete, valid record, or that the file's end cuts before its line end, is dropped with a problem
+// and reading goes on with the next line. A complete record ended by a CR alone is kept, with a
+// problem, and what follows the CR is read as the next line.
 CocktailsRead ParseCocktails(std::string_view bytes);
 
 // ingredients.txt for a catalogue: "%s\t%d\t" for each entry in catalogue order.

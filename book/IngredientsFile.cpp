@@ -27,7 +27,7 @@ std::string IdentifierFault(FieldRead read) {
     case FieldRead::NotNumber:
         return "l'identifiant n'est pas un nombre entier";
     case FieldRead::OutOfRange:
-        return "l'identifiant est trop grand pour un entier de 32 bits";
+        return "l'identifiant ne tient pas dans un entier de 32 bits";
     case FieldRead::Ok:
         break;
     }
@@ -39,8 +39,11 @@ std::string ValueFault(const Ingredient& record, const std::unordered_set<int32_
     if (record.Nom.empty()) {
         return "nom vide";
     }
-    if (record.Nom.find_first_of("\r\n") != std::string::npos) {
+    if (record.Nom.find('\n') != std::string::npos) {
         return "le nom contient un saut de ligne";
+    }
+    if (record.Nom.find('\r') != std::string::npos) {
+        return "le nom contient un retour chariot (CR)";
     }
     if (record.Nom.size() > kMaxIngredientName) {
         return "nom trop long (" + std::to_string(record.Nom.size()) + " caractères, " +

@@ -1,0 +1,114 @@
+#include "BookFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+IngredientCatalogue MakeCatalogue(const std::vector<std::pair<std::string, int32_t>>& entries) {
+    IngredientCatalogue catalogue(kTestLocale);
+    for (const auto& [name, id] : entries) {
+        Ingredient ingredient;
+        ingredient.Nom = name;
+        ingredient.Id = id;
+        catalogue.NoteIdInUse(id);
+        catalogue.Add(ingredient);
+    }
+    return catalogue;
+}
+
+Cocktail MakeCocktail(const std::vector<std::pair<int32_t, int32_t>>& lines, std::vector<float> ratings) {
+    Cocktail cocktail;
+    for (const auto& [id, share] : lines) {
+        Ingredient line;
+        line.Id = id;
+        line.Qtite = share;
+        cocktail.Ingredients.push_back(line);
+    }
+    ratings.resize(6, 0.0f);
+    cocktail.Note = ratings[0];
+    cocktail.Beaute = ratings[1];
+    cocktail.Arome = ratings[2];
+    cocktail.Fraicheur = ratings[3];
+    cocktail.Douceur = ratings[4];
+    cocktail.Longueur = ratings[5];
+    return cocktail;
+}
+
+std::vector<std::string> CatalogueNames(const IngredientCatalogue& catalogue) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < catalogue.Count(); ++i) {
+        names.push_back(catalogue.At(i).Nom);
+    }
+    return names;
+}
+
+std::vector<std::string> BookNames(const CocktailBook& book) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < book.Count(); ++i) {
+        names.push_back(book.NameAt(i));
+    }
+    return names;
+}
+
+void ExpectSameCatalogue(const IngredientCatalogue& expected, const IngredientCatalogue& actual) {
+    ASSERT_EQ(expected.Count(), actual.Count());
+    for (std::size_t i = 0; i < expected.Count(); ++i) {
+        EXPECT_EQ(expected.At(i), actual.At(i)) << "position " << i;
+    }
+    EXPECT_EQ(expected.MaxIdIngredient(), actual.MaxIdIngredient());
+}
+
+void ExpectSameBook(const CocktailBook& expected, const CocktailBook& actual) {
+    ASSERT_EQ(expected.Count(), actual.Count());
+    for (std::size_t i = 0; i < expected.Count(); ++i) {
+        EXPECT_EQ(expected.NameAt(i), actual.NameAt(i)) << "index " << i;
+        const Cocktail& a = expected.At(i);
+        const Cocktail& b = actual.At(i);
+        EXPECT_EQ(a.Ingredients, b.Ingredients) << "index " << i;
+        const float Cocktail::*const ratings[] = {&Cocktail::Note,    &Cocktail::Beaute,
+                                                  &Cocktail::Arome,   &Cocktail::Fraicheur,
+                                                  &Cocktail::Douceur, &Cocktail::Longueur};
+        for (const auto rating : ratings) {
+            EXPECT_EQ(Bits(a.*rating), Bits(b.*rating)) << "index " << i;
+        }
+    }
+}
+
+TemporaryFolder::TemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "calvora-book-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot create a temporary folder");
+    }
+    path_ = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
