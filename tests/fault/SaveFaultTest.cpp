@@ -1,0 +1,240 @@
+// Saving into a folder that refuses the write: read-only, a data file that is a folder, a full disk.
+// In every case the old files keep their bytes, the message names the file, and nothing else in the
+// folder changes.
+#include "tests/fault/MountSandbox.h"
+
+#include "book/DataFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kLocale = "fr";
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// Every entry under a folder, with the bytes of each file ("<dir>" for folders).
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        entries[name] = entry.is_directory() ? std::string("<dir>") : ReadBytes(entry.path());
+    }
+    return entries;
+}
+
+// The saved state the tests start from: two ingredients and one cocktail, as the writer stores them.
+const std::string kOldIngredients = "Citron vert\t2\tGin\t1\t";
+const std::string kOldCocktails =
+    "Gimlet\t2\t1\t60\t2\t40\t0.800000\t0.500000\t0.500000\t0.500000\t0.500000\t0.500000\r\n";
+
+// A catalogue and a book loaded from a folder, then changed so that a save has new bytes to write.
+struct Changed {
+    IngredientCatalogue catalogue{kLocale};
+    CocktailBook book{kLocale};
+};
+
+// Loads the folder and adds ingredients and cocktails whose names take about bytesEach bytes in each
+// file, so that a save must write at least that much per file.
+void LoadAndGrow(DataFolder& data, Changed& state, std::size_t bytesEach) {
+    ASSERT_TRUE(data.Load(state.catalogue, state.book).empty());
+    const std::string filler(100, 'x');
+    for (std::size_t written = 0; written < bytesEach; written += filler.size() + 8) {
+        Ingredient ingredient;
+        ingredient.Nom = "Sirop " + std::to_string(written) + filler;
+        ingredient.Id = state.catalogue.IssueId();
+        state.catalogue.Add(ingredient);
+        Cocktail cocktail;
+        cocktail.Ingredients.push_back(ingredient);
+        state.book.Add("Cocktail " + std::to_string(written) + filler, cocktail);
+    }
+}
+
+class SaveFault : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/calvora-fault-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr) << std::strerror(errno);
+        root_ = pattern;
+        folder_ = root_ / "livre";
+        fs::create_directory(folder_);
+    }
+    void TearDown() override {
+        mount_.reset();
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+
+    // Puts a small file system of its own on the data folder, or skips the test with the reason.
+    bool MountFolder(std::size_t bytes) {
+        std::string why;
+        mount_ = MountSandbox::Tmpfs(folder_, bytes, why);
+        if (!mount_) {
+            skipReason_ = why;
+        }
+        return mount_ != nullptr;
+    }
+
+    void WriteOldFiles() {
+        WriteBytes(folder_ / kIngredientsFile, kOldIngredients);
+        WriteBytes(folder_ / kCocktailsFile, kOldCocktails);
+    }
+
+    // Checks that each problem names one of the given files, that the message names them, and that
+    // the folder holds exactly what it held before.
+    void ExpectRefused(const std::vector<SaveProblem>& problems, const std::vector<std::string>& files,
+                       const std::string& reasonPart, const std::map<std::string, std::string>& before) {
+        ASSERT_EQ(problems.size(), files.size());
+        const std::string message = DescribeSaveProblems(problems);
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            EXPECT_EQ(problems[i].file, files[i]);
+            EXPECT_NE(problems[i].reason.find(reasonPart), std::string::npos) << problems[i].reason;
+            EXPECT_NE(message.find("- " + files[i] + " : "), std::string::npos) << message;
+        }
+        EXPECT_EQ(Snapshot(folder_), before);
+    }
+
+    fs::path root_;
+    fs::path folder_;
+    std::unique_ptr<MountSandbox> mount_;
+    std::string skipReason_;
+};
+
+TEST_F(SaveFault, ReadOnlyFolderKeepsBothFiles) {
+    if (!MountFolder(1 << 20)) {
+        GTEST_SKIP() << skipReason_;
+    }
+    WriteOldFiles();
+    DataFolder data(folder_);
+    Changed state;
+    LoadAndGrow(data, state, 200);
+    std::string why;
+    if (!mount_->MakeReadOnly(why)) {
+        GTEST_SKIP() << why;
+    }
+    const auto before = Snapshot(folder_);
+
+    ExpectRefused(data.Save(state.catalogue, state.book), {kIngredientsFile, kCocktailsFile},
+                  "lecture seule", before);
+    EXPECT_EQ(ReadBytes(folder_ / kIngredientsFile), kOldIngredients);
+    EXPECT_EQ(ReadBytes(folder_ / kCocktailsFile), kOldCocktails);
+}
+
+TEST_F(SaveFault, FullDiskKeepsBothFilesAndFreesTheSpace) {
+    constexpr std::size_t kDisk = 64 * 1024;
+    if (!MountFolder(kDisk)) {
+        GTEST_SKIP() << skipReason_;
+    }
+    WriteOldFiles();
+    DataFolder data(folder_);
+    Changed state;
+    // Each file alone is larger than the whole disk.
+    LoadAndGrow(data, state, kDisk + 4096);
+    const auto before = Snapshot(folder_);
+    struct statvfs spaceBefore {};
+    ASSERT_EQ(::statvfs(folder_.c_str(), &spaceBefore), 0);
+
+    ExpectRefused(data.Save(state.catalogue, state.book), {kIngredientsFile, kCocktailsFile},
+                  "le disque est plein", before);
+    struct statvfs spaceAfter {};
+    ASSERT_EQ(::statvfs(folder_.c_str(), &spaceAfter), 0);
+    EXPECT_EQ(spaceAfter.f_bfree, spaceBefore.f_bfree) << "the temporary files were not all removed";
+
+    // Once there is room again (fewer records), the same folder object saves normally.
+    IngredientCatalogue smaller(kLocale);
+    CocktailBook empty(kLocale);
+    smaller.Add(state.catalogue.At(0));
+    EXPECT_TRUE(data.Save(smaller, empty).empty());
+    EXPECT_EQ(ReadBytes(folder_ / kCocktailsFile), "");
+}
+
+// The write call fails after a number of bytes, as a full disk does, on any file system.
+TEST_F(SaveFault, WriteFailingPartWayKeepsTheOldFile) {
+    WriteOldFiles();
+    for (const std::size_t allowed : {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{4096}}) {
+        SCOPED_TRACE(allowed);
+        const WriteCall failing = [allowed](int fd, std::string_view bytes) {
+            if (bytes.size() <= allowed) {
+                return WriteAll(fd, bytes);
+            }
+            const int error = WriteAll(fd, bytes.substr(0, allowed));
+            return error != 0 ? error : ENOSPC;
+        };
+        DataFolder data(folder_, failing);
+        Changed state;
+        LoadAndGrow(data, state, 6000);
+        const auto before = Snapshot(folder_);
+        ExpectRefused(data.Save(state.catalogue, state.book), {kIngredientsFile, kCocktailsFile},
+                      "le disque est plein", before);
+    }
+}
+
+// cocktails.txt is a folder: either it already was at start-up (it could not be read, so the save
+// must first keep it as a backup) or it became one after a clean start.
+TEST_F(SaveFault, DataFileThatIsAFolderIsLeftAlone) {
+    struct Case {
+        const char* name;
+        bool folderAtStart;
+        const char* reasonPart;
+    };
+    for (const Case& c : {Case{"folder at start", true, "cocktails.txt.bak"},
+                          Case{"folder after start", false, "un dossier porte ce nom"}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder_);
+        fs::create_directory(folder_);
+        WriteOldFiles();
+        const fs::path cocktails = folder_ / kCocktailsFile;
+        const auto makeFolder = [&] {
+            fs::remove(cocktails);
+            fs::create_directory(cocktails);
+            WriteBytes(cocktails / "recette.txt", "garder");
+        };
+        if (c.folderAtStart) {
+            makeFolder();
+        }
+        DataFolder data(folder_);
+        IngredientCatalogue catalogue(kLocale);
+        CocktailBook book(kLocale);
+        const std::vector<LoadProblem> loaded = data.Load(catalogue, book);
+        ASSERT_EQ(loaded.size(), c.folderAtStart ? 1u : 0u);
+        if (c.folderAtStart) {
+            EXPECT_EQ(loaded[0].file, kCocktailsFile);
+        } else {
+            makeFolder();
+        }
+        Ingredient added;
+        added.Nom = "Cr\xE8me de cassis";
+        added.Id = catalogue.IssueId();
+        catalogue.Add(added);
+        auto before = Snapshot(folder_);
+        // ingredients.txt can be written, and is: only the folder in the way is refused.
+        const std::string newIngredients = "Citron vert\t2\tCr\xE8me de cassis\t3\tGin\t1\t";
+        before[kIngredientsFile] = newIngredients;
+        ExpectRefused(data.Save(catalogue, book), {kCocktailsFile}, c.reasonPart, before);
+        EXPECT_EQ(ReadBytes(cocktails / "recette.txt"), "garder");
+    }
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the data-file fuzzer with clang (its own CMake build of the core), replays the regression
+# files, then fuzzes for a bounded time from the seed corpus.
+# Usage: fuzz_smoke.sh <source root> <build folder> <clang++> <seconds>
+set -euo pipefail
+root=$1 build=$2 clangxx=$3 seconds=$4
+here="$root/tests/fuzz"
+
+if [ ! -e "$("$clangxx" -print-file-name=libclang_rt.fuzzer-x86_64.a)" ] &&
+   ! "$clangxx" -print-runtime-dir >/dev/null 2>&1; then
+  echo "no libFuzzer runtime for $clangxx: install libclang-rt-14-dev"
+  exit 1
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$clangxx" \
+  -DCALVORA_FUZZ=ON -DCALVORA_BUILD_UI=OFF -DCALVORA_BUILD_BENCH=OFF >/dev/null
+ninja -C "$build" calvora_fuzz_data_files >/dev/null
+fuzzer="$build/tests/fuzz/calvora_fuzz_data_files"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+shopt -s nullglob
+regressions=("$here"/regressions/*)
+regressions=("${regressions[@]/*README.md/}")
+files=()
+for f in "${regressions[@]}"; do [ -n "$f" ] && files+=("$f"); done
+if [ ${#files[@]} -gt 0 ]; then
+  echo "replaying ${#files[@]} regression file(s)"
+  "$fuzzer" "${files[@]}" 2>&1 | tail -n 3
+fi
+
+# New inputs go to a working corpus in the build folder; the checked-in seeds are only read.
+work="$build/corpus" artifacts="$build/artifacts"
+mkdir -p "$work" "$artifacts"
+log="$build/fuzz.log"
+status=0
+"$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+  -dict="$here/data-files.dict" -print_final_stats=1 -artifact_prefix="$artifacts/" \
+  "$work" "$here/corpus" >"$log" 2>&1 || status=$?
+grep -E '^(stat::number_of_executed_units|stat::new_units_added|INFO: Loaded|#[0-9]+.*DONE)' "$log" || true
+if [ $status -ne 0 ]; then
+  tail -n 60 "$log"
+  echo "the fuzzer found a fault; its input is in $artifacts (keep it under tests/fuzz/regressions)"
+  exit $status
+fi
