@@ -1,7 +1,7 @@
 #pragma once
+#include "book/Catalogue.h"
 #include "book/Cocktail.h"
 #include "book/CocktailBook.h"
-#include "book/Catalogue.h"
 #include "book/Ingredient.h"
 #include <cstdint>
 #include <string>
@@ -46,10 +46,11 @@ struct CocktailsRead {
     std::vector<ParseProblem> problems;
 };
 
-// Reads ingredients.txt. Line breaks before a record and at the end are ignored. A record with a bad
-// value (empty, overlong or multi-line name, identifier out of range or already read) is dropped and
-// reading goes on; a record whose fields cannot be delimited (missing TAB, non-numeric identifier,
-// end of file inside it) ends reading, keeping every record before it.
+// Reads ingredients.txt. Line breaks before a record and at the end are ignored (a CR with no LF
+// there is reported). A record with a bad value (empty, overlong or multi-line name, identifier out of
+// range or already read) is dropped and reading goes on; a record whose fields cannot be delimited
+// (missing TAB, non-numeric identifier, end of file inside it) ends reading, keeping every record
+// before it.
 IngredientsRead ParseIngredients(std::string_view bytes);
 // Reads cocktails.txt line by line (CR LF or LF). Blank lines are ignored; a line that is not one
 // complete, valid record, or that the file's end cuts before its line end, is dropped with a problem

@@ -76,10 +76,16 @@ IngredientsRead ParseIngredients(std::string_view bytes) {
     };
 
     while (true) {
-        // Line breaks between or after records are what text editors add: skip them.
-        while (pos < view.size() && view[pos] == '\n') {
+        // Line breaks between or after records are what text editors add: skip them. A CR with no LF
+        // is skipped too, since no name holds one, but it is reported: the writer never emits it.
+        while (pos < view.size() && (view[pos] == '\n' || view[pos] == '\r')) {
+            if (view[pos] == '\n') {
+                ++line;
+            } else {
+                problems.Add(line,
+                             "retour chariot (CR) sans saut de ligne (LF) entre deux ingrédients ; ignoré");
+            }
             ++pos;
-            ++line;
         }
         if (pos == view.size()) {
             break;
