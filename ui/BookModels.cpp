@@ -1,13 +1,7 @@
 #include "ui/BookModels.h"
-#include "book/Windows1252.h"
+#include "ui/FileText.h"
 #include "ui/ImageList.h"
 #include <algorithm>
-
-namespace {
-
-QString ToQString(const std::string& bytes) { return QString::fromStdString(Windows1252ToUtf8(bytes)); }
-
-} // namespace
 
 std::vector<std::pair<std::size_t, std::size_t>> RunsLastFirst(std::vector<std::size_t> indices) {
     std::sort(indices.begin(), indices.end());
@@ -41,7 +35,7 @@ QVariant CatalogueModel::data(const QModelIndex& index, int role) const {
     const Ingredient& ingredient = catalogue_.At(static_cast<std::size_t>(index.row()));
     switch (role) {
     case Qt::DisplayRole:
-        return ToQString(ingredient.Nom);
+        return FileTextToQString(ingredient.Nom);
     case Qt::UserRole:
         return ingredient.Id;
     default:
@@ -89,7 +83,7 @@ QVariant BookModel::data(const QModelIndex& index, int role) const {
     const auto row = static_cast<std::size_t>(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return ToQString(book_.NameAt(row));
+        return FileTextToQString(book_.NameAt(row));
     case Qt::DecorationRole:
         return images_.Icon(BookIcon(book_.At(row)));
     default:

@@ -33,6 +33,7 @@ class QLineEdit;
 class QListView;
 class QMenu;
 class QMenuBar;
+class QLogValueAxis;
 class QProgressBar;
 class QPushButton;
 class QSlider;
@@ -151,9 +152,9 @@ public:
     QString ChartTitle(const QChartView* chart) const;
     // Replaces the bars of the usage chart: one bar per entry, in order, each with its own colour, its
     // label on the horizontal axis and its value shown above it.
-    void SetUsageBars(const std::vector<UsageBar>& bars);
+    void SetUsageBars(const std::vector<IngredientBar>& bars);
     // The bars last given to the usage chart.
-    const std::vector<UsageBar>& ShownUsageBars() const { return usageBars_; }
+    const std::vector<IngredientBar>& ShownUsageBars() const { return usageBars_; }
 
     // --- Controls (named as their objectName) ---
 
@@ -307,6 +308,9 @@ private:
     void BuildManagementTab();
     void BuildGeneratorTab();
     void BuildUsageTab();
+    void BuildErrorChart();
+    void BuildGeneratorCharts();
+    void BuildUsageChart();
     void BuildMenus();
     void BindEvents();
     void ShowRatingsOfCurrentCocktail();
@@ -322,7 +326,7 @@ private:
     bool loadProblemsShown_ = false;
     CatalogueModel* catalogueModel_ = nullptr;
     BookModel* bookModel_ = nullptr;
-    std::vector<UsageBar> usageBars_;
+    std::vector<IngredientBar> usageBars_;
     // Bounds of the points shown so far, per chart, to fit its axes without scanning the series.
     struct ChartBounds {
         bool any = false;

@@ -1,0 +1,181 @@
+// The main window: creation, the data files, selections and the helpers the handlers share.
+#include "ui/DlgMain.h"
+#include "ui/BookModels.h"
+#include "ui/ImageList.h"
+#include "ui/Messages.h"
+#include "ui/NameInput.h"
+#include <QGuiApplication>
+#include <QListView>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+
+TFrmMain::TFrmMain() : TFrmMain(std::filesystem::path(".")) {}
+
+TFrmMain::TFrmMain(const std::filesystem::path& folder, QWidget* parent)
+    : QMainWindow(parent), dataFolder_(folder) {
+    RnaGoutOk = false;
+    RnaNotesOk = false;
+    // The data files fill the empty catalogue and book before the lists show them, so that the lists
+    // start from the loaded state (nothing else reads either before the window is shown).
+    loadProblems_ = dataFolder_.Load(catalogue_, book_);
+    ImageList1 = new ImageList(this);
+    catalogueModel_ = new CatalogueModel(catalogue_, this);
+    catalogueModel_->setObjectName(QStringLiteral("CatalogueModel"));
+    bookModel_ = new BookModel(book_, *ImageList1, this);
+    bookModel_->setObjectName(QStringLiteral("BookModel"));
+    BuildWindow();
+    RnaNotes.reset();
+    RnaGout.reset();
+    BindEvents();
+}
+
+TFrmMain::~TFrmMain() = default;
+
+void TFrmMain::ShowCentred() {
+    adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
+}
+
+void TFrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (loadProblemsShown_ || loadProblems_.empty()) {
+        return;
+    }
+    loadProblemsShown_ = true;
+    // Once the window is on the screen: the message box then stands over it.
+    QTimer::singleShot(0, this, [this] { ShowMessage(QString::fromStdString(DescribeLoadProblems(loadProblems_))); });
+}
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == LstCocktails->viewport()) {
+        // The list first handles the click (and so its selection); the handler runs right after.
+        if (event->type() == QEvent::MouseButtonRelease) {
+            QMetaObject::invokeMethod(this, &TFrmMain::LstCocktailsClick, Qt::QueuedConnection);
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            QMetaObject::invokeMethod(this, &TFrmMain::LstCocktailsDblClick, Qt::QueuedConnection);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// --- Selections ---
+
+std::vector<std::size_t> TFrmMain::SelectedCocktails() const {
+    std::vector<std::size_t> rows;
+    for (const QModelIndex& index : LstCocktails->selectionModel()->selectedIndexes()) {
+        if (index.isValid() && static_cast<std::size_t>(index.row()) < book_.Count()) {
+            rows.push_back(static_cast<std::size_t>(index.row()));
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+std::optional<std::size_t> TFrmMain::CurrentCocktail() const {
+    const std::vector<std::size_t> rows = SelectedCocktails();
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    return rows.front();
+}
+
+void TFrmMain::SetBookSelection(const std::vector<bool>& selected) {
+    QItemSelection selection;
+    const std::size_t count = std::min(selected.size(), book_.Count());
+    for (std::size_t first = 0; first < count;) {
+        if (!selected[first]) {
+            ++first;
+            continue;
+        }
+        std::size_t last = first;
+        while (last + 1 < count && selected[last + 1]) {
+            ++last;
+        }
+        selection.select(bookModel_->index(static_cast<int>(first)), bookModel_->index(static_cast<int>(last)));
+        first = last + 1;
+    }
+    LstCocktails->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+std::vector<std::size_t> TFrmMain::SelectedIngredients() const {
+    std::vector<std::size_t> positions;
+    for (const QModelIndex& index : LstIngredients->selectionModel()->selectedIndexes()) {
+        if (index.isValid() && static_cast<std::size_t>(index.row()) < catalogue_.Count()) {
+            positions.push_back(static_cast<std::size_t>(index.row()));
+        }
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return positions;
+}
+
+std::vector<bool> TFrmMain::IngredientSelectionFlags() const {
+    std::vector<bool> flags(catalogue_.Count(), false);
+    for (const std::size_t position : SelectedIngredients()) {
+        flags[position] = true;
+    }
+    return flags;
+}
+
+bool TFrmMain::IsIngredientSelected(std::size_t position) const {
+    return position < catalogue_.Count() &&
+           LstIngredients->selectionModel()->isSelected(catalogueModel_->index(static_cast<int>(position)));
+}
+
+std::optional<std::size_t> TFrmMain::FocusedIngredient() const {
+    if (catalogue_.Count() == 0) {
+        return std::nullopt;
+    }
+    // Like a list box's caret: the entry last clicked or moved to, the first one before that.
+    const QModelIndex current = LstIngredients->selectionModel()->currentIndex();
+    if (current.isValid() && static_cast<std::size_t>(current.row()) < catalogue_.Count()) {
+        return static_cast<std::size_t>(current.row());
+    }
+    return 0;
+}
+
+// --- Changes of the catalogue and the book ---
+
+std::size_t TFrmMain::AddCocktailToBook(std::string name, Cocktail cocktail) {
+    return bookModel_->AddCocktail(std::move(name), std::move(cocktail));
+}
+
+void TFrmMain::CocktailChanged(std::size_t index) { bookModel_->CocktailChanged(index); }
+
+std::optional<std::string> TFrmMain::AcceptTypedName(const QString& typed, std::size_t limit) {
+    TypedName name = CheckTypedName(typed.toStdString(), limit);
+    if (!name.error.empty()) {
+        ShowMessage(QString::fromStdString(name.error));
+        return std::nullopt;
+    }
+    return std::move(name.bytes);
+}
+
+void TFrmMain::MarkNetworksUntrained() {
+    RnaNotesOk = false;
+    RnaGoutOk = false;
+}
+
+QTreeWidgetItem* TFrmMain::AppendReportRow(QTreeWidget* list, const QString& caption, const QString& second,
+                                           const QString& third) {
+    auto* item = new QTreeWidgetItem(list, QStringList{caption, second, third});
+    return item;
+}
+
+// --- The data files ---
+
+void TFrmMain::Sauvegarder1Click() {
+    const std::vector<SaveProblem> problems = dataFolder_.Save(catalogue_, book_);
+    if (!problems.empty()) {
+        ShowMessage(QString::fromStdString(DescribeSaveProblems(problems)));
+    }
+}

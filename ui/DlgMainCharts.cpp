@@ -1,0 +1,265 @@
+// The four charts: their static settings, and the operations the handlers use to fill them.
+#include "ui/DlgMain.h"
+#include "ui/FileText.h"
+#include <QtCharts/QBarSet>
+#include <QtCharts/QLogValueAxis>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A chart with a title, no filled back wall, and the given legend visibility.
+QChart* MakeChart(QChartView* view, const QString& title, bool legend) {
+    auto* chart = new QChart;
+    chart->setObjectName(view->objectName());
+    chart->setTitle(title);
+    chart->setPlotAreaBackgroundVisible(false);
+    chart->legend()->setVisible(legend);
+    view->setChart(chart);
+    view->setRenderHint(QPainter::Antialiasing);
+    return chart;
+}
+
+QValueAxis* AddValueAxis(QChart* chart, Qt::Alignment side, QAbstractSeries* series) {
+    auto* axis = new QValueAxis;
+    chart->addAxis(axis, side);
+    series->attachAxis(axis);
+    return axis;
+}
+
+QScatterSeries* MakePointSeries(QChart* chart, const char* name, const QColor& colour) {
+    auto* series = new QScatterSeries;
+    series->setObjectName(QString::fromLatin1(name));
+    series->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    series->setMarkerSize(6);
+    series->setColor(colour);
+    // Flat rectangles: the border in the fill colour.
+    series->setBorderColor(colour);
+    series->setPointLabelsVisible(false);
+    chart->addSeries(series);
+    return series;
+}
+
+// The vertical axis of a chart (the first one on the left).
+QAbstractAxis* VerticalAxis(QChart* chart) {
+    const QList<QAbstractAxis*> axes = chart->axes(Qt::Vertical);
+    return axes.isEmpty() ? nullptr : axes.first();
+}
+
+QAbstractAxis* HorizontalAxis(QChart* chart) {
+    const QList<QAbstractAxis*> axes = chart->axes(Qt::Horizontal);
+    return axes.isEmpty() ? nullptr : axes.first();
+}
+
+// Axes marked so are kept at the range they were given.
+constexpr const char* kFixedRange = "calvoraFixedRange";
+
+bool IsLogarithmic(const QAbstractAxis* axis) { return axis != nullptr && axis->type() == QAbstractAxis::AxisTypeLogValue; }
+
+} // namespace
+
+void TFrmMain::BuildErrorChart() {
+    QChart* chart = MakeChart(Chart1, QStringLiteral("Erreur"), true);
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    Series1 = new QLineSeries;
+    Series1->setObjectName(QStringLiteral("Series1"));
+    Series1->setName(QStringLiteral("Moyenne"));
+    Series1->setColor(Qt::red);
+    Series1->setPointLabelsVisible(false);
+    Series5 = new QLineSeries;
+    Series5->setObjectName(QStringLiteral("Series5"));
+    Series5->setName(QStringLiteral("Max - Min"));
+    Series5->setColor(Qt::green);
+    Series5->setPointLabelsVisible(false);
+    chart->addSeries(Series1);
+    chart->addSeries(Series5);
+    auto* bottom = new QValueAxis;
+    bottom->setLabelFormat(QStringLiteral("%d"));
+    chart->addAxis(bottom, Qt::AlignBottom);
+    auto* left = new QLogValueAxis;
+    left->setObjectName(QStringLiteral("Chart1LeftAxis"));
+    left->setBase(10);
+    left->setLabelFormat(QStringLiteral("%g"));
+    left->setRange(0.1, 1);
+    chart->addAxis(left, Qt::AlignLeft);
+    for (QXYSeries* series : {static_cast<QXYSeries*>(Series1), static_cast<QXYSeries*>(Series5)}) {
+        series->attachAxis(bottom);
+        series->attachAxis(left);
+    }
+}
+
+void TFrmMain::BuildGeneratorCharts() {
+    QChart* notes = MakeChart(Chart2, QStringLiteral("Note"), false);
+    Series3 = MakePointSeries(notes, "Series3", Qt::green);
+    AddValueAxis(notes, Qt::AlignBottom, Series3)->setLabelFormat(QStringLiteral("%d"));
+    QValueAxis* fixed = AddValueAxis(notes, Qt::AlignLeft, Series3);
+    fixed->setRange(-1, 1);
+    fixed->setProperty(kFixedRange, true);
+
+    QChart* taste = MakeChart(Chart3, QStringLiteral("Correspondance au gout"), false);
+    Series2 = MakePointSeries(taste, "Series2", Qt::red);
+    AddValueAxis(taste, Qt::AlignBottom, Series2)->setLabelFormat(QStringLiteral("%d"));
+    AddValueAxis(taste, Qt::AlignLeft, Series2);
+}
+
+void TFrmMain::BuildUsageChart() {
+    QChart* chart = MakeChart(ChFreqIngre, QStringLiteral("Frequences d'utilisation des ingredients"), false);
+    Series4 = new QStackedBarSeries;
+    Series4->setObjectName(QStringLiteral("Series4"));
+    Series4->setLabelsVisible(true);
+    Series4->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    Series4->setLabelsFormat(QStringLiteral("@value"));
+    Series4->setBarWidth(0.7);
+    chart->addSeries(Series4);
+    Series4Labels = new QBarCategoryAxis;
+    Series4Labels->setObjectName(QStringLiteral("Series4Labels"));
+    Series4Labels->setLabelsAngle(-90);
+    chart->addAxis(Series4Labels, Qt::AlignBottom);
+    Series4->attachAxis(Series4Labels);
+    Series4Values = new QValueAxis;
+    Series4Values->setObjectName(QStringLiteral("Series4Values"));
+    Series4Values->setLabelFormat(QStringLiteral("%d"));
+    Series4Values->setRange(0, 1);
+    chart->addAxis(Series4Values, Qt::AlignLeft);
+    Series4->attachAxis(Series4Values);
+}
+
+void TFrmMain::ClearSeries(QXYSeries* series) {
+    series->clear();
+    nextPositions_[series] = 0;
+    // Fit the chart again to what its other series still show.
+    QChart* chart = series->chart();
+    if (chart == nullptr) {
+        return;
+    }
+    bounds_[chart] = ChartBounds{};
+    for (QAbstractSeries* other : chart->series()) {
+        auto* xy = qobject_cast<QXYSeries*>(other);
+        if (xy == nullptr) {
+            continue;
+        }
+        for (const QPointF& point : xy->points()) {
+            WidenAxes(chart, point.x(), point.y());
+        }
+    }
+}
+
+qsizetype TFrmMain::NextPosition(const QXYSeries* series) const {
+    const auto found = nextPositions_.find(series);
+    return found == nextPositions_.end() ? 0 : found->second;
+}
+
+void TFrmMain::AppendValue(QXYSeries* series, double value) {
+    const auto x = static_cast<double>(nextPositions_[series]++);
+    QChart* chart = series->chart();
+    const bool logarithmic = chart != nullptr && IsLogarithmic(VerticalAxis(chart));
+    // A logarithmic axis cannot place 0 or less, and no axis can place an infinity or a NaN.
+    if (!std::isfinite(value) || (logarithmic && !(value > 0))) {
+        return;
+    }
+    series->append(x, value);
+    if (chart != nullptr) {
+        WidenAxes(chart, x, value);
+    }
+}
+
+void TFrmMain::AppendValues(QXYSeries* series, const std::vector<float>& values) {
+    QChart* chart = series->chart();
+    const bool logarithmic = chart != nullptr && IsLogarithmic(VerticalAxis(chart));
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(values.size()));
+    qsizetype& next = nextPositions_[series];
+    for (const float value : values) {
+        const auto x = static_cast<double>(next++);
+        const auto y = static_cast<double>(value);
+        if (!std::isfinite(y) || (logarithmic && !(y > 0))) {
+            continue;
+        }
+        points.append(QPointF(x, y));
+    }
+    if (points.isEmpty()) {
+        return;
+    }
+    series->append(points);
+    if (chart != nullptr) {
+        for (const QPointF& point : points) {
+            WidenAxes(chart, point.x(), point.y());
+        }
+    }
+}
+
+void TFrmMain::WidenAxes(QChart* chart, double x, double y) {
+    ChartBounds& bounds = bounds_[chart];
+    if (!bounds.any) {
+        bounds = ChartBounds{true, x, x, y, y};
+    } else {
+        bounds.minX = std::min(bounds.minX, x);
+        bounds.maxX = std::max(bounds.maxX, x);
+        bounds.minY = std::min(bounds.minY, y);
+        bounds.maxY = std::max(bounds.maxY, y);
+    }
+    if (auto* horizontal = qobject_cast<QValueAxis*>(HorizontalAxis(chart))) {
+        horizontal->setRange(bounds.minX, std::max(bounds.maxX, bounds.minX + 1));
+    }
+    QAbstractAxis* vertical = VerticalAxis(chart);
+    if (vertical == nullptr || vertical->property(kFixedRange).toBool()) {
+        return;
+    }
+    if (auto* log = qobject_cast<QLogValueAxis*>(vertical)) {
+        // Whole decades around the points, so that the labels stay readable.
+        const double low = std::pow(10.0, std::floor(std::log10(bounds.minY)));
+        double high = std::pow(10.0, std::ceil(std::log10(bounds.maxY)));
+        log->setRange(low, std::max(high, low * 10));
+    } else if (auto* linear = qobject_cast<QValueAxis*>(vertical)) {
+        const double span = bounds.maxY - bounds.minY;
+        const double margin = span > 0 ? span * 0.05 : std::max(std::abs(bounds.minY) * 0.05, 0.5);
+        linear->setRange(bounds.minY - margin, bounds.maxY + margin);
+    }
+}
+
+void TFrmMain::SetChartTitle(QChartView* chart, const QString& title) {
+    titles_[chart] = title;
+    // The chart's title is rich text: line feeds become line breaks, everything else stays literal.
+    chart->chart()->setTitle(title.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+}
+
+QString TFrmMain::ChartTitle(const QChartView* chart) const {
+    const auto found = titles_.find(chart);
+    return found == titles_.end() ? chart->chart()->title() : found->second;
+}
+
+void TFrmMain::SetUsageBars(const std::vector<IngredientBar>& bars) {
+    usageBars_ = bars;
+    Series4->clear();
+    Series4Labels->clear();
+    // One set per bar, zero in every other category: each bar keeps its own colour and its label.
+    QStringList categories;
+    double highest = 0;
+    const auto count = static_cast<qsizetype>(bars.size());
+    QList<QBarSet*> sets;
+    sets.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const IngredientBar& bar = bars[static_cast<std::size_t>(i)];
+        QString label = FileTextToQString(bar.label);
+        // Categories must be distinct; two ingredients of the same name get a numbered label.
+        const QString base = label;
+        for (int n = 2; categories.contains(label); ++n) {
+            label = QStringLiteral("%1 (%2)").arg(base).arg(n);
+        }
+        categories.append(label);
+        auto* set = new QBarSet(label);
+        QList<qreal> values(count, 0.0);
+        values[i] = bar.value;
+        set->append(values);
+        const QColor colour(bar.colour.red, bar.colour.green, bar.colour.blue);
+        set->setColor(colour);
+        set->setBorderColor(colour.darker(160));
+        set->setLabelColor(Qt::black);
+        sets.append(set);
+        highest = std::max(highest, bar.value);
+    }
+    Series4Labels->append(categories);
+    Series4->append(sets);
+    // Room above the highest bar for its label.
+    Series4Values->setRange(0, std::max(1.0, std::ceil(highest * 1.15)));
+}

@@ -1,0 +1,224 @@
+// Handlers of the cocktail management tab: catalogue, composer, book and ratings.
+#include "ui/BookModels.h"
+#include "ui/DlgMain.h"
+#include "ui/FileText.h"
+#include "ui/Messages.h"
+#include "ui/Ratings.h"
+#include "ui/WholeNumber.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTreeWidget>
+#include <limits>
+
+namespace {
+
+// Column of a composer row that holds the share ("%d%%") and the Id ("%d").
+constexpr int kQtiteColumn = 1;
+constexpr int kIdColumn = 2;
+// Where a composer row keeps the Windows-1252 bytes of its ingredient's name.
+constexpr int kNameBytesRole = Qt::UserRole;
+
+QString Percent(int32_t share) { return QString::asprintf("%d%%", share); }
+QString Whole(int32_t value) { return QString::asprintf("%d", value); }
+
+// Appends a composer row showing a name, keeping its exact bytes for the cocktail's line.
+void AppendComposerRow(QTreeWidget* composer, const std::string& nom, int32_t qtite, int32_t id) {
+    QTreeWidgetItem* row = TFrmMain::AppendReportRow(composer, FileTextToQString(nom), Percent(qtite), Whole(id));
+    row->setData(0, kNameBytesRole, QByteArray::fromStdString(nom));
+}
+
+// The name bytes of a composer row.
+std::string ComposerRowName(const QTreeWidgetItem* row) {
+    return row->data(0, kNameBytesRole).toByteArray().toStdString();
+}
+
+QString Quoted(const std::string& bytes) { return QStringLiteral("« %1 »").arg(FileTextToQString(bytes)); }
+
+} // namespace
+
+void TFrmMain::BtnAjouterIngredientClick() {
+    const QString typed = EdIngredient->text();
+    if (typed.isEmpty()) {
+        ShowMessage(QStringLiteral("Aucun ingrédient saisi"));
+        return;
+    }
+    const std::optional<std::string> name = AcceptTypedName(typed, kMaxIngredientName);
+    if (!name) {
+        return;
+    }
+    if (catalogue_.Count() >= kMaxEntries) {
+        ShowMessage(QStringLiteral("Le catalogue est plein : il ne peut pas compter plus de %1 ingrédients")
+                        .arg(kMaxEntries));
+        return;
+    }
+    if (catalogue_.MaxIdIngredient() == std::numeric_limits<int32_t>::max()) {
+        ShowMessage(QStringLiteral("Plus aucun identifiant d'ingrédient n'est disponible"));
+        return;
+    }
+    Ingredient ingredient;
+    ingredient.Nom = *name;
+    ingredient.Id = catalogue_.IssueId();
+    catalogueModel_->AddIngredient(std::move(ingredient));
+    // The networks' inputs are catalogue positions, which have just moved.
+    MarkNetworksUntrained();
+}
+
+QString TFrmMain::UserOfIngredient(int32_t id) const {
+    for (std::size_t i = 0; i < book_.Count(); ++i) {
+        for (const Ingredient& line : book_.At(i).Ingredients) {
+            if (line.Id == id) {
+                return QStringLiteral("le cocktail %1 l'utilise").arg(Quoted(book_.NameAt(i)));
+            }
+        }
+    }
+    for (int r = 0; r < LstIngredientsCocktail->topLevelItemCount(); ++r) {
+        if (LstIngredientsCocktail->topLevelItem(r)->text(kIdColumn) == Whole(id)) {
+            const QString title = EdTitreCocktail->text();
+            return title.isEmpty() ? QStringLiteral("le cocktail en cours de création l'utilise")
+                                   : QStringLiteral("le cocktail en cours de création « %1 » l'utilise").arg(title);
+        }
+    }
+    return {};
+}
+
+void TFrmMain::Supprimer1Click() {
+    const std::vector<std::size_t> selected = SelectedIngredients();
+    if (selected.empty()) {
+        return;
+    }
+    // An ingredient still in use stays: every line's Id must keep naming a catalogue entry.
+    for (const std::size_t position : selected) {
+        const Ingredient& ingredient = catalogue_.At(position);
+        const QString user = UserOfIngredient(ingredient.Id);
+        if (!user.isEmpty()) {
+            ShowMessage(QStringLiteral("Impossible de supprimer l'ingrédient %1 : %2")
+                            .arg(Quoted(ingredient.Nom), user));
+            return;
+        }
+    }
+    catalogueModel_->RemovePositions(selected);
+    MarkNetworksUntrained();
+}
+
+void TFrmMain::TBarQtiteChange() { EdPcentage->setText(Percent(TBarQtite->value())); }
+
+void TFrmMain::BtnAjouterIngreAuCocktailClick() {
+    const std::optional<std::size_t> focused = FocusedIngredient();
+    if (!focused) {
+        return;
+    }
+    const Ingredient& ingredient = catalogue_.At(*focused);
+    AppendComposerRow(LstIngredientsCocktail, ingredient.Nom, TBarQtite->value(), ingredient.Id);
+}
+
+void TFrmMain::BtnSupprimerDuCocktClick() {
+    const QList<QTreeWidgetItem*> selected = LstIngredientsCocktail->selectedItems();
+    if (selected.isEmpty()) {
+        return;
+    }
+    delete selected.first();
+}
+
+void TFrmMain::AjouterCocktailClick() {
+    const QString title = EdTitreCocktail->text();
+    if (title.isEmpty()) {
+        ShowMessage(QStringLiteral("Donner un titre au cocktail"));
+        return;
+    }
+    const int rows = LstIngredientsCocktail->topLevelItemCount();
+    if (rows == 0) {
+        ShowMessage(QStringLiteral("Ajouter d'abord des ingredients"));
+        return;
+    }
+    std::optional<std::string> name = AcceptTypedName(title, kMaxCocktailName);
+    if (!name) {
+        return;
+    }
+    if (static_cast<std::size_t>(rows) > kMaxEntries) {
+        ShowMessage(QStringLiteral("Un cocktail ne peut pas compter plus de %1 ingrédients").arg(kMaxEntries));
+        return;
+    }
+    if (book_.Count() >= kMaxEntries) {
+        ShowMessage(QStringLiteral("Le livre est plein : il ne peut pas compter plus de %1 cocktails").arg(kMaxEntries));
+        return;
+    }
+    Cocktail cocktail;
+    cocktail.Note = 0;
+    cocktail.Beaute = 0.5f;
+    cocktail.Arome = 0.5f;
+    cocktail.Fraicheur = 0.5f;
+    cocktail.Douceur = 0.5f;
+    cocktail.Longueur = 0.5f;
+    cocktail.Ingredients.reserve(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        const QTreeWidgetItem* row = LstIngredientsCocktail->topLevelItem(r);
+        Ingredient line;
+        line.Nom = ComposerRowName(row);
+        QString share = row->text(kQtiteColumn);
+        share.chop(1);
+        line.Qtite = ParseWholeNumber(share.toStdString());
+        line.Id = ParseWholeNumber(row->text(kIdColumn).toStdString());
+        cocktail.Ingredients.push_back(std::move(line));
+    }
+    AddCocktailToBook(std::move(*name), std::move(cocktail));
+}
+
+void TFrmMain::BtnRazClick() {
+    LstIngredientsCocktail->clear();
+    EdTitreCocktail->clear();
+}
+
+void TFrmMain::LstCocktailsDblClick() {
+    const std::optional<std::size_t> current = CurrentCocktail();
+    if (!current) {
+        return;
+    }
+    EdTitreCocktail->setText(FileTextToQString(book_.NameAt(*current)));
+    LstIngredientsCocktail->clear();
+    for (const Ingredient& line : book_.At(*current).Ingredients) {
+        AppendComposerRow(LstIngredientsCocktail, line.Nom, line.Qtite, line.Id);
+    }
+}
+
+void TFrmMain::BtnSupprimerCocktailClick() {
+    const std::vector<std::size_t> selected = SelectedCocktails();
+    if (selected.empty()) {
+        return;
+    }
+    bookModel_->RemoveIndices(selected);
+}
+
+void TFrmMain::ShowRatingsOfCurrentCocktail() {
+    const std::optional<std::size_t> current = CurrentCocktail();
+    if (!current) {
+        return;
+    }
+    const Cocktail& cocktail = book_.At(*current);
+    TbNote->setValue(RatingToSlider(cocktail.Note));
+    TbBeaute->setValue(RatingToSlider(cocktail.Beaute));
+    TbArome->setValue(RatingToSlider(cocktail.Arome));
+    TbFraicheur->setValue(RatingToSlider(cocktail.Fraicheur));
+    TbDouceur->setValue(RatingToSlider(cocktail.Douceur));
+    TbLongueur->setValue(RatingToSlider(cocktail.Longueur));
+}
+
+void TFrmMain::LstCocktailsClick() { ShowRatingsOfCurrentCocktail(); }
+
+void TFrmMain::LstCocktailsChange() { ShowRatingsOfCurrentCocktail(); }
+
+void TFrmMain::BtnNoteCocktailClick() {
+    const std::optional<std::size_t> current = CurrentCocktail();
+    if (!current) {
+        return;
+    }
+    Cocktail& cocktail = book_.At(*current);
+    cocktail.Note = SliderToRating(TbNote->value());
+    cocktail.Beaute = SliderToRating(TbBeaute->value());
+    cocktail.Arome = SliderToRating(TbArome->value());
+    cocktail.Fraicheur = SliderToRating(TbFraicheur->value());
+    cocktail.Douceur = SliderToRating(TbDouceur->value());
+    cocktail.Longueur = SliderToRating(TbLongueur->value());
+    // The entry's icon follows the new Note.
+    CocktailChanged(*current);
+}
