@@ -1,0 +1,119 @@
+#include "BookFixtures.h"
+
+#include "book/Names.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+TEST(Catalogue, EmptyCatalogueFindsNothing) {
+    const IngredientCatalogue catalogue(kTestLocale);
+    EXPECT_EQ(catalogue.Count(), 0u);
+    EXPECT_EQ(catalogue.TrouverIngredient(1), nullptr);
+    EXPECT_EQ(catalogue.PositionIngredient(1), -1);
+    EXPECT_EQ(catalogue.PositionIngredient(0), -1);
+    EXPECT_EQ(catalogue.MaxIdIngredient(), 0);
+}
+
+TEST(Catalogue, LookupsByIdFollowTheSortedPositions) {
+    const IngredientCatalogue catalogue = MakeCatalogue({{"Vodka", 3}, {"Gin", 1}, {"Rhum", 2}});
+    EXPECT_EQ(CatalogueNames(catalogue), (std::vector<std::string>{"Gin", "Rhum", "Vodka"}));
+    EXPECT_EQ(catalogue.PositionIngredient(1), 0);
+    EXPECT_EQ(catalogue.PositionIngredient(2), 1);
+    EXPECT_EQ(catalogue.PositionIngredient(3), 2);
+    EXPECT_EQ(catalogue.PositionIngredient(4), -1);
+    ASSERT_NE(catalogue.TrouverIngredient(2), nullptr);
+    EXPECT_EQ(catalogue.TrouverIngredient(2), &catalogue.At(1));
+    EXPECT_EQ(catalogue.TrouverIngredient(4), nullptr);
+}
+
+TEST(Catalogue, ANameThatSortsFirstShiftsEveryPosition) {
+    IngredientCatalogue catalogue = MakeCatalogue({{"Gin", 1}, {"Rhum", 2}});
+    Ingredient absinthe;
+    absinthe.Nom = "Absinthe";
+    absinthe.Id = catalogue.IssueId();
+    EXPECT_EQ(absinthe.Id, 3);
+    EXPECT_EQ(catalogue.Add(absinthe), 0u);
+    EXPECT_EQ(catalogue.PositionIngredient(3), 0);
+    EXPECT_EQ(catalogue.PositionIngredient(1), 1);
+    EXPECT_EQ(catalogue.PositionIngredient(2), 2);
+}
+
+TEST(Catalogue, RemovingASetOfPositionsKeepsTheOthersInOrderAndNeverLowersMaxId) {
+    IngredientCatalogue catalogue =
+        MakeCatalogue({{"A", 1}, {"B", 2}, {"C", 3}, {"D", 4}, {"E", 5}, {"F", 6}});
+    catalogue.Remove({5, 1, 3, 1, 99});
+    EXPECT_EQ(CatalogueNames(catalogue), (std::vector<std::string>{"A", "C", "E"}));
+    EXPECT_EQ(catalogue.TrouverIngredient(6), nullptr);
+    EXPECT_EQ(catalogue.PositionIngredient(5), 2);
+    EXPECT_EQ(catalogue.MaxIdIngredient(), 6);
+    EXPECT_EQ(catalogue.IssueId(), 7);
+    // The remaining entries still sort new ones to their place.
+    Ingredient b;
+    b.Nom = "B";
+    EXPECT_EQ(catalogue.Add(b), 1u);
+}
+
+TEST(Catalogue, MaxIdIngredientNeverFalls) {
+    IngredientCatalogue catalogue(kTestLocale);
+    catalogue.NoteIdInUse(-4);
+    EXPECT_EQ(catalogue.MaxIdIngredient(), 0);
+    catalogue.NoteIdInUse(9);
+    catalogue.NoteIdInUse(2);
+    EXPECT_EQ(catalogue.MaxIdIngredient(), 9);
+}
+
+TEST(Book, EntriesCarryTheirNamesAndCocktailsAndRemoveBySet) {
+    CocktailBook book(kTestLocale);
+    EXPECT_EQ(book.Add("Negroni", MakeCocktail({{1, 33}}, {0.9f})), 0u);
+    EXPECT_EQ(book.Add("Daiquiri", MakeCocktail({{2, 70}, {3, 30}}, {0.4f})), 0u);
+    EXPECT_EQ(book.Add("Mojito", MakeCocktail({}, {0.6f})), 1u);
+    EXPECT_EQ(BookNames(book), (std::vector<std::string>{"Daiquiri", "Mojito", "Negroni"}));
+    EXPECT_EQ(book.At(0).NbIngredients(), 2);
+    EXPECT_EQ(book.At(0).Ingredients[1].Qtite, 30);
+    EXPECT_EQ(book.At(2).Note, 0.9f);
+    book.Remove({2, 0});
+    EXPECT_EQ(BookNames(book), (std::vector<std::string>{"Mojito"}));
+    EXPECT_EQ(book.At(0).Note, 0.6f);
+}
+
+TEST(Book, EqualNamesGoAfterTheExistingOnes) {
+    CocktailBook book(kTestLocale);
+    book.Add("Gimlet", MakeCocktail({}, {0.1f}));
+    book.Add("Gimlet", MakeCocktail({}, {0.2f}));
+    book.Add("Gimlet", MakeCocktail({}, {0.3f}));
+    ASSERT_EQ(book.Count(), 3u);
+    EXPECT_EQ(book.At(0).Note, 0.1f);
+    EXPECT_EQ(book.At(1).Note, 0.2f);
+    EXPECT_EQ(book.At(2).Note, 0.3f);
+}
+
+TEST(Book, WellRatedMeansNoteAboveOneHalf) {
+    EXPECT_EQ(BookIcon(MakeCocktail({}, {0.5f})), 1);
+    EXPECT_EQ(BookIcon(MakeCocktail({}, {0.51f})), 0);
+    EXPECT_EQ(BookIcon(MakeCocktail({}, {0.0f})), 1);
+    EXPECT_EQ(BookIcon(MakeCocktail({}, {std::nextafter(0.5f, 1.0f)})), 0);
+    EXPECT_FALSE(IsWellRated(Cocktail{}));
+}
+
+TEST(Names, CheckNameAgainstTheFileRules) {
+    struct Case {
+        std::string name;
+        std::size_t limit;
+        std::optional<NameFault> fault;
+    };
+    const std::vector<Case> cases = {
+        {"Gin", kMaxIngredientName, std::nullopt},
+        {"", kMaxIngredientName, NameFault::Empty},
+        {"Gin\ttonic", kMaxIngredientName, NameFault::HasTab},
+        {"Gin\ntonic", kMaxIngredientName, NameFault::HasLineBreak},
+        {"Gin\rtonic", kMaxIngredientName, NameFault::HasLineBreak},
+        {std::string(149, 'a'), kMaxIngredientName, std::nullopt},
+        {std::string(150, 'a'), kMaxIngredientName, NameFault::TooLong},
+        {std::string(399, 'a'), kMaxCocktailName, std::nullopt},
+        {std::string(400, 'a'), kMaxCocktailName, NameFault::TooLong},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CheckName(c.name, c.limit), c.fault) << c.name.size();
+    }
+}
