@@ -1,9 +1,20 @@
 #include "learning/Generation.h"
 
 #include "book/Ingredient.h"
+#include "learning/Fractions.h"
 #include "neural/Random.h"
 #include <algorithm>
 #include <cmath>
+
+WantedCocktail WantedFromPositions(const WantedPositions& positions) {
+    WantedCocktail wanted;
+    wanted.rating = positions.rating;
+    for (std::size_t i = 0; i < kTasteCriteria; ++i) {
+        wanted.taste[i] = Hundredths(positions.taste[i]);
+    }
+    wanted.ticked = positions.ticked;
+    return wanted;
+}
 
 void BuildCandidateVector(const Candidate& candidate, uint16_t size, float* vector) {
     std::fill(vector, vector + size, 0.0f);
@@ -54,28 +65,37 @@ std::optional<std::string> RefuseGeneration(int32_t lines, std::size_t catalogue
     return std::nullopt;
 }
 
-GenerationOutcome RunGeneration(CNeuralNet& notes, CNeuralNet& gout, uint16_t catalogueSize, uint16_t lines,
-                                int32_t tries, const WantedCocktail& wanted, TryObserver& observer) {
+GenerationOutcome MakeTries(CNeuralNet& notes, CNeuralNet& gout, uint16_t catalogueSize, uint16_t lines,
+                            int32_t tries, const WantedCocktail& wanted, TryObserver& observer) {
     GenerationOutcome outcome;
     RandomGenerator& random = ProgramRandom();
     const auto draw = [&random] { return random.Draw(); };
     Candidate candidate;
-    std::vector<float> vector(catalogueSize);
+    // All zeros between tries: each try writes its few positions and clears them again afterwards.
+    std::vector<float> vector(catalogueSize, 0.0f);
     std::array<float, kTasteCriteria> taste{};
     for (int32_t t = 0; t < tries; ++t) {
         DrawCandidate(draw, catalogueSize, lines, candidate);
-        BuildCandidateVector(candidate, catalogueSize, vector.data());
+        for (std::size_t j = 0; j < candidate.positions.size(); ++j) {
+            float& value = vector[candidate.positions[j]];
+            value = value + candidate.shares[j];
+        }
         TryReport report;
+        report.candidate = &candidate;
         notes.Propagate(vector.data(), &report.rating);
         observer.Rated(report.rating);
         if (PassesRatingGate(wanted.rating, report.rating)) {
             gout.Propagate(vector.data(), taste.data());
             report.passed = true;
             report.distance = TasteDistance(wanted, taste.data());
+            observer.Measured(report.distance);
             if (report.distance < outcome.bestDistance) {
                 outcome.bestDistance = report.distance;
                 outcome.best = candidate;
             }
+        }
+        for (const uint16_t position : candidate.positions) {
+            vector[position] = 0.0f;
         }
         report.triesDone = t + 1;
         observer.TryDone(report);

@@ -13,6 +13,16 @@ inline constexpr std::size_t kTasteCriteria = 5;
 // The best distance before any candidate passed the rating gate.
 inline constexpr float kNoDistance = 1000.0f;
 
+// The slider positions and check boxes of a wanted cocktail, as the window reads them.
+struct WantedPositions {
+    // The rating to exceed, in whole percent (0 to 100).
+    int32_t rating = 50;
+    // The wanted value of each taste criterion, in whole percent.
+    std::array<int32_t, kTasteCriteria> taste{50, 50, 50, 50, 50};
+    // Whether each criterion counts in the taste distance.
+    std::array<bool, kTasteCriteria> ticked{};
+};
+
 // What the user asks of a generated cocktail.
 struct WantedCocktail {
     // The rating to exceed, in whole percent (0 to 100).
@@ -23,10 +33,15 @@ struct WantedCocktail {
     std::array<bool, kTasteCriteria> ticked{};
 };
 
+// The wanted cocktail of some positions: each taste position becomes the float nearest to position / 100.
+WantedCocktail WantedFromPositions(const WantedPositions& positions);
+
 // One random candidate: a catalogue position and a share (whole tenths, ten in all) per line.
 struct Candidate {
     std::vector<uint16_t> positions;
     std::vector<float> shares;
+
+    friend bool operator==(const Candidate&, const Candidate&) = default;
 };
 
 // Draws a candidate of `lines` lines over a catalogue of `size` entries: first every position
@@ -43,9 +58,10 @@ bool PassesRatingGate(int32_t wanted, float rating);
 // The taste distance: the 32-bit sum, criterion by criterion, of |wanted - predicted| over ticked criteria.
 float TasteDistance(const WantedCocktail& wanted, const float* predicted);
 
-// What one try gives: its predicted rating, whether it passed the gate, its taste distance when it did,
-// and the tries done so far.
+// What one try gives: its candidate, its predicted rating, whether it passed the gate, its taste distance
+// when it did, and the tries done so far.
 struct TryReport {
+    const Candidate* candidate = nullptr;
     float rating = 0;
     bool passed = false;
     float distance = 0;
@@ -58,6 +74,8 @@ public:
     virtual ~TryObserver() = default;
     // Called in every try as soon as the rating is predicted, before the gate.
     virtual void Rated(float rating) = 0;
+    // Called for a try that passed the gate, as soon as its distance is known.
+    virtual void Measured(float distance) = 0;
     // Called once per try as it ends, gated or not.
     virtual void TryDone(const TryReport& report) = 0;
 };
@@ -78,10 +96,10 @@ std::optional<std::string> RefuseGeneration(int32_t lines, std::size_t catalogue
                                             const CNeuralNet& gout);
 
 // Makes `tries` tries (none when not above 0) with the program's generator, which the caller has
-// reseeded, and reports each. RefuseGeneration must have accepted the settings. Errors of the networks
-// pass through.
-GenerationOutcome RunGeneration(CNeuralNet& notes, CNeuralNet& gout, uint16_t catalogueSize, uint16_t lines,
-                                int32_t tries, const WantedCocktail& wanted, TryObserver& observer);
+// reseeded, and reports each; a candidate replaces the best only when strictly closer. RefuseGeneration
+// must have accepted the settings. Errors of the networks pass through.
+GenerationOutcome MakeTries(CNeuralNet& notes, CNeuralNet& gout, uint16_t catalogueSize, uint16_t lines,
+                            int32_t tries, const WantedCocktail& wanted, TryObserver& observer);
 
 // One listed line of the generated cocktail.
 struct GeneratedRow {
@@ -91,6 +109,8 @@ struct GeneratedRow {
     int32_t percent = 0;
     // Id of the catalogue entry.
     int32_t id = 0;
+
+    friend bool operator==(const GeneratedRow&, const GeneratedRow&) = default;
 };
 
 // The rows of a candidate, in line order, leaving out lines without share; names and Ids from the catalogue.

@@ -5,11 +5,15 @@
 namespace {
 
 // Hidden layer size per catalogue entry.
-std::size_t HiddenFactor(TrainingKind kind) { return kind == TrainingKind::Rating ? 3 : 2; }
+std::size_t HiddenFactor(TrainingKind kind) {
+    return kind == TrainingKind::Rating ? 3 : 2;
+}
 
 } // namespace
 
-std::size_t TargetCount(TrainingKind kind) { return kind == TrainingKind::Rating ? 1 : 5; }
+std::size_t TargetCount(TrainingKind kind) {
+    return kind == TrainingKind::Rating ? 1 : 5;
+}
 
 std::array<uint16_t, 3> TrainingLayerSizes(TrainingKind kind, std::size_t n) {
     return {static_cast<uint16_t>(n), static_cast<uint16_t>(HiddenFactor(kind) * n),
@@ -32,16 +36,15 @@ void WriteTargets(TrainingKind kind, const Cocktail& cocktail, float* targets) {
     targets[4] = cocktail.Longueur;
 }
 
-std::optional<std::string> RefuseTraining(TrainingKind kind, const IngredientCatalogue& catalogue,
-                                          const CocktailBook& book) {
-    if (book.Count() == 0) {
+std::optional<std::string> RefuseTraining(TrainingKind kind, std::size_t n, std::size_t b) {
+    if (b == 0) {
         return "Le livre ne contient aucun cocktail : il n'y a rien à apprendre.";
     }
-    if (book.Count() > kMaxEntries) {
+    if (b > kMaxEntries) {
         return "Le livre contient trop de cocktails pour l'apprentissage (65535 au plus).";
     }
     const std::size_t most = kMaxEntries / HiddenFactor(kind);
-    if (catalogue.Count() > most) {
+    if (n > most) {
         return "Le catalogue contient trop d'ingrédients pour ce réseau (" + std::to_string(most) +
                " au plus).";
     }

@@ -19,7 +19,6 @@ uint32_t PassMeanDivisor(TrainingKind kind, std::size_t b);
 // Writes a cocktail's targets, in network output order, into TargetCount(kind) floats.
 void WriteTargets(TrainingKind kind, const Cocktail& cocktail, float* targets);
 
-// Why a run of this kind cannot start on this catalogue and book (French, UTF-8), or none: an empty
-// book, or counts that do not fit the network's 16-bit sizes.
-std::optional<std::string> RefuseTraining(TrainingKind kind, const IngredientCatalogue& catalogue,
-                                          const CocktailBook& book);
+// Why a run of this kind cannot start on a catalogue of n entries and a book of b cocktails (French,
+// UTF-8), or none: an empty book, or counts that do not fit the network's 16-bit sizes.
+std::optional<std::string> RefuseTraining(TrainingKind kind, std::size_t n, std::size_t b);

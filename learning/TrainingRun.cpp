@@ -9,7 +9,9 @@ std::unique_ptr<CNeuralNet> MakeTrainingNetwork(TrainingKind kind, std::size_t n
                                         kTrainingLearningRate, kTrainingGain);
 }
 
-int32_t PassCount(int32_t typed) { return static_cast<int32_t>(static_cast<uint32_t>(typed) + 1u); }
+int32_t PassCount(int32_t typed) {
+    return static_cast<int32_t>(static_cast<uint32_t>(typed) + 1u);
+}
 
 void RunPasses(CNeuralNet& net, const TrainingSet& set, uint32_t divisor, int32_t passes,
                PassObserver& observer) {
@@ -19,12 +21,13 @@ void RunPasses(CNeuralNet& net, const TrainingSet& set, uint32_t divisor, int32_
     if (divisor == 0) {
         throw std::invalid_argument("a pass mean needs at least one cocktail");
     }
-    const long double divisorValue = static_cast<long double>(divisor);
+    // The divisor is at most 5 × 65535, exact as a float: the float quotient is the extended one rounded.
+    const float divisorValue = static_cast<float>(divisor);
     int32_t done = 0;
     while (passes > 0) {
         float sum = 0;
         float largest = 0;
-        float smallest = 10000;
+        float smallest = kSmallestErrorStart;
         for (std::size_t r = 0; r < set.rows; ++r) {
             float error = 0;
             net.Learn(set.Input(r), set.Target(r), error);
@@ -39,7 +42,7 @@ void RunPasses(CNeuralNet& net, const TrainingSet& set, uint32_t divisor, int32_
         --passes;
         ++done;
         PassReport report;
-        report.mean = static_cast<float>(static_cast<long double>(sum) / divisorValue);
+        report.mean = sum / divisorValue;
         report.spread = largest - smallest;
         report.passesDone = done;
         report.last = passes == 0;
@@ -52,13 +55,47 @@ namespace {
 // A value with four decimals and a decimal point, whatever the locale.
 std::string FourDecimals(float value) {
     char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(value),
-                                      std::chars_format::fixed, 4);
+    const auto result =
+        std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, 4);
     return std::string(text, result.ptr);
 }
+
+// Passes each report on to the view, and after the last one sets the title.
+class TitledPasses : public PassObserver {
+public:
+    explicit TitledPasses(TrainingView& view) : view_(view) {}
+    void PassDone(const PassReport& report) override {
+        view_.PassDone(report);
+        if (report.last) {
+            view_.SetTitle(TrainingTitle(report.mean, report.spread));
+        }
+    }
+
+private:
+    TrainingView& view_;
+};
 
 } // namespace
 
 std::string TrainingTitle(float mean, float spread) {
     return "Last moy: " + FourDecimals(mean) + "\nLast Max-Min: " + FourDecimals(spread);
+}
+
+void RunTraining(TrainingKind kind, const IngredientCatalogue& catalogue, const CocktailBook& book,
+                 std::unique_ptr<CNeuralNet>& network, bool& trained, TrainingView& view) {
+    if (const auto refusal = RefuseTraining(kind, catalogue.Count(), book.Count())) {
+        view.Tell(*refusal);
+        return;
+    }
+    // The old network goes before the new one is built.
+    network.reset();
+    network = MakeTrainingNetwork(kind, catalogue.Count());
+    const TrainingSet set = BuildTrainingSet(kind, catalogue, book);
+    const int32_t passes = PassCount(view.TypedPasses());
+    view.ClearCurves();
+    view.StartProgress(passes);
+    TitledPasses titled(view);
+    RunPasses(*network, set, PassMeanDivisor(kind, set.rows), passes, titled);
+    view.EndProgress();
+    trained = true;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "book/Catalogue.h"
+#include "book/CocktailBook.h"
 #include "learning/TrainingKind.h"
 #include "learning/TrainingSet.h"
 #include "neural/NeuralNet.h"
@@ -11,6 +13,8 @@
 inline constexpr float kTrainingLearningRate = 0.3f;
 // Gain of both networks.
 inline constexpr uint16_t kTrainingGain = 1;
+// Smallest error of a pass before its first cocktail is learned.
+inline constexpr float kSmallestErrorStart = 10000.0f;
 
 // A fresh network of a kind for a catalogue of n entries, with new random weights (the generator is
 // reseeded from the clock). RefuseTraining must have accepted the counts.
@@ -43,3 +47,30 @@ void RunPasses(CNeuralNet& net, const TrainingSet& set, uint32_t divisor, int32_
 
 // The chart title after the last pass: "Last moy: %0.4f\nLast Max-Min: %0.4f" (UTF-8, decimal point).
 std::string TrainingTitle(float mean, float spread);
+
+// The window's side of a training run: reading the typed count, the curves, the title and the progress
+// bar. Any of these may throw; the run then stops where it stands.
+class TrainingView : public PassObserver {
+public:
+    // Shows a plain message (French, UTF-8): the run is refused.
+    virtual void Tell(const std::string& message) = 0;
+    // The whole number typed for the passes; throws when the text holds none.
+    virtual int32_t TypedPasses() = 0;
+    // Removes every point of both curves.
+    virtual void ClearCurves() = 0;
+    // Sets the progress bar's maximum to the pass count, then its position to 0; throws when the count
+    // is negative, which no progress bar accepts.
+    virtual void StartProgress(int32_t passes) = 0;
+    // Replaces the chart's title (UTF-8, a line feed between its lines).
+    virtual void SetTitle(const std::string& title) = 0;
+    // Sets the progress bar's position back to 0.
+    virtual void EndProgress() = 0;
+};
+
+// One training run of a kind: refuses (through view.Tell) a book it cannot learn; otherwise replaces
+// `network` by a fresh one sized for the catalogue, builds the training set, learns it for the typed
+// count + 1 passes while reporting every pass, sets the title after the last pass, and finally sets
+// `trained`. An error stops the run where it stands; the fresh network then stays and `trained` keeps
+// its value.
+void RunTraining(TrainingKind kind, const IngredientCatalogue& catalogue, const CocktailBook& book,
+                 std::unique_ptr<CNeuralNet>& network, bool& trained, TrainingView& view);

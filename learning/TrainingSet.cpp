@@ -2,7 +2,8 @@
 
 #include "learning/IngredientVector.h"
 
-TrainingSet BuildTrainingSet(TrainingKind kind, const IngredientCatalogue& catalogue, const CocktailBook& book) {
+TrainingSet BuildTrainingSet(TrainingKind kind, const IngredientCatalogue& catalogue,
+                             const CocktailBook& book) {
     TrainingSet set;
     set.inputs = catalogue.Count();
     set.targets = TargetCount(kind);

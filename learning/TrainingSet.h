@@ -26,4 +26,5 @@ struct TrainingSet {
 };
 
 // Builds the training set of a kind from every cocktail of the book against the catalogue.
-TrainingSet BuildTrainingSet(TrainingKind kind, const IngredientCatalogue& catalogue, const CocktailBook& book);
+TrainingSet BuildTrainingSet(TrainingKind kind, const IngredientCatalogue& catalogue,
+                             const CocktailBook& book);

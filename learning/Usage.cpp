@@ -27,12 +27,12 @@ BarColour DrawBarColour(RandomGenerator& random) {
     return colour;
 }
 
-std::vector<UsageBar> UsageBars(const IngredientCatalogue& catalogue, RandomGenerator& random) {
-    std::vector<UsageBar> bars;
+std::vector<IngredientBar> IngredientBars(const IngredientCatalogue& catalogue, RandomGenerator& random) {
+    std::vector<IngredientBar> bars;
     bars.reserve(catalogue.Count());
     for (std::size_t p = 0; p < catalogue.Count(); ++p) {
         const Ingredient& entry = catalogue.At(p);
-        UsageBar bar;
+        IngredientBar bar;
         bar.colour = DrawBarColour(random);
         bar.value = static_cast<double>(entry.Freq);
         bar.label = entry.Nom;
@@ -41,7 +41,8 @@ std::vector<UsageBar> UsageBars(const IngredientCatalogue& catalogue, RandomGene
     return bars;
 }
 
-std::optional<std::vector<bool>> MakeableSelection(const IngredientCatalogue& catalogue, const CocktailBook& book,
+std::optional<std::vector<bool>> MakeableSelection(const IngredientCatalogue& catalogue,
+                                                   const CocktailBook& book,
                                                    const std::vector<bool>& selectedIngredients) {
     if (std::count(selectedIngredients.begin(), selectedIngredients.end(), true) < 2) {
         return std::nullopt;

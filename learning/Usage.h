@@ -25,7 +25,7 @@ struct BarColour {
 BarColour DrawBarColour(RandomGenerator& random);
 
 // One bar of the usage chart.
-struct UsageBar {
+struct IngredientBar {
     // The ingredient's Freq.
     double value = 0;
     // The ingredient's name (Windows-1252 bytes).
@@ -34,11 +34,12 @@ struct UsageBar {
 };
 
 // One bar per catalogue entry in catalogue order, from the Freq values, each with a freshly drawn colour.
-std::vector<UsageBar> UsageBars(const IngredientCatalogue& catalogue, RandomGenerator& random);
+std::vector<IngredientBar> IngredientBars(const IngredientCatalogue& catalogue, RandomGenerator& random);
 
 // The book selection of the makeable cocktails for the catalogue entries selected (one flag per
 // position): a book entry is selected when its cocktail is well rated and every line's ingredient is
 // selected. A line whose Id is not in the catalogue makes its cocktail not makeable. None when fewer
 // than two entries are selected: the book's selection is then left as it is.
-std::optional<std::vector<bool>> MakeableSelection(const IngredientCatalogue& catalogue, const CocktailBook& book,
+std::optional<std::vector<bool>> MakeableSelection(const IngredientCatalogue& catalogue,
+                                                   const CocktailBook& book,
                                                    const std::vector<bool>& selectedIngredients);

@@ -15,7 +15,8 @@ IngredientCatalogue MakeCatalogue(const std::vector<std::pair<std::string, int32
     return catalogue;
 }
 
-Cocktail MakeCocktail(const std::vector<std::pair<int32_t, int32_t>>& lines, float note, std::vector<float> taste) {
+Cocktail MakeCocktail(const std::vector<std::pair<int32_t, int32_t>>& lines, float note,
+                      std::vector<float> taste) {
     Cocktail cocktail;
     for (const auto& [id, share] : lines) {
         Ingredient line;
@@ -37,7 +38,9 @@ FixedClock::FixedClock(int64_t second) {
     SetSecondsClock([second] { return second; });
 }
 
-FixedClock::~FixedClock() { SetSecondsClock({}); }
+FixedClock::~FixedClock() {
+    SetSecondsClock({});
+}
 
 void SetWeights(CNeuralNet& net, std::size_t gap, const std::vector<float>& weights) {
     for (std::size_t e = 0; e < weights.size(); ++e) {
@@ -45,4 +48,6 @@ void SetWeights(CNeuralNet& net, std::size_t gap, const std::vector<float>& weig
     }
 }
 
-uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
+uint32_t Bits(float value) {
+    return std::bit_cast<uint32_t>(value);
+}

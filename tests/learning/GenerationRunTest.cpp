@@ -1,0 +1,256 @@
+#include "learning/GenerationRun.h"
+#include "learning/TrainingRun.h"
+
+#include "LearningFixtures.h"
+#include "RecordingViews.h"
+#include "neural/Random.h"
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <numeric>
+
+namespace {
+
+constexpr int64_t kSecond = 1'650'000'000;
+
+// Five ingredients and two networks sized for them, built in the fixed second. The rating network
+// predicts a negative rating for candidates rich in the first three positions, so the gate at 0 lets
+// some candidates through and stops others.
+struct Generator {
+    IngredientCatalogue catalogue =
+        MakeCatalogue({{"Whisky", 5}, {"Tonic", 3}, {"Citron", 1}, {"Vodka", 4}, {"Gin", 2}});
+    std::unique_ptr<CNeuralNet> notes;
+    std::unique_ptr<CNeuralNet> gout;
+
+    Generator() {
+        const FixedClock clock(kSecond);
+        notes = MakeTrainingNetwork(TrainingKind::Rating, 5);
+        gout = MakeTrainingNetwork(TrainingKind::Taste, 5);
+        std::vector<float> weights(5 * 15);
+        for (std::size_t e = 0; e < weights.size(); ++e) {
+            weights[e] = e % 5 < 3 ? -0.4f : 0.3f;
+        }
+        SetWeights(*notes, 0, weights);
+        SetWeights(*notes, 1, std::vector<float>(15, 0.5f));
+    }
+
+    GenerationNetworks Networks() const { return {notes.get(), true, gout.get(), true}; }
+};
+
+std::vector<uint32_t> AllBits(const std::vector<float>& values) {
+    std::vector<uint32_t> bits;
+    for (const float v : values) {
+        bits.push_back(Bits(v));
+    }
+    return bits;
+}
+
+std::vector<uint32_t> WeightBits(const CNeuralNet& net) {
+    std::vector<uint32_t> bits;
+    for (std::size_t g = 0; g + 1 < net.LayerCount; ++g) {
+        for (std::size_t e = 0; e < std::size_t{net.LayerSizes[g]} * net.LayerSizes[g + 1]; ++e) {
+            bits.push_back(Bits(net.Links[g][e].Weight));
+        }
+    }
+    return bits;
+}
+
+RecordingGenerationView Generate(const Generator& generator, RecordingGenerationView view) {
+    const FixedClock clock(kSecond);
+    RunGeneration(generator.Networks(), generator.catalogue, view);
+    return view;
+}
+
+} // namespace
+
+TEST(GenerationRun, WithNoBoxTickedTheFirstCandidateThatPassesIsKept) {
+    const Generator generator;
+    RecordingGenerationView view;
+    view.wanted.rating = 0;
+    view.tries = 200;
+    view = Generate(generator, view);
+    EXPECT_EQ(view.calls,
+              (std::vector<std::string>{"lines", "wanted", "tries", "clear", "start 200", "end", "result"}));
+    ASSERT_EQ(view.candidates.size(), 200u);
+    EXPECT_EQ(view.ratings.size(), 200u);
+    const auto first = std::find(view.passed.begin(), view.passed.end(), true);
+    ASSERT_NE(first, view.passed.end());
+    const std::size_t index = static_cast<std::size_t>(first - view.passed.begin());
+    // Some candidates were stopped before the first one passed, and several passed after it.
+    EXPECT_GT(index, 0u);
+    EXPECT_GT(std::count(view.passed.begin(), view.passed.end(), true), 10);
+    EXPECT_EQ(view.distances.size(),
+              static_cast<std::size_t>(std::count(view.passed.begin(), view.passed.end(), true)));
+    for (const float d : view.distances) {
+        EXPECT_EQ(Bits(d), Bits(0.0f));
+    }
+    ASSERT_TRUE(view.result.has_value());
+    EXPECT_EQ(*view.result, GeneratedRows(view.candidates[index], generator.catalogue));
+    for (std::size_t t = 0; t < view.candidates.size(); ++t) {
+        EXPECT_EQ(view.passed[t], PassesRatingGate(0, view.ratings[t])) << t;
+    }
+}
+
+TEST(GenerationRun, TickedCriteriaKeepTheEarliestClosestCandidate) {
+    const Generator generator;
+    RecordingGenerationView view;
+    view.wanted.rating = 0;
+    view.wanted.taste = {90, 10, 50, 50, 30};
+    view.wanted.ticked = {true, false, false, false, true};
+    view.tries = 300;
+    view = Generate(generator, view);
+    std::vector<std::size_t> passedTries;
+    for (std::size_t t = 0; t < view.passed.size(); ++t) {
+        if (view.passed[t]) {
+            passedTries.push_back(t);
+        }
+    }
+    ASSERT_EQ(passedTries.size(), view.distances.size());
+    ASSERT_FALSE(passedTries.empty());
+    const auto best = std::min_element(view.distances.begin(), view.distances.end());
+    const std::size_t bestTry = passedTries[static_cast<std::size_t>(best - view.distances.begin())];
+    ASSERT_TRUE(view.result.has_value());
+    EXPECT_EQ(*view.result, GeneratedRows(view.candidates[bestTry], generator.catalogue));
+    EXPECT_GT(*best, 0.0f);
+}
+
+TEST(GenerationRun, WantedRatingOfOneHundredLetsNothingThrough) {
+    const Generator generator;
+    RecordingGenerationView view;
+    view.wanted.rating = 100;
+    view.tries = 150;
+    view = Generate(generator, view);
+    EXPECT_EQ(view.ratings.size(), 150u);
+    EXPECT_TRUE(view.distances.empty());
+    EXPECT_EQ(std::count(view.passed.begin(), view.passed.end(), true), 0);
+    EXPECT_FALSE(view.result.has_value());
+    EXPECT_EQ(view.calls,
+              (std::vector<std::string>{"lines", "wanted", "tries", "clear", "start 150", "end"}));
+}
+
+TEST(GenerationRun, TwoRunsInTheSameSecondGiveTheSameResult) {
+    const Generator generator;
+    RecordingGenerationView settings;
+    settings.wanted.rating = 0;
+    settings.wanted.ticked = {false, true, true, false, false};
+    settings.tries = 100;
+    const RecordingGenerationView first = Generate(generator, settings);
+    // Something else draws from the generator in between; the run reseeds.
+    ProgramRandom().Draw();
+    const RecordingGenerationView second = Generate(generator, settings);
+    EXPECT_EQ(AllBits(first.ratings), AllBits(second.ratings));
+    EXPECT_EQ(AllBits(first.distances), AllBits(second.distances));
+    EXPECT_EQ(first.candidates, second.candidates);
+    ASSERT_TRUE(first.result.has_value());
+    EXPECT_EQ(first.result, second.result);
+    // The first candidate comes from the generator reseeded with that second.
+    RandomGenerator random;
+    random.Reseed(static_cast<uint32_t>(kSecond));
+    Candidate expected;
+    DrawCandidate([&random] { return random.Draw(); }, 5, 3, expected);
+    EXPECT_EQ(first.candidates.front(), expected);
+}
+
+TEST(GenerationRun, NetworksAreOnlyRead) {
+    const Generator generator;
+    const std::vector<uint32_t> notes = WeightBits(*generator.notes);
+    const std::vector<uint32_t> gout = WeightBits(*generator.gout);
+    RecordingGenerationView view;
+    view.wanted.rating = 0;
+    view.wanted.ticked = {true, true, true, true, true};
+    view.tries = 50;
+    Generate(generator, view);
+    EXPECT_EQ(WeightBits(*generator.notes), notes);
+    EXPECT_EQ(WeightBits(*generator.gout), gout);
+}
+
+TEST(GenerationRun, MoreLinesThanIngredientsRepeatPositions) {
+    const Generator generator;
+    RecordingGenerationView view;
+    view.wanted.rating = 0;
+    view.lines = 8;
+    view.tries = 40;
+    view = Generate(generator, view);
+    ASSERT_TRUE(view.result.has_value());
+    int32_t total = 0;
+    for (const GeneratedRow& row : *view.result) {
+        EXPECT_EQ(row.percent % 10, 0);
+        total += row.percent;
+    }
+    EXPECT_EQ(total, 100);
+    EXPECT_LE(view.result->size(), 8u);
+    EXPECT_EQ(view.candidates.front().positions.size(), 8u);
+}
+
+TEST(GenerationRun, UntrainedNetworksAreRefusedFirst) {
+    const Generator generator;
+    struct Case {
+        bool notesOk;
+        bool goutOk;
+        bool present;
+    };
+    for (const Case c : {Case{false, true, true}, Case{true, false, true}, Case{false, false, true},
+                         Case{true, true, false}}) {
+        GenerationNetworks networks = generator.Networks();
+        networks.notesOk = c.notesOk;
+        networks.goutOk = c.goutOk;
+        if (!c.present) {
+            networks.gout = nullptr;
+        }
+        RecordingGenerationView view;
+        RunGeneration(networks, generator.catalogue, view);
+        EXPECT_EQ(view.calls, (std::vector<std::string>{"tell"}));
+        EXPECT_EQ(view.messages, (std::vector<std::string>{"Vous n'avez pas encore équilibré les RNA!"}));
+    }
+}
+
+TEST(GenerationRun, SettingsItCannotDrawFromAreRefusedBeforeAnythingChanges) {
+    const Generator generator;
+    for (const int32_t lines : {0, -1, 65536}) {
+        RecordingGenerationView view;
+        view.lines = lines;
+        RunGeneration(generator.Networks(), generator.catalogue, view);
+        EXPECT_EQ(view.calls, (std::vector<std::string>{"lines", "tell"})) << lines;
+        ASSERT_EQ(view.messages.size(), 1u);
+        EXPECT_FALSE(view.messages[0].empty());
+    }
+    // An empty catalogue, and networks sized for another catalogue.
+    const IngredientCatalogue empty;
+    const IngredientCatalogue four = MakeCatalogue({{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}});
+    for (const IngredientCatalogue* catalogue : {&empty, &four}) {
+        RecordingGenerationView view;
+        RunGeneration(generator.Networks(), *catalogue, view);
+        EXPECT_EQ(view.calls, (std::vector<std::string>{"lines", "tell"}));
+    }
+}
+
+TEST(GenerationRun, ErrorsStopAtTheirStep) {
+    const Generator generator;
+    {
+        RecordingGenerationView view;
+        view.lines.reset();
+        EXPECT_THROW(RunGeneration(generator.Networks(), generator.catalogue, view), ViewRefusal);
+        EXPECT_EQ(view.calls, (std::vector<std::string>{"lines"}));
+    }
+    {
+        RecordingGenerationView view;
+        view.tries.reset();
+        EXPECT_THROW(RunGeneration(generator.Networks(), generator.catalogue, view), ViewRefusal);
+        EXPECT_EQ(view.calls, (std::vector<std::string>{"lines", "wanted", "tries"}));
+    }
+    {
+        RecordingGenerationView view;
+        view.tries = -1;
+        EXPECT_THROW(RunGeneration(generator.Networks(), generator.catalogue, view), ViewRefusal);
+        EXPECT_EQ(view.calls, (std::vector<std::string>{"lines", "wanted", "tries", "clear"}));
+        EXPECT_TRUE(view.ratings.empty());
+    }
+    {
+        RecordingGenerationView view;
+        view.wanted.rating = 0;
+        view.tries = 0;
+        RunGeneration(generator.Networks(), generator.catalogue, view);
+        EXPECT_EQ(view.calls,
+                  (std::vector<std::string>{"lines", "wanted", "tries", "clear", "start 0", "end"}));
+        EXPECT_TRUE(view.ratings.empty());
+    }
+}
