@@ -74,7 +74,8 @@ void TFrmMain::BuildErrorChart() {
     chart->addSeries(Series1);
     chart->addSeries(Series5);
     auto* bottom = new QValueAxis;
-    bottom->setLabelFormat(QStringLiteral("%d"));
+    bottom->setLabelFormat(QStringLiteral("%g"));
+    bottom->setRange(0, 10);
     chart->addAxis(bottom, Qt::AlignBottom);
     auto* left = new QLogValueAxis;
     left->setObjectName(QStringLiteral("Chart1LeftAxis"));
@@ -91,14 +92,14 @@ void TFrmMain::BuildErrorChart() {
 void TFrmMain::BuildGeneratorCharts() {
     QChart* notes = MakeChart(Chart2, QStringLiteral("Note"), false);
     Series3 = MakePointSeries(notes, "Series3", Qt::green);
-    AddValueAxis(notes, Qt::AlignBottom, Series3)->setLabelFormat(QStringLiteral("%d"));
+    AddValueAxis(notes, Qt::AlignBottom, Series3)->setRange(0, 10);
     QValueAxis* fixed = AddValueAxis(notes, Qt::AlignLeft, Series3);
     fixed->setRange(-1, 1);
     fixed->setProperty(kFixedRange, true);
 
     QChart* taste = MakeChart(Chart3, QStringLiteral("Correspondance au gout"), false);
     Series2 = MakePointSeries(taste, "Series2", Qt::red);
-    AddValueAxis(taste, Qt::AlignBottom, Series2)->setLabelFormat(QStringLiteral("%d"));
+    AddValueAxis(taste, Qt::AlignBottom, Series2)->setRange(0, 10);
     AddValueAxis(taste, Qt::AlignLeft, Series2);
 }
 
@@ -118,8 +119,8 @@ void TFrmMain::BuildUsageChart() {
     Series4->attachAxis(Series4Labels);
     Series4Values = new QValueAxis;
     Series4Values->setObjectName(QStringLiteral("Series4Values"));
-    Series4Values->setLabelFormat(QStringLiteral("%d"));
-    Series4Values->setRange(0, 1);
+    Series4Values->setLabelFormat(QStringLiteral("%g"));
+    Series4Values->setRange(0, 10);
     chart->addAxis(Series4Values, Qt::AlignLeft);
     Series4->attachAxis(Series4Values);
 }
@@ -200,6 +201,7 @@ void TFrmMain::WidenAxes(QChart* chart, double x, double y) {
     }
     if (auto* horizontal = qobject_cast<QValueAxis*>(HorizontalAxis(chart))) {
         horizontal->setRange(bounds.minX, std::max(bounds.maxX, bounds.minX + 1));
+        horizontal->applyNiceNumbers();
     }
     QAbstractAxis* vertical = VerticalAxis(chart);
     if (vertical == nullptr || vertical->property(kFixedRange).toBool()) {
@@ -261,5 +263,6 @@ void TFrmMain::SetUsageBars(const std::vector<IngredientBar>& bars) {
     Series4Labels->append(categories);
     Series4->append(sets);
     // Room above the highest bar for its label.
-    Series4Values->setRange(0, std::max(1.0, std::ceil(highest * 1.15)));
+    Series4Values->setRange(0, std::max(10.0, std::ceil(highest * 1.15)));
+    Series4Values->applyNiceNumbers();
 }

@@ -5,6 +5,7 @@
 #include "ui/RowHeightDelegate.h"
 #include <QAction>
 #include <QCheckBox>
+#include <QFont>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -50,6 +51,16 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x,
     label->move(x, y);
     label->adjustSize();
     return label;
+}
+
+// Narrows a label's font until its text ends before the given x (the control it stands beside).
+void FitLabelBefore(QLabel* label, int right) {
+    QFont font = label->font();
+    for (int stretch = 95; label->x() + label->sizeHint().width() > right && stretch >= 70; stretch -= 5) {
+        font.setStretch(stretch);
+        label->setFont(font);
+    }
+    label->adjustSize();
 }
 
 // A horizontal track bar from 0 to 100 with a tick every 10 drawn below it.
@@ -137,6 +148,14 @@ void TFrmMain::BuildWindow() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(ImageList1->Image(ImageList::kGreenGem)));
+    // MS Sans Serif 8 points at 96 dpi is 11 pixels high; narrow stand-ins where it is missing, so that
+    // the captions keep to the widths of the layout.
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(11);
+    setFont(font);
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
@@ -189,7 +208,8 @@ void TFrmMain::BuildManagementTab() {
     LstCocktails->setIconSize(QSize(ImageList::kSize, ImageList::kSize));
     LstCocktails->setSelectionMode(QAbstractItemView::ExtendedSelection);
     LstCocktails->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    LstCocktails->setUniformItemSizes(true);
+    // Each column of the list as wide as its widest caption.
+    LstCocktails->setUniformItemSizes(false);
     LstCocktails->setContextMenuPolicy(Qt::CustomContextMenu);
 
     GroupBox2 = MakeGroup(TabSheet2, "GroupBox2", QStringLiteral("Gestion des ingredients"), 8, 8, 185, 81);
@@ -253,8 +273,10 @@ void TFrmMain::BuildGeneratorTab() {
     GroupBox6 = MakeGroup(TabSheet3, "GroupBox6", QStringLiteral("Paramètre du cocktail désiré"), 8, 8, 209, 425);
     Label14 = MakeLabel(GroupBox6, "Label14", QStringLiteral("Nombre d'essais :"), 8, 16);
     EdNbCombinaisons = MakeEdit(GroupBox6, "EdNbCombinaisons", QStringLiteral("2000"), 93, 14, 41, 21);
+    FitLabelBefore(Label14, EdNbCombinaisons->x() - 1);
     Label15 = MakeLabel(GroupBox6, "Label15", QStringLiteral("Nombre d'ingrédients :"), 8, 40);
     EdNbIngredients = MakeEdit(GroupBox6, "EdNbIngredients", QStringLiteral("3"), 114, 39, 25, 21);
+    FitLabelBefore(Label15, EdNbIngredients->x() - 1);
     BtnGenererCocktail =
         MakeButton(GroupBox6, "BtnGenererCocktail", QStringLiteral("Générer un cocktail"), 8, 74, 193, 31);
     Bevel1 = MakeBevel(GroupBox6, "Bevel1", 0, 117, 207, 50);
