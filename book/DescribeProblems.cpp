@@ -53,6 +53,7 @@ std::string DescribeSaveProblems(const std::vector<SaveProblem>& problems) {
     for (const SaveProblem& problem : problems) {
         text += "- " + problem.file + " : " + problem.reason + "\n";
     }
-    text += "\nL'ancien contenu de ces fichiers est resté intact.";
+    text += problems.size() == 1 ? "\nL'ancien contenu de ce fichier est resté intact."
+                                 : "\nL'ancien contenu de ces fichiers est resté intact.";
     return text;
 }

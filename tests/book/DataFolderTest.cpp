@@ -1,0 +1,287 @@
+#include "BookFixtures.h"
+
+#include "book/DataFolder.h"
+#include "book/DataFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kIngredients = "Citron vert\t2\tGin\t1\t";
+const std::string kCocktails =
+    "Gimlet\t2\t1\t60\t2\t40\t0.800000\t0.500000\t0.500000\t0.500000\t0.500000\t0.500000\r\n";
+
+// A catalogue and a book loaded from a folder, with the problems found.
+struct Loaded {
+    IngredientCatalogue catalogue{kTestLocale};
+    CocktailBook book{kTestLocale};
+    std::vector<LoadProblem> problems;
+};
+
+Loaded LoadFrom(DataFolder& folder) {
+    Loaded loaded;
+    loaded.problems = folder.Load(loaded.catalogue, loaded.book);
+    return loaded;
+}
+
+// Adds an ingredient so that the next save has something new to write.
+void AddRhum(IngredientCatalogue& catalogue) {
+    Ingredient rhum;
+    rhum.Nom = "Rhum";
+    rhum.Id = catalogue.IssueId();
+    catalogue.Add(rhum);
+}
+
+// The path an open file descriptor writes to.
+std::string PathOf(int fd) {
+    char target[4096];
+    const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), target, sizeof target);
+    return length < 0 ? std::string() : std::string(target, static_cast<std::size_t>(length));
+}
+
+// A write that fails with error, after writing half the bytes, for files whose path contains marker.
+WriteCall FailingWrite(const std::string& marker, int error) {
+    return [marker, error](int fd, std::string_view bytes) {
+        if (PathOf(fd).find(marker) == std::string::npos) {
+            return WriteAll(fd, bytes);
+        }
+        WriteAll(fd, bytes.substr(0, bytes.size() / 2));
+        return error;
+    };
+}
+
+class DataFolderTest : public ::testing::Test {
+protected:
+    void WriteFiles(const std::string& ingredients, const std::string& cocktails) {
+        WriteBytes(dir_.Path() / kIngredientsFile, ingredients);
+        WriteBytes(dir_.Path() / kCocktailsFile, cocktails);
+    }
+    std::string Read(const std::string& name) const { return ReadBytes(dir_.Path() / name); }
+    std::vector<std::string> Entries() const { return FolderEntries(dir_.Path()); }
+
+    TemporaryFolder dir_;
+};
+
+const std::vector<std::string> kJustTheDataFiles = {"cocktails.txt", "ingredients.txt"};
+
+} // namespace
+
+TEST_F(DataFolderTest, NoDataFilesGiveEmptyListsAndSaveCreatesEmptyFiles) {
+    DataFolder folder(dir_.Path());
+    Loaded loaded = LoadFrom(folder);
+    EXPECT_TRUE(loaded.problems.empty());
+    EXPECT_EQ(loaded.catalogue.Count(), 0u);
+    EXPECT_EQ(loaded.book.Count(), 0u);
+    EXPECT_EQ(loaded.catalogue.MaxIdIngredient(), 0);
+    EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).empty());
+    EXPECT_EQ(Entries(), kJustTheDataFiles);
+    EXPECT_EQ(fs::file_size(dir_.Path() / kIngredientsFile), 0u);
+    EXPECT_EQ(fs::file_size(dir_.Path() / kCocktailsFile), 0u);
+}
+
+TEST_F(DataFolderTest, EmptyFilesLoadCleanly) {
+    WriteFiles("", "");
+    DataFolder folder(dir_.Path());
+    Loaded loaded = LoadFrom(folder);
+    EXPECT_TRUE(loaded.problems.empty());
+    EXPECT_EQ(loaded.catalogue.Count(), 0u);
+    EXPECT_EQ(loaded.book.Count(), 0u);
+    EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).empty());
+    EXPECT_EQ(Entries(), kJustTheDataFiles);
+}
+
+TEST_F(DataFolderTest, CleanFilesLoadAndSaveBackWithoutBackup) {
+    WriteFiles(kIngredients, kCocktails);
+    DataFolder folder(dir_.Path());
+    Loaded loaded = LoadFrom(folder);
+    EXPECT_TRUE(loaded.problems.empty());
+    EXPECT_EQ(CatalogueNames(loaded.catalogue), (std::vector<std::string>{"Citron vert", "Gin"}));
+    ASSERT_EQ(loaded.book.Count(), 1u);
+    EXPECT_EQ(loaded.book.At(0).Ingredients[0].Nom, "Gin");
+    EXPECT_EQ(loaded.catalogue.MaxIdIngredient(), 2);
+
+    EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).empty());
+    EXPECT_EQ(Read(kIngredientsFile), kIngredients);
+    EXPECT_EQ(Read(kCocktailsFile), kCocktails);
+    AddRhum(loaded.catalogue);
+    EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).empty());
+    EXPECT_EQ(Read(kIngredientsFile), kIngredients + "Rhum\t3\t");
+    EXPECT_EQ(Entries(), kJustTheDataFiles);
+}
+
+// A file that did not load cleanly is copied to <name>.bak by the first save that replaces it, and only
+// then; the other file, loaded cleanly, gets no copy.
+TEST_F(DataFolderTest, FileThatDidNotLoadCleanlyIsKeptAsBakBeforeTheFirstSave) {
+    struct Case {
+        std::string ingredients;
+        std::string cocktails;
+        std::string damaged;
+        std::string clean;
+        int line;
+    };
+    const std::vector<Case> cases = {
+        {kIngredients + "Rhum\t3", kCocktails, kIngredientsFile, kCocktailsFile, 1},
+        {kIngredients, kCocktails + "Mojito\t1\t9", kCocktailsFile, kIngredientsFile, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.damaged);
+        TemporaryFolder dir;
+        WriteBytes(dir.Path() / kIngredientsFile, c.ingredients);
+        WriteBytes(dir.Path() / kCocktailsFile, c.cocktails);
+        const std::string original = ReadBytes(dir.Path() / c.damaged);
+        DataFolder folder(dir.Path());
+        Loaded loaded = LoadFrom(folder);
+        ASSERT_EQ(loaded.problems.size(), 1u);
+        EXPECT_EQ(loaded.problems[0].file, c.damaged);
+        EXPECT_EQ(loaded.problems[0].line, c.line);
+        EXPECT_EQ(loaded.catalogue.Count(), 2u);
+        EXPECT_EQ(loaded.book.Count(), 1u);
+        // Loading alone writes nothing.
+        EXPECT_EQ(FolderEntries(dir.Path()), kJustTheDataFiles);
+
+        EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).empty());
+        const fs::path backup = dir.Path() / (c.damaged + ".bak");
+        EXPECT_EQ(ReadBytes(backup), original);
+        EXPECT_FALSE(fs::exists(dir.Path() / (c.clean + ".bak")));
+        EXPECT_EQ(ReadBytes(dir.Path() / kIngredientsFile), kIngredients);
+        EXPECT_EQ(ReadBytes(dir.Path() / kCocktailsFile), kCocktails);
+
+        // A later save replaces the data file only: the copy still holds what the damaged file held.
+        AddRhum(loaded.catalogue);
+        EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).empty());
+        EXPECT_EQ(ReadBytes(backup), original);
+        EXPECT_EQ(ReadBytes(dir.Path() / kIngredientsFile), kIngredients + "Rhum\t3\t");
+        EXPECT_EQ(FolderEntries(dir.Path()).size(), 3u);
+    }
+}
+
+// A data file whose name a folder holds cannot be written: the save says which file and why, in
+// French, leaves the folder as it was, and still writes the other file.
+TEST_F(DataFolderTest, SaveReportsAFileNameTakenByAFolderAndStillWritesTheOther) {
+    for (const std::string blocked : {kIngredientsFile, kCocktailsFile}) {
+        SCOPED_TRACE(blocked);
+        TemporaryFolder dir;
+        DataFolder folder(dir.Path());
+        Loaded loaded = LoadFrom(folder);
+        loaded.catalogue = IngredientCatalogue(kTestLocale);
+        AddRhum(loaded.catalogue);
+        loaded.book.Add("Ti' punch", MakeCocktail({{1, 100}}, {0.7f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}));
+        fs::create_directory(dir.Path() / blocked);
+        WriteBytes(dir.Path() / blocked / "keep.txt", "old");
+
+        const std::vector<SaveProblem> problems = folder.Save(loaded.catalogue, loaded.book);
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0].file, blocked);
+        EXPECT_NE(problems[0].reason.find("dossier"), std::string::npos) << problems[0].reason;
+        EXPECT_EQ(ReadBytes(dir.Path() / blocked / "keep.txt"), "old");
+        EXPECT_EQ(FolderEntries(dir.Path()), kJustTheDataFiles);
+        const std::string other = blocked == kIngredientsFile ? kCocktailsFile : kIngredientsFile;
+        EXPECT_EQ(ReadBytes(dir.Path() / other), other == kIngredientsFile
+                                                     ? FormatIngredients(loaded.catalogue)
+                                                     : FormatCocktails(loaded.book));
+        const std::string message = DescribeSaveProblems(problems);
+        EXPECT_NE(message.find(blocked), std::string::npos) << message;
+        EXPECT_NE(message.find("Un fichier n'a pas pu être sauvegardé"), std::string::npos) << message;
+        EXPECT_NE(message.find("L'ancien contenu de ce fichier est resté intact."), std::string::npos)
+            << message;
+    }
+}
+
+TEST_F(DataFolderTest, SaveIntoAFolderThatIsGoneReportsBothFiles) {
+    WriteFiles(kIngredients, kCocktails);
+    const fs::path gone = dir_.Path() / "gone";
+    fs::create_directory(gone);
+    WriteBytes(gone / kIngredientsFile, kIngredients);
+    DataFolder folder(gone);
+    Loaded loaded = LoadFrom(folder);
+    EXPECT_TRUE(loaded.problems.empty());
+    fs::remove_all(gone);
+
+    const std::vector<SaveProblem> problems = folder.Save(loaded.catalogue, loaded.book);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].file, kIngredientsFile);
+    EXPECT_EQ(problems[1].file, kCocktailsFile);
+    for (const SaveProblem& problem : problems) {
+        EXPECT_NE(problem.reason.find("n'existe pas"), std::string::npos) << problem.reason;
+    }
+    EXPECT_FALSE(fs::exists(gone));
+    const std::string message = DescribeSaveProblems(problems);
+    EXPECT_NE(message.find("- ingredients.txt : "), std::string::npos) << message;
+    EXPECT_NE(message.find("- cocktails.txt : "), std::string::npos) << message;
+    EXPECT_NE(message.find("Des fichiers n'ont pas pu être sauvegardés"), std::string::npos) << message;
+}
+
+// A write that fails half-way (a full disk) leaves the old file exactly as it was and no temporary
+// file behind; the other file is still written.
+TEST_F(DataFolderTest, FailedWriteLeavesTheOldFileIntact) {
+    WriteFiles(kIngredients, kCocktails);
+    DataFolder folder(dir_.Path(), FailingWrite(std::string("/") + kIngredientsFile, ENOSPC));
+    Loaded loaded = LoadFrom(folder);
+    AddRhum(loaded.catalogue);
+    loaded.book.Add("Daiquiri", MakeCocktail({{3, 100}}, {0.9f}));
+
+    const std::vector<SaveProblem> problems = folder.Save(loaded.catalogue, loaded.book);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].file, kIngredientsFile);
+    EXPECT_NE(problems[0].reason.find("le disque est plein"), std::string::npos) << problems[0].reason;
+    EXPECT_EQ(Read(kIngredientsFile), kIngredients);
+    EXPECT_EQ(Read(kCocktailsFile), FormatCocktails(loaded.book));
+    EXPECT_EQ(Entries(), kJustTheDataFiles);
+}
+
+// When the copy of a damaged file cannot be made, the damaged file is not replaced either.
+TEST_F(DataFolderTest, DamagedFileIsNotReplacedWhenItsCopyCannotBeMade) {
+    const std::string damaged = kIngredients + "Rhum\tx\t";
+    WriteFiles(damaged, kCocktails);
+    fs::create_directory(dir_.Path() / "ingredients.txt.bak");
+    WriteBytes(dir_.Path() / "ingredients.txt.bak" / "keep.txt", "old");
+    DataFolder folder(dir_.Path());
+    Loaded loaded = LoadFrom(folder);
+    ASSERT_EQ(loaded.problems.size(), 1u);
+
+    const std::vector<SaveProblem> problems = folder.Save(loaded.catalogue, loaded.book);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].file, kIngredientsFile);
+    EXPECT_NE(problems[0].reason.find("ingredients.txt.bak"), std::string::npos) << problems[0].reason;
+    EXPECT_EQ(Read(kIngredientsFile), damaged);
+    EXPECT_EQ(Read("ingredients.txt.bak/keep.txt"), "old");
+    EXPECT_EQ(Entries(),
+              (std::vector<std::string>{"cocktails.txt", "ingredients.txt", "ingredients.txt.bak"}));
+}
+
+// A data file that cannot be read is reported, and never replaced by a save that could not copy it.
+TEST_F(DataFolderTest, UnreadableDataFileIsReportedAndNotDestroyed) {
+    fs::create_directory(dir_.Path() / kIngredientsFile);
+    WriteBytes(dir_.Path() / kCocktailsFile, kCocktails);
+    DataFolder folder(dir_.Path());
+    Loaded loaded = LoadFrom(folder);
+    ASSERT_EQ(loaded.problems.size(), 1u);
+    EXPECT_EQ(loaded.problems[0].file, kIngredientsFile);
+    EXPECT_EQ(loaded.problems[0].line, 0);
+    EXPECT_NE(loaded.problems[0].what.find("impossible de lire"), std::string::npos);
+    EXPECT_EQ(loaded.book.Count(), 1u);
+    EXPECT_EQ(loaded.book.At(0).Ingredients[0].Nom, "");
+    EXPECT_EQ(loaded.catalogue.MaxIdIngredient(), 2);
+
+    const std::vector<SaveProblem> problems = folder.Save(loaded.catalogue, loaded.book);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].file, kIngredientsFile);
+    EXPECT_TRUE(fs::is_directory(dir_.Path() / kIngredientsFile));
+    EXPECT_EQ(Read(kCocktailsFile), kCocktails);
+}
+
+TEST(DescribeProblems, LoadProblemsNameTheFileAndLineInFrench) {
+    const std::string message = DescribeLoadProblems(
+        {{"cocktails.txt", 4, "nom vide ; ligne ignorée"}, {"ingredients.txt", 1, "nom trop long"}});
+    EXPECT_NE(message.find("- cocktails.txt, ligne 4 : nom vide ; ligne ignorée\n"), std::string::npos)
+        << message;
+    EXPECT_NE(message.find("- ingredients.txt, ligne 1 : nom trop long\n"), std::string::npos) << message;
+    EXPECT_NE(message.find("cocktails.txt.bak et ingredients.txt.bak"), std::string::npos) << message;
+    EXPECT_EQ(DescribeLoadProblems({}), "");
+    EXPECT_EQ(DescribeSaveProblems({}), "");
+}
