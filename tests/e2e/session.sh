@@ -1,0 +1,269 @@
+#!/usr/bin/env bash
+# A session as a user would have it, driving the real program under Xvfb with xdotool:
+#  1. no data files: add three ingredients, compose a cocktail of two, rate it 57, save, close;
+#  2. both files are checked byte for byte (Windows-1252);
+#  3. start again: a save with no change gives the same bytes; train both networks with 10 passes,
+#     generate a cocktail, keep it, save: the book holds two cocktails;
+#  4. start with a truncated cocktails.txt: the load message shows, and saving keeps
+#     cocktails.txt.bak with the original bytes.
+# Usage: session.sh <calvora program> <close-window helper> <folder of expected files>
+# Exits 77 (skipped) when Xvfb or xdotool is missing.
+set -euo pipefail
+
+calvora=$(realpath "$1") closer=$(realpath "$2") expected=$(realpath "$3")
+
+if [ -z "${CALVORA_E2E_DISPLAY:-}" ]; then
+  for tool in xvfb-run xdotool cmp; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "skipped: $tool is not installed (scripts/setup.sh installs it)"
+      exit 77
+    fi
+  done
+  export CALVORA_E2E_DISPLAY=1
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$0" "$@"
+fi
+
+export LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
+XDG_RUNTIME_DIR=$(mktemp -d /tmp/calvora-e2e-runtime-XXXXXX)
+chmod 700 "$XDG_RUNTIME_DIR"
+export XDG_RUNTIME_DIR
+work=$(mktemp -d /tmp/calvora-e2e-XXXXXX)
+app=""
+cleanup() {
+  if [ -n "$app" ] && kill -0 "$app" 2>/dev/null; then
+    kill "$app" 2>/dev/null || true
+  fi
+  rm -rf "$work" "$XDG_RUNTIME_DIR"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $*"
+  if command -v import >/dev/null; then
+    import -window root "/tmp/calvora-e2e-failure.png" 2>/dev/null &&
+      echo "screen at the failure: /tmp/calvora-e2e-failure.png"
+  fi
+  exit 1
+}
+step() { echo "-- $*"; }
+
+# The client area is 934 x 703 under the menu bar. Controls of a tab page lie at their layout
+# position plus the page's origin inside the client area (the tab widget at 8, 8, its frame and
+# tab bar).
+readonly CLIENT_W=934 CLIENT_H=703 PAGE_X=10 PAGE_Y=34
+# Horizontal centres of the four tabs in the tab bar, and the bar's vertical centre.
+readonly TAB_X=(68 206 394 550) TAB_Y=21
+
+win="" wx=0 wy=0 cx=0 cy=0
+
+# Visible top-level windows of the program, one id a line.
+program_windows() { xdotool search --onlyvisible --name 'Calvora' 2>/dev/null || true; }
+
+# Starts the program in the work folder and waits for its main window.
+start() {
+  (cd "$work" && exec "$calvora") &
+  app=$!
+  win=""
+  for _ in $(seq 100); do
+    for id in $(program_windows); do
+      if xdotool getwindowgeometry "$id" | grep -q "Geometry: ${CLIENT_W}x"; then
+        win=$id
+      fi
+    done
+    [ -n "$win" ] && break
+    kill -0 "$app" 2>/dev/null || fail "the program ended at start-up"
+    sleep 0.1
+  done
+  [ -n "$win" ] || fail "no main window after 10 s"
+  local geometry
+  geometry=$(xdotool getwindowgeometry --shell "$win")
+  local X Y WIDTH HEIGHT
+  eval "$(echo "$geometry" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  wx=$X wy=$Y
+  cx=$X cy=$((Y + HEIGHT - CLIENT_H))
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
+  sleep 0.5
+}
+
+# Closes the main window as its close button would and checks that the program ends with 0.
+close() {
+  "$closer" "$win" || fail "the close request could not be sent"
+  local rc=0
+  for _ in $(seq 100); do
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app" 2>/dev/null && fail "the program did not end after its window was closed"
+  wait "$app" || rc=$?
+  app=""
+  [ "$rc" -eq 0 ] || fail "the program ended with exit code $rc"
+}
+
+# Clicks at client-area coordinates.
+click() {
+  xdotool mousemove --sync $((cx + $1)) $((cy + $2)) click 1
+  sleep 0.15
+}
+# Clicks at tab-page coordinates.
+page() { click $((PAGE_X + $1)) $((PAGE_Y + $2)); }
+tab() { click "${TAB_X[$1 - 1]}" "$TAB_Y"; }
+keys() {
+  xdotool key --delay 10 "$@"
+  sleep 0.1
+}
+# Replaces the text of the edit at tab-page coordinates.
+type_into() {
+  page "$1" "$2"
+  keys ctrl+a
+  xdotool type --delay 25 "$3"
+  sleep 0.1
+}
+# Moves the slider at tab-page coordinates to a position: focus it, Home, then that many steps.
+slide() {
+  page "$1" "$2"
+  keys Home
+  if [ "$3" -gt 0 ]; then
+    for _ in $(seq "$3"); do xdotool key Right; done
+  fi
+  sleep 0.1
+}
+# "Fichier" > "Sauvegarder": the menu title at the menu bar's left, its one item just below.
+save() {
+  xdotool mousemove --sync $((wx + 25)) $((cy - 9)) click 1
+  sleep 0.3
+  xdotool mousemove --sync $((wx + 40)) $((cy + 12)) click 1
+  sleep 0.5
+}
+# The program's windows other than the main window (message boxes).
+dialogs() { program_windows | grep -vx "$win" || true; }
+dismiss_dialogs() {
+  for id in $(dialogs); do
+    xdotool windowfocus --sync "$id" 2>/dev/null || true
+    xdotool key --window "$id" Return
+    sleep 0.3
+  done
+}
+expect_no_dialog() {
+  [ -z "$(dialogs)" ] || fail "unexpected message box after $1"
+}
+same_bytes() {
+  cmp "$1" "$2" || fail "$(basename "$1") differs from $(basename "$2"): $(od -c "$1" | head -n 5)"
+}
+
+# --- 1. A first session with no data files.
+step "1. first start with no data files"
+start
+[ -z "$(ls -A "$work")" ] || fail "the program wrote files at start-up"
+tab 2
+for name in "Gin" "Crème de cassis" "Citron vert"; do
+  # EdIngredient, then "Valider l'ingrédient" (in GroupBox2 at 8, 8).
+  type_into 100 34 "$name"
+  page 100 68
+done
+expect_no_dialog "adding the ingredients"
+# The catalogue (LstIngredients in GroupBox4 at 8, 88) reads Citron vert, Crème de cassis, Gin;
+# its rows are 13 pixels high. Each composer row takes the share slider's value (TBarQtite in
+# GroupBox3 at 200, 8) and the focused catalogue entry ("Ajouter l'ingrédient au cocktail").
+slide 342 36 60
+page 70 139
+page 324 68
+slide 342 36 40
+page 70 126
+page 324 68
+type_into 340 98 "Cassis gin"
+page 316 292
+expect_no_dialog "validating the cocktail"
+# Select the cocktail (first entry of LstCocktails in GroupBox1 at 488, 8), rate Note 57.
+page 560 33
+slide 340 368 57
+page 340 626
+save
+expect_no_dialog "saving"
+close
+
+# --- 2. The files, byte for byte.
+step "2. the saved files"
+same_bytes "$work/ingredients.txt" "$expected/ingredients.txt"
+same_bytes "$work/cocktails.txt" "$expected/cocktails-1.txt"
+
+# --- 3. The state comes back; training, generation, keeping.
+step "3. second start: state, training, generation"
+start
+expect_no_dialog "the second start"
+save
+same_bytes "$work/ingredients.txt" "$expected/ingredients.txt"
+same_bytes "$work/cocktails.txt" "$expected/cocktails-1.txt"
+[ ! -e "$work/cocktails.txt.bak" ] && [ ! -e "$work/ingredients.txt.bak" ] ||
+  fail "a backup was made of files that loaded cleanly"
+
+kept=0
+for attempt in 1 2 3; do
+  tab 1
+  type_into 324 18 "10"
+  page 76 20
+  sleep 0.5
+  page 220 20
+  sleep 0.5
+  expect_no_dialog "training"
+  tab 3
+  # Wanted Note 0 (TbNoteVoulue in GroupBox6 at 8, 8), then "Générer un cocktail".
+  slide 112 157 0
+  page 112 97
+  sleep 1
+  expect_no_dialog "generating"
+  type_into 112 470 "Magique"
+  page 112 500
+  if [ -z "$(dialogs)" ]; then
+    kept=1
+    break
+  fi
+  # "Generer un cocktail": no candidate passed the rating gate with these networks; train anew.
+  echo "no generated cocktail at attempt $attempt"
+  dismiss_dialogs
+done
+[ "$kept" -eq 1 ] || fail "no cocktail could be generated in 3 attempts"
+save
+expect_no_dialog "the second save"
+same_bytes "$work/ingredients.txt" "$expected/ingredients.txt"
+[ "$(wc -l <"$work/cocktails.txt")" -eq 2 ] || fail "the book does not hold two cocktails"
+head -n 1 "$work/cocktails.txt" | cmp - "$expected/cocktails-1.txt" || fail "the first cocktail changed"
+# The kept cocktail: its name, 1 to 3 lines of catalogue ingredients whose shares are tenths adding
+# up to 100, and all six ratings 0.
+tail -n 1 "$work/cocktails.txt" | tr -d '\r' | awk -F'\t' '
+  $1 != "Magique" { print "name " $1; exit 1 }
+  { n = $2; if (n < 1 || n > 3 || NF != 2 + 2 * n + 6) { print "count " n; exit 1 }
+    total = 0
+    for (i = 0; i < n; ++i) {
+      id = $(3 + 2 * i); share = $(4 + 2 * i)
+      if (id < 1 || id > 3 || share % 10 != 0) { print "line " id " " share; exit 1 }
+      total += share
+    }
+    if (total != 100) { print "total " total; exit 1 }
+    for (i = NF - 5; i <= NF; ++i) if ($i != "0.000000") { print "rating " $i; exit 1 } }
+' || fail "the kept cocktail is not as generated: $(tail -n 1 "$work/cocktails.txt")"
+close
+
+# --- 4. A truncated cocktails.txt.
+step "4. start with a truncated cocktails.txt"
+size=$(stat -c %s "$work/cocktails.txt")
+head -c $((size - 12)) "$work/cocktails.txt" >"$work/truncated"
+cp "$work/truncated" "$work/cocktails.txt"
+start
+shown=""
+for _ in $(seq 30); do
+  shown=$(dialogs)
+  [ -n "$shown" ] && break
+  sleep 0.1
+done
+[ -n "$shown" ] || fail "no load message for the truncated cocktails.txt"
+dismiss_dialogs
+expect_no_dialog "dismissing the load message"
+save
+expect_no_dialog "saving after the load message"
+same_bytes "$work/cocktails.txt.bak" "$work/truncated"
+same_bytes "$work/cocktails.txt" "$expected/cocktails-1.txt"
+same_bytes "$work/ingredients.txt" "$expected/ingredients.txt"
+[ ! -e "$work/ingredients.txt.bak" ] || fail "ingredients.txt, which loaded cleanly, got a backup"
+close
+
+echo "end-to-end session passed"
