@@ -1,14 +1,228 @@
 // Handlers of the training, generator and usage tabs.
+#include "learning/GenerationRun.h"
+#include "learning/TrainingRun.h"
+#include "learning/Usage.h"
+#include "neural/Random.h"
 #include "ui/DlgMain.h"
+#include "ui/FileText.h"
+#include "ui/Messages.h"
+#include "ui/WholeNumber.h"
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSlider>
+#include <QTreeWidget>
+#include <algorithm>
+#include <stdexcept>
 
-void TFrmMain::Button1Click() {}
+namespace {
 
-void TFrmMain::Button2Click() {}
+constexpr int kQtiteColumn = 1;
+constexpr int kIdColumn = 2;
+// Where a generated row keeps the Windows-1252 bytes of its ingredient's name.
+constexpr int kNameBytesRole = Qt::UserRole;
 
-void TFrmMain::BtnGenererCocktailClick() {}
+// A progress bar refusing a negative maximum, with the toolkit's French text.
+class ProgressRangeError : public std::runtime_error {
+public:
+    ProgressRangeError() : std::runtime_error("Propriété TProgressBar hors limites") {}
+};
 
-void TFrmMain::BtnValiderCocktailClick() {}
+// Sets a progress bar's maximum as the training and generation runs need it. A negative maximum is
+// refused with an error. A maximum of 0 is shown as an empty bar: Qt would draw a busy indicator.
+void SetProgressMaximum(QProgressBar* bar, int32_t maximum) {
+    if (maximum < 0) {
+        throw ProgressRangeError();
+    }
+    bar->setRange(0, std::max(maximum, 1));
+}
 
-void TFrmMain::BtnMajFreqIngreClick() {}
+// Advances a progress bar by one position; the bar repaints itself when its drawing changes.
+void Advance(QProgressBar* bar) {
+    bar->setValue(bar->value() + 1);
+}
 
-void TFrmMain::LstIngredientsClick() {}
+int32_t TypedWholeNumber(const QLineEdit* edit) {
+    return ParseWholeNumber(edit->text().toStdString());
+}
+
+// The training tab as a training run sees it. Points are gathered during the run and added in one
+// batch when it ends, however it ends.
+class WindowTrainingView : public TrainingView {
+public:
+    explicit WindowTrainingView(TFrmMain& window) : window_(window) {}
+
+    void Tell(const std::string& message) override { ShowMessage(QString::fromStdString(message)); }
+    int32_t TypedPasses() override { return TypedWholeNumber(window_.EdNbIt); }
+    void ClearCurves() override {
+        means_.clear();
+        spreads_.clear();
+        window_.ClearSeries(window_.Series1);
+        window_.ClearSeries(window_.Series5);
+    }
+    void StartProgress(int32_t passes) override {
+        SetProgressMaximum(window_.PbEquilibrage, passes);
+        window_.PbEquilibrage->setValue(0);
+    }
+    void PassDone(const PassReport& report) override {
+        Advance(window_.PbEquilibrage);
+        means_.push_back(report.mean);
+        spreads_.push_back(report.spread);
+    }
+    void SetTitle(const std::string& title) override {
+        window_.SetChartTitle(window_.Chart1, QString::fromStdString(title));
+    }
+    void EndProgress() override { window_.PbEquilibrage->setValue(0); }
+
+    // Adds the gathered points to both curves.
+    void Flush() {
+        window_.AppendValues(window_.Series1, means_);
+        window_.AppendValues(window_.Series5, spreads_);
+        means_.clear();
+        spreads_.clear();
+    }
+
+private:
+    TFrmMain& window_;
+    std::vector<float> means_;
+    std::vector<float> spreads_;
+};
+
+// The generator tab as a generation run sees it; points are added in one batch as for training.
+class WindowGenerationView : public GenerationView {
+public:
+    explicit WindowGenerationView(TFrmMain& window) : window_(window) {}
+
+    void Tell(const std::string& message) override { ShowMessage(QString::fromStdString(message)); }
+    int32_t TypedLines() override { return TypedWholeNumber(window_.EdNbIngredients); }
+    WantedPositions Wanted() override {
+        WantedPositions wanted;
+        wanted.rating = window_.TbNoteVoulue->value();
+        const QSlider* sliders[] = {window_.TbBeauteVoulue, window_.TbAromeVoulu, window_.TbFraicheurVoulue,
+                                    window_.TbDouceurVoulue, window_.TbLongueurVoulue};
+        const QCheckBox* boxes[] = {window_.ChkBeaute, window_.ChkArome, window_.ChkFraicheur,
+                                    window_.ChkDouceur, window_.ChkLongueur};
+        for (std::size_t i = 0; i < kTasteCriteria; ++i) {
+            wanted.taste[i] = sliders[i]->value();
+            wanted.ticked[i] = boxes[i]->isChecked();
+        }
+        return wanted;
+    }
+    int32_t TypedTries() override { return TypedWholeNumber(window_.EdNbCombinaisons); }
+    void ClearPoints() override {
+        ratings_.clear();
+        distances_.clear();
+        window_.ClearSeries(window_.Series3);
+        window_.ClearSeries(window_.Series2);
+    }
+    void StartProgress(int32_t tries) override {
+        window_.PbGenerationCock->setValue(0);
+        SetProgressMaximum(window_.PbGenerationCock, tries);
+    }
+    void Rated(float rating) override { ratings_.push_back(rating); }
+    void Measured(float distance) override { distances_.push_back(distance); }
+    void TryDone(const TryReport&) override { Advance(window_.PbGenerationCock); }
+    void EndProgress() override { window_.PbGenerationCock->setValue(0); }
+    void ShowResult(const std::vector<GeneratedRow>& rows) override {
+        QTreeWidget* list = window_.LstGeneratedCocktail;
+        list->clear();
+        for (const GeneratedRow& row : rows) {
+            QTreeWidgetItem* item = TFrmMain::AppendReportRow(list, FileTextToQString(row.nom),
+                                                              QString::asprintf("%d%%", row.percent),
+                                                              QString::asprintf("%d", row.id));
+            item->setData(0, kNameBytesRole, QByteArray::fromStdString(row.nom));
+        }
+    }
+
+    // Adds the gathered points to both charts.
+    void Flush() {
+        window_.AppendValues(window_.Series3, ratings_);
+        window_.AppendValues(window_.Series2, distances_);
+        ratings_.clear();
+        distances_.clear();
+    }
+
+private:
+    TFrmMain& window_;
+    std::vector<float> ratings_;
+    std::vector<float> distances_;
+};
+
+// Runs a training or generation run and adds its gathered points on every way out.
+template <class View, class Run> void RunCharted(View& view, Run&& run) {
+    try {
+        run();
+    } catch (...) {
+        view.Flush();
+        throw;
+    }
+    view.Flush();
+}
+
+} // namespace
+
+void TFrmMain::Button1Click() {
+    WindowTrainingView view(*this);
+    RunCharted(view,
+               [&] { RunTraining(TrainingKind::Rating, catalogue_, book_, RnaNotes, RnaNotesOk, view); });
+}
+
+void TFrmMain::Button2Click() {
+    WindowTrainingView view(*this);
+    RunCharted(view, [&] { RunTraining(TrainingKind::Taste, catalogue_, book_, RnaGout, RnaGoutOk, view); });
+}
+
+void TFrmMain::BtnGenererCocktailClick() {
+    WindowGenerationView view(*this);
+    const GenerationNetworks networks{RnaNotes.get(), RnaNotesOk, RnaGout.get(), RnaGoutOk};
+    RunCharted(view, [&] { RunGeneration(networks, catalogue_, view); });
+}
+
+void TFrmMain::BtnValiderCocktailClick() {
+    const QString title = EdTitreCocktailGenere->text();
+    if (title.isEmpty()) {
+        ShowMessage(QStringLiteral("Donner un nom au cocktail"));
+        return;
+    }
+    const int rows = LstGeneratedCocktail->topLevelItemCount();
+    if (rows == 0) {
+        ShowMessage(QStringLiteral("Generer un cocktail"));
+        return;
+    }
+    std::optional<std::string> name = AcceptTypedName(title, kMaxCocktailName);
+    if (!name) {
+        return;
+    }
+    if (book_.Count() >= kMaxEntries) {
+        ShowMessage(QStringLiteral("Le livre est plein : il ne peut pas compter plus de %1 cocktails")
+                        .arg(kMaxEntries));
+        return;
+    }
+    // All six ratings 0, unlike a composed cocktail.
+    Cocktail cocktail;
+    cocktail.Ingredients.reserve(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        const QTreeWidgetItem* row = LstGeneratedCocktail->topLevelItem(r);
+        Ingredient line;
+        line.Nom = row->data(0, kNameBytesRole).toByteArray().toStdString();
+        QString share = row->text(kQtiteColumn);
+        share.chop(1);
+        line.Qtite = ParseWholeNumber(share.toStdString());
+        line.Id = ParseWholeNumber(row->text(kIdColumn).toStdString());
+        cocktail.Ingredients.push_back(std::move(line));
+    }
+    AddCocktailToBook(std::move(*name), std::move(cocktail));
+}
+
+void TFrmMain::BtnMajFreqIngreClick() {
+    CountUsage(catalogue_, book_);
+    SetUsageBars(IngredientBars(catalogue_, ProgramRandom()));
+}
+
+void TFrmMain::LstIngredientsClick() {
+    const std::optional<std::vector<bool>> selection =
+        MakeableSelection(catalogue_, book_, IngredientSelectionFlags());
+    if (selection) {
+        SetBookSelection(*selection);
+    }
+}

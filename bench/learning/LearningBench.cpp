@@ -1,0 +1,139 @@
+// Default training runs and a default generation on the real cocktail book, and the share of a
+// training run spent outside CNeuralNet::Learn.
+#include "BenchBook.h"
+
+#include "neural/Random.h"
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+namespace {
+
+// Default rating or taste run: "500" typed, 501 passes over the whole book.
+void DefaultRun(benchmark::State& state, TrainingKind kind) {
+    const BenchBook& real = RealBook();
+    for (auto _ : state) {
+        std::unique_ptr<CNeuralNet> network;
+        bool trained = false;
+        BatchTrainingView view(500);
+        RunTraining(kind, real.catalogue, real.book, network, trained, view);
+        benchmark::DoNotOptimize(view.Points());
+    }
+    state.counters["ingredients"] = static_cast<double>(real.catalogue.Count());
+    state.counters["cocktails"] = static_cast<double>(real.book.Count());
+}
+
+void BM_RatingRun(benchmark::State& state) {
+    DefaultRun(state, TrainingKind::Rating);
+}
+void BM_TasteRun(benchmark::State& state) {
+    DefaultRun(state, TrainingKind::Taste);
+}
+
+// Both networks trained by default runs, once.
+struct TrainedNetworks {
+    std::unique_ptr<CNeuralNet> notes;
+    std::unique_ptr<CNeuralNet> gout;
+};
+TrainedNetworks& Trained() {
+    static TrainedNetworks networks = [] {
+        TrainedNetworks trained;
+        bool ok = false;
+        BatchTrainingView rating(500);
+        RunTraining(TrainingKind::Rating, RealBook().catalogue, RealBook().book, trained.notes, ok, rating);
+        BatchTrainingView taste(500);
+        RunTraining(TrainingKind::Taste, RealBook().catalogue, RealBook().book, trained.gout, ok, taste);
+        return trained;
+    }();
+    return networks;
+}
+
+// Default generation: 2000 tries of 3 lines, wanted rating 50; range(0) criteria ticked from the first.
+void BM_Generation(benchmark::State& state) {
+    TrainedNetworks& networks = Trained();
+    WantedPositions wanted;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        wanted.ticked[static_cast<std::size_t>(i)] = true;
+    }
+    const GenerationNetworks scoring{networks.notes.get(), true, networks.gout.get(), true};
+    std::size_t gated = 0;
+    for (auto _ : state) {
+        BatchGenerationView view(3, 2000, wanted);
+        RunGeneration(scoring, RealBook().catalogue, view);
+        gated = view.Gated();
+    }
+    state.counters["gated"] = static_cast<double>(gated);
+}
+
+// The share of a default run spent outside Learn, bounded from above: building the network and the
+// training set, plus the same 501 passes over a book of the same size with a network that has no
+// inputs and no hidden neurons, whose Learn costs next to nothing (what remains is the statistics, the
+// reports and the view). Compared with a whole default run timed in the same iteration.
+void TrainingOverhead(benchmark::State& state, TrainingKind kind) {
+    using Clock = std::chrono::steady_clock;
+    const BenchBook& real = RealBook();
+    const std::size_t outputs = TargetCount(kind);
+    TrainingSet empty;
+    empty.targets = outputs;
+    empty.rows = real.book.Count();
+    empty.targetValues.assign(empty.rows * outputs, 0.5f);
+    const uint16_t emptySizes[] = {0, 0, static_cast<uint16_t>(outputs)};
+    double runSeconds = 0;
+    double outsideSeconds = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        std::unique_ptr<CNeuralNet> network;
+        bool trained = false;
+        BatchTrainingView view(500);
+        RunTraining(kind, real.catalogue, real.book, network, trained, view);
+        const auto ran = Clock::now();
+
+        std::unique_ptr<CNeuralNet> built = MakeTrainingNetwork(kind, real.catalogue.Count());
+        const TrainingSet set = BuildTrainingSet(kind, real.catalogue, real.book);
+        benchmark::DoNotOptimize(set.inputValues.data());
+        CNeuralNet nothing(3, emptySizes, kTrainingLearningRate, kTrainingGain);
+        BatchTrainingView passes(500);
+        RunPasses(nothing, empty, PassMeanDivisor(kind, empty.rows), PassCount(500), passes);
+        const auto outside = Clock::now();
+        runSeconds += std::chrono::duration<double>(ran - start).count();
+        outsideSeconds += std::chrono::duration<double>(outside - ran).count();
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["run_ms"] = runSeconds * 1000 / iterations;
+    state.counters["outside_learn_ms"] = outsideSeconds * 1000 / iterations;
+    state.counters["outside_learn_pct"] = 100.0 * outsideSeconds / runSeconds;
+}
+
+void BM_RatingRunOutsideLearn(benchmark::State& state) {
+    TrainingOverhead(state, TrainingKind::Rating);
+}
+void BM_TasteRunOutsideLearn(benchmark::State& state) {
+    TrainingOverhead(state, TrainingKind::Taste);
+}
+
+// The parts of a run around the learning, each alone.
+void BM_BuildTrainingSet(benchmark::State& state) {
+    for (auto _ : state) {
+        const TrainingSet set = BuildTrainingSet(TrainingKind::Taste, RealBook().catalogue, RealBook().book);
+        benchmark::DoNotOptimize(set.inputValues.data());
+    }
+}
+
+void BM_MakeRatingNetwork(benchmark::State& state) {
+    for (auto _ : state) {
+        std::unique_ptr<CNeuralNet> network =
+            MakeTrainingNetwork(TrainingKind::Rating, RealBook().catalogue.Count());
+        benchmark::DoNotOptimize(network.get());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_RatingRun)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TasteRun)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Generation)->Arg(0)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RatingRunOutsideLearn)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TasteRunOutsideLearn)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildTrainingSet)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MakeRatingNetwork)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
