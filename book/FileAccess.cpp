@@ -35,7 +35,9 @@ private:
     int fd_;
 };
 
-std::string Reason(const std::string& step, int error) { return step + " : " + FrenchSystemError(error); }
+std::string Reason(const std::string& step, int error) {
+    return step + " : " + FrenchSystemError(error);
+}
 
 // Makes a rename in folder durable; a folder that cannot be synced is no reason to fail the save.
 void SyncFolder(const std::filesystem::path& folder) {
@@ -46,12 +48,26 @@ void SyncFolder(const std::filesystem::path& folder) {
     }
 }
 
-// Writes bytes to the temporary file, synced and closed; on failure removes it and gives the reason.
+// The permission bits of an existing regular file, so that its replacement keeps them.
+std::optional<mode_t> PermissionsOf(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    return static_cast<mode_t>(status.st_mode & 07777);
+}
+
+// Writes bytes to the temporary file, synced and closed, with the given permission bits when set; on
+// failure removes it and gives the reason.
 std::optional<std::string> WriteTemporary(const std::filesystem::path& temporary, std::string_view bytes,
-                                          const WriteCall& write) {
+                                          const WriteCall& write, std::optional<mode_t> permissions) {
     FileHandle file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (file.Get() < 0) {
         return Reason("impossible de créer le fichier temporaire " + temporary.filename().string(), errno);
+    }
+    if (permissions) {
+        // Best effort: a file that keeps the default permissions is still a good file.
+        (void)::fchmod(file.Get(), *permissions);
     }
     std::optional<std::string> fault;
     if (const int error = write(file.Get(), bytes); error != 0) {
@@ -61,8 +77,8 @@ std::optional<std::string> WriteTemporary(const std::filesystem::path& temporary
                            temporary.filename().string(),
                        errno);
     } else if (const int closeError = file.Close(); closeError != 0) {
-        fault = Reason("impossible de fermer le fichier temporaire " + temporary.filename().string(),
-                       closeError);
+        fault =
+            Reason("impossible de fermer le fichier temporaire " + temporary.filename().string(), closeError);
     }
     if (fault) {
         // Only the file this save created is removed: ::unlink never removes a folder.
@@ -79,7 +95,8 @@ std::filesystem::path TemporaryFor(const std::filesystem::path& target) {
 }
 
 // Renames the written temporary file over target; on failure removes it and gives the reason.
-std::optional<std::string> RenameOver(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+std::optional<std::string> RenameOver(const std::filesystem::path& temporary,
+                                      const std::filesystem::path& target) {
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
@@ -90,7 +107,8 @@ std::optional<std::string> RenameOver(const std::filesystem::path& temporary, co
 }
 
 // Copies the file that target is about to stop being into backup; an absent target needs no copy.
-std::optional<std::string> KeepCopy(const std::filesystem::path& target, const std::filesystem::path& backup) {
+std::optional<std::string> KeepCopy(const std::filesystem::path& target,
+                                    const std::filesystem::path& backup) {
     // The old file is read just before it is replaced, so the copy holds exactly what goes.
     const FileBytes old = ReadWholeFile(target);
     if (old.absent) {
@@ -101,13 +119,14 @@ std::optional<std::string> KeepCopy(const std::filesystem::path& target, const s
         fault = Reason("impossible de lire l'ancien fichier", old.error);
     } else {
         const std::filesystem::path temporary = TemporaryFor(backup);
-        fault = WriteTemporary(temporary, old.bytes, WriteAll);
+        fault = WriteTemporary(temporary, old.bytes, WriteAll, PermissionsOf(target));
         if (!fault) {
             fault = RenameOver(temporary, backup);
         }
     }
     if (fault) {
-        return "impossible de garder l'ancien fichier dans " + backup.filename().string() + " (" + *fault + ")";
+        return "impossible de garder l'ancien fichier dans " + backup.filename().string() + " (" + *fault +
+               ")";
     }
     return std::nullopt;
 }
@@ -162,7 +181,7 @@ std::optional<std::string> ReplaceFile(const std::filesystem::path& target, std:
                                        const std::optional<std::filesystem::path>& backup,
                                        const WriteCall& write) {
     const std::filesystem::path temporary = TemporaryFor(target);
-    if (auto fault = WriteTemporary(temporary, bytes, write)) {
+    if (auto fault = WriteTemporary(temporary, bytes, write, PermissionsOf(target))) {
         return fault;
     }
     if (backup) {

@@ -27,7 +27,8 @@ int WriteAll(int fd, std::string_view bytes);
 
 // Replaces target with bytes so that an interrupted or failed save never leaves a half-written file:
 // writes <target>.tmp in the same folder, syncs it, then renames it over target. When backup is set,
-// the file being replaced is first copied there the same way (an absent target needs no copy).
+// the file being replaced is first copied there the same way (an absent target needs no copy). The new
+// file and the copy keep the permission bits of the file they replace.
 // Returns none on success, else a French reason; the temporary file is then removed and target is
 // left as it was.
 std::optional<std::string> ReplaceFile(const std::filesystem::path& target, std::string_view bytes,

@@ -285,3 +285,21 @@ TEST(DescribeProblems, LoadProblemsNameTheFileAndLineInFrench) {
     EXPECT_EQ(DescribeLoadProblems({}), "");
     EXPECT_EQ(DescribeSaveProblems({}), "");
 }
+
+TEST_F(DataFolderTest, ReplacedFilesKeepTheirPermissions) {
+    WriteFiles(kIngredients + "Rhum", kCocktails);
+    fs::permissions(dir_.Path() / kIngredientsFile,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::permissions(dir_.Path() / kCocktailsFile, fs::perms::owner_read | fs::perms::owner_write);
+    DataFolder folder(dir_.Path());
+    Loaded loaded = LoadFrom(folder);
+    ASSERT_EQ(loaded.problems.size(), 1u);
+    EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).empty());
+    const auto mode = [&](const std::string& name) {
+        return fs::status(dir_.Path() / name).permissions() & fs::perms::mask;
+    };
+    EXPECT_EQ(mode(kIngredientsFile), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(mode("ingredients.txt.bak"),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(mode(kCocktailsFile), fs::perms::owner_read | fs::perms::owner_write);
+}
