@@ -43,4 +43,6 @@ void IngredientCatalogue::NoteIdInUse(int32_t id) {
     }
 }
 
-int32_t IngredientCatalogue::IssueId() { return ++maxId_; }
+int32_t IngredientCatalogue::IssueId() {
+    return ++maxId_;
+}

@@ -21,7 +21,11 @@ struct Cocktail {
 };
 
 // Well rated: Note above 0.5.
-inline bool IsWellRated(const Cocktail& c) { return c.Note > 0.5f; }
+inline bool IsWellRated(const Cocktail& c) {
+    return c.Note > 0.5f;
+}
 
 // Icon of a book entry: 0 (green gem) when well rated, 1 (red gem) otherwise.
-inline int BookIcon(const Cocktail& c) { return IsWellRated(c) ? 0 : 1; }
+inline int BookIcon(const Cocktail& c) {
+    return IsWellRated(c) ? 0 : 1;
+}

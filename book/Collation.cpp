@@ -20,7 +20,8 @@ icu::Locale LocaleFor(const std::string& name) {
     return icu::Locale::createFromName(chosen.c_str());
 }
 
-std::unique_ptr<icu::Collator> MakeCollator(const std::string& locale, icu::Collator::ECollationStrength strength) {
+std::unique_ptr<icu::Collator> MakeCollator(const std::string& locale,
+                                            icu::Collator::ECollationStrength strength) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(LocaleFor(locale), status));
     if (U_FAILURE(status) || !collator) {
@@ -69,7 +70,8 @@ NameCollation NameCollation::ForBook(const std::string& locale) {
 
 std::string NameCollation::SortKey(std::string_view name) const {
     const std::string utf8 = Windows1252ToUtf8(name);
-    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    const icu::UnicodeString text =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     std::vector<uint8_t> key(64);
     int32_t length = impl_->collator->getSortKey(text, key.data(), static_cast<int32_t>(key.size()));
     if (length > static_cast<int32_t>(key.size())) {

@@ -38,9 +38,8 @@ bool LoadFile(const std::filesystem::path& folder, const char* name, std::vector
 std::vector<LoadProblem> DataFolder::Load(IngredientCatalogue& catalogue, CocktailBook& book) {
     std::vector<LoadProblem> problems;
     // The catalogue is complete before the first cocktail is read: each line takes its name from it.
-    backupIngredients_ = LoadFile(folder_, kIngredientsFile, problems, [&](std::string_view bytes) {
-        return LoadIngredients(bytes, catalogue);
-    });
+    backupIngredients_ = LoadFile(folder_, kIngredientsFile, problems,
+                                  [&](std::string_view bytes) { return LoadIngredients(bytes, catalogue); });
     backupCocktails_ = LoadFile(folder_, kCocktailsFile, problems, [&](std::string_view bytes) {
         return LoadCocktails(bytes, catalogue, book);
     });

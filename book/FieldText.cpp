@@ -13,8 +13,8 @@ void AppendRating(std::string& out, float value) {
     // Fixed notation of the exact binary value, rounded to six decimals like printf; a float's
     // largest value needs 39 digits before the point.
     char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 6);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                      std::chars_format::fixed, 6);
     out.append(buffer, result.ptr);
 }
 

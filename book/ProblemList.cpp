@@ -13,8 +13,8 @@ void ProblemList::Add(int line, std::string what) {
 
 std::vector<ParseProblem> ProblemList::Take() {
     if (unlisted_ > 0) {
-        problems_.push_back({firstUnlistedLine_, std::to_string(unlisted_) +
-                                                     " autre(s) problème(s) à partir de cette ligne"});
+        problems_.push_back({firstUnlistedLine_,
+                             std::to_string(unlisted_) + " autre(s) problème(s) à partir de cette ligne"});
         unlisted_ = 0;
     }
     return std::move(problems_);
