@@ -18,7 +18,9 @@ struct Link {
 };
 
 // A fully connected feed-forward network of 32-bit floats with a bipolar sigmoid and no biases.
-// Storage is one contiguous array per layer and per gap, allocated once at construction.
+// Storage is one contiguous array per layer and per gap, allocated once at construction; passes allocate
+// nothing. Every value is rounded exactly where the network's definition rounds it (32-bit stores,
+// extended precision in between), though most steps run in float or double with an exactness test.
 class CNeuralNet {
 public:
     // Builds the network with random weights drawn from the program's generator, reseeded from the clock.
@@ -28,6 +30,9 @@ public:
     void Propagate(const float* inputs, float* outputs);
     // One backpropagation step on one sample; error receives the sum of |target - output|.
     void Learn(const float* inputs, const float* targets, float& error);
+    // To be called after weights were written directly once a pass has run, so the next pass checks them
+    // all again (writing them between construction and the first pass needs no call).
+    void WeightsChanged();
 
     // Neurons[i][j]: neuron j of layer i.
     std::vector<std::unique_ptr<Neuron[]>> Neurons;
@@ -48,6 +53,38 @@ private:
     // Its derivative 2 Gain / (e^y + e^-y + 2) with y = Gain x rounded, in extended precision.
     long double Derivative(float x) const;
 
+    // Sources of one gap whose output is not 0, in ascending order, with their outputs.
+    struct ActiveSources {
+        std::vector<uint32_t> index;
+        std::vector<float> output;
+        uint32_t count = 0;
+    };
+
+    // Sets the input layer and lists its non-zero outputs.
+    void PassInputLayer(const float* inputs);
+    // Computes layer i from layer i - 1; a sparse pass visits only links of listed sources. Returns false
+    // when a dense pass met a weight that makes skipping unsafe (infinite, not a number, or -0).
+    bool PassLayer(uint32_t i, bool sparse);
+    // Lists the non-zero outputs of layer i as the sources of gap i and the sources no longer active.
+    void ListActive(uint32_t i);
+    // The derivative of neuron j of layer i at its last sum, rounded to float.
+    float NeuronDerivative(uint32_t i, uint32_t j) const;
+    // Error terms of every layer behind the input layer.
+    void ComputeDeltas(const float* targets);
+    // Changes every weight of gap g once from the error terms; returns false when a new weight makes
+    // skipping unsafe.
+    bool UpdateGap(uint32_t g);
+
     // Receives the outputs of the forward pass inside Learn.
     std::vector<float> scratch_;
+    // Per gap: the sources active in the last pass; those of the pass before it (a spare buffer once the
+    // list is built); and the sources active then but not now, whose links go back to Input 0.
+    std::vector<ActiveSources> active_;
+    std::vector<ActiveSources> previous_;
+    std::vector<ActiveSources> cleared_;
+    // Per layer: exp(Gain × Sum) of each neuron at the last pass, reused by the derivative when Gain is 1.
+    std::vector<std::vector<double>> expOfSum_;
+    // True when every weight is finite and not -0 and every link of a source missing from active_ holds
+    // Input 0 and Product 0 × Weight: then links of zero outputs can be skipped without changing a bit.
+    bool sparseSafe_ = false;
 };
