@@ -7,11 +7,17 @@
 struct Cocktail {
     // The lines in the order they were composed or read.
     std::vector<Ingredient> Ingredients;
+    // Overall rating.
     float Note = 0;
+    // Looks.
     float Beaute = 0;
+    // Aroma.
     float Arome = 0;
+    // Freshness.
     float Fraicheur = 0;
+    // Sweetness.
     float Douceur = 0;
+    // Length.
     float Longueur = 0;
 
     // Number of lines.
