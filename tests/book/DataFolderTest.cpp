@@ -303,3 +303,18 @@ TEST_F(DataFolderTest, ReplacedFilesKeepTheirPermissions) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(mode(kCocktailsFile), fs::perms::owner_read | fs::perms::owner_write);
 }
+
+// What an interrupted save left behind does not stop the next one.
+TEST_F(DataFolderTest, LeftoverTemporaryFilesAreReplaced) {
+    WriteFiles(kIngredients, kCocktails);
+    WriteBytes(dir_.Path() / "ingredients.txt.tmp", "half a fi");
+    WriteBytes(dir_.Path() / "cocktails.txt.tmp", std::string(100000, 'x'));
+    DataFolder folder(dir_.Path());
+    Loaded loaded = LoadFrom(folder);
+    EXPECT_TRUE(loaded.problems.empty());
+    AddRhum(loaded.catalogue);
+    EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).empty());
+    EXPECT_EQ(Read(kIngredientsFile), kIngredients + "Rhum\t3\t");
+    EXPECT_EQ(Read(kCocktailsFile), kCocktails);
+    EXPECT_EQ(Entries(), kJustTheDataFiles);
+}
