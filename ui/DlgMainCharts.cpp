@@ -12,6 +12,9 @@ namespace {
 QChart* MakeChart(QChartView* view, const QString& title, bool legend) {
     auto* chart = new QChart;
     chart->setObjectName(view->objectName());
+    // Owned by the view's scene; also a child object of the view so that its series are found by
+    // name from the window.
+    chart->setParent(view);
     chart->setTitle(title);
     chart->setPlotAreaBackgroundVisible(false);
     chart->legend()->setVisible(legend);
@@ -53,6 +56,17 @@ QAbstractAxis* HorizontalAxis(QChart* chart) {
 
 // Axes marked so are kept at the range they were given.
 constexpr const char* kFixedRange = "calvoraFixedRange";
+
+// The lowest and the highest corner of some points (at least one).
+std::pair<QPointF, QPointF> Corners(const QList<QPointF>& points) {
+    QPointF low = points.front();
+    QPointF high = low;
+    for (const QPointF& point : points) {
+        low = QPointF(std::min(low.x(), point.x()), std::min(low.y(), point.y()));
+        high = QPointF(std::max(high.x(), point.x()), std::max(high.y(), point.y()));
+    }
+    return {low, high};
+}
 
 bool IsLogarithmic(const QAbstractAxis* axis) { return axis != nullptr && axis->type() == QAbstractAxis::AxisTypeLogValue; }
 
@@ -134,14 +148,17 @@ void TFrmMain::ClearSeries(QXYSeries* series) {
         return;
     }
     bounds_[chart] = ChartBounds{};
+    QList<QPointF> remaining;
     for (QAbstractSeries* other : chart->series()) {
-        auto* xy = qobject_cast<QXYSeries*>(other);
-        if (xy == nullptr) {
-            continue;
+        if (auto* xy = qobject_cast<QXYSeries*>(other)) {
+            remaining.append(xy->points());
         }
-        for (const QPointF& point : xy->points()) {
-            WidenAxes(chart, point.x(), point.y());
-        }
+    }
+    // Widened by the two corners only: every change of a range lays out every point again.
+    if (!remaining.isEmpty()) {
+        const auto [low, high] = Corners(remaining);
+        WidenAxes(chart, low.x(), low.y());
+        WidenAxes(chart, high.x(), high.y());
     }
 }
 
@@ -181,12 +198,14 @@ void TFrmMain::AppendValues(QXYSeries* series, const std::vector<float>& values)
     if (points.isEmpty()) {
         return;
     }
-    series->append(points);
+    // The axes are widened by the batch's two corners before the points are added: every change of a
+    // range lays out every point of the series again.
     if (chart != nullptr) {
-        for (const QPointF& point : points) {
-            WidenAxes(chart, point.x(), point.y());
-        }
+        const auto [low, high] = Corners(points);
+        WidenAxes(chart, low.x(), low.y());
+        WidenAxes(chart, high.x(), high.y());
     }
+    series->append(points);
 }
 
 void TFrmMain::WidenAxes(QChart* chart, double x, double y) {

@@ -1,0 +1,96 @@
+#pragma once
+#include "ui/DlgMain.h"
+#include <QAbstractItemView>
+#include <QPoint>
+#include <QString>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A fresh temporary folder, removed with its contents at the end of the test.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    // The folder.
+    const std::filesystem::path& Path() const { return path_; }
+    // Writes a file of the folder with exactly these bytes.
+    void Write(const std::string& name, const std::string& bytes) const;
+    // The bytes of a file of the folder; empty when it does not exist.
+    std::string Read(const std::string& name) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// Receives the window's plain messages and error boxes instead of modal dialogs while it lives.
+class MessageRecorder {
+public:
+    MessageRecorder();
+    ~MessageRecorder();
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+    // Texts of the plain messages, in order.
+    std::vector<QString> information;
+    // Texts of the error boxes, in order.
+    std::vector<QString> errors;
+    // Forgets what was received so far.
+    void Clear();
+};
+
+// A window over a temporary folder, with the controls reached by their object names.
+class WindowTest : public testing::Test {
+protected:
+    TempFolder folder;
+    MessageRecorder messages;
+    std::unique_ptr<TFrmMain> window;
+
+    // Creates the window over the folder, shows it and lets pending events run.
+    TFrmMain& Open();
+    // Runs pending events (timers of 0 ms, queued calls).
+    static void Settle();
+
+    // The child of the window with this objectName and type; fails the test when there is none.
+    template <class T> T* Find(const char* name) const {
+        T* found = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << "no " << name;
+        return found;
+    }
+
+    // Clicks the push button of this name with the mouse.
+    void Click(const char* button);
+    // Empties the edit of this name and types the text into it with key events.
+    void Type(const char* edit, const QString& text);
+    // Clicks the entry at a row of a list with the mouse (with modifier keys for extended selection).
+    void ClickRow(QAbstractItemView* list, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Double-clicks the entry at a row of a list.
+    void DoubleClickRow(QAbstractItemView* list, int row);
+    // Opens a list's pop-up menu at a point of its viewport and clicks the item of this name.
+    void ChoosePopupItem(QAbstractItemView* list, QPoint at, const char* actionName);
+    // Opens a list's pop-up menu over the given row and clicks the item of this name.
+    void ChoosePopupItemOverRow(QAbstractItemView* list, int row, const char* actionName);
+
+    // Types a name into EdIngredient and clicks "Valider l'ingrédient".
+    void AddIngredient(const QString& name);
+    // Sets the share slider, focuses the catalogue entry of this name and clicks "Ajouter l'ingrédient au cocktail".
+    void AddComposerRow(const QString& ingredient, int share);
+    // Types a title and clicks "Valider le cocktail ".
+    void ValidateCocktail(const QString& title);
+    // The catalogue row showing this name (the first), or -1.
+    int CatalogueRow(const QString& name) const;
+    // The book row showing this name (the first), or -1.
+    int BookRow(const QString& name) const;
+    // The names shown by the catalogue, in order.
+    std::vector<QString> CatalogueNames() const;
+    // The names shown by the book, in order.
+    std::vector<QString> BookNames() const;
+    // The icon index (0 green, 1 red) shown by a book row, or -1 when it matches neither.
+    int BookRowIcon(int row) const;
+};
+
+// The Windows-1252 bytes of a Latin-1 string literal written in UTF-8 (test data helper).
+std::string Cp1252(const char* utf8);
