@@ -205,7 +205,10 @@ void TFrmMain::AppendValues(QXYSeries* series, const std::vector<float>& values)
         WidenAxes(chart, low.x(), low.y());
         WidenAxes(chart, high.x(), high.y());
     }
-    series->append(points);
+    // append() of a list still reports, and lays out, every point on its own; replace() does it once.
+    QList<QPointF> all = series->points();
+    all.append(points);
+    series->replace(all);
 }
 
 void TFrmMain::WidenAxes(QChart* chart, double x, double y) {
