@@ -153,9 +153,10 @@ private:
         if (auto fault = ReadFault(ReadRating(line_, pos_, value), word)) {
             return fault;
         }
-        // Ratings lie between 0 and 1; this also refuses inf and nan.
-        if (!(value >= 0.0f && value <= 1.0f)) {
-            return word + " est hors de 0 à 1";
+        // The sliders give ratings between 0 and 1, but a file edited by hand may hold others (the sliders
+        // clamp them when shown); only values that are no finite number are refused.
+        if (!std::isfinite(value)) {
+            return word + " n'est pas un nombre fini";
         }
         return std::nullopt;
     }

@@ -89,6 +89,15 @@ TEST(Parse, CocktailFields) {
     EXPECT_EQ(record.cocktail.Longueur, 0.57f);
 }
 
+TEST(Parse, RatingsOutsideTheSliderRangeAreKept) {
+    // A file edited by hand may hold such ratings; the sliders clamp them when they show them.
+    const CocktailsRead read = ParseCocktails("Gimlet\t0\t1.500000\t-0.250000\t0.5\t0.5\t0.5\t0.5\r\n");
+    EXPECT_TRUE(read.problems.empty());
+    ASSERT_EQ(read.cocktails.size(), 1u);
+    EXPECT_EQ(read.cocktails[0].cocktail.Note, 1.5f);
+    EXPECT_EQ(read.cocktails[0].cocktail.Beaute, -0.25f);
+}
+
 TEST(Parse, MalformedIngredientsKeepTheGoodRecordsAndReportTheFault) {
     const std::vector<MalformedCase> cases = {
         {"truncated name", "Gin\t1\tRhu", {"Gin"}, 1, "avant la tabulation qui suit le nom"},
@@ -167,7 +176,7 @@ TEST(Parse, MalformedCocktailLinesAreDroppedAndReported) {
          kFirst + "Gimlet\t1\t1\t60\t2\t40\t" + kRatings + "\r\n" + kLast,
          {"Alexander", "Zombie"},
          2,
-         "la note est hors de 0 à 1"},
+         "fin de ligne attendue après la note de longueur"},
         {"identifier 0",
          kFirst + "Gimlet\t1\t0\t60\t" + kRatings + "\r\n" + kLast,
          {"Alexander", "Zombie"},
@@ -178,16 +187,16 @@ TEST(Parse, MalformedCocktailLinesAreDroppedAndReported) {
          {"Alexander", "Zombie"},
          2,
          "la part de l'ingrédient 1 vaut 101"},
-        {"rating above 1",
-         kFirst + "Gimlet\t0\t0.5\t0.5\t1.5\t0.5\t0.5\t0.5\r\n" + kLast,
-         {"Alexander", "Zombie"},
-         2,
-         "la note d'arôme est hors de 0 à 1"},
         {"rating nan",
          kFirst + "Gimlet\t0\tnan\t0.5\t0.5\t0.5\t0.5\t0.5\r\n" + kLast,
          {"Alexander", "Zombie"},
          2,
-         "la note est hors de 0 à 1"},
+         "la note n'est pas un nombre fini"},
+        {"rating infinite",
+         kFirst + "Gimlet\t0\t0.5\t0.5\t-inf\t0.5\t0.5\t0.5\r\n" + kLast,
+         {"Alexander", "Zombie"},
+         2,
+         "la note d'arôme n'est pas un nombre fini"},
         {"decimal comma",
          kFirst + "Gimlet\t0\t0,5\t0.5\t0.5\t0.5\t0.5\t0.5\r\n" + kLast,
          {"Alexander", "Zombie"},

@@ -101,7 +101,7 @@ void CheckCocktailRecord(const CocktailRecord& record, std::size_t i, Faults& fa
     }
     for (float Cocktail::*rating : kRatings) {
         const float value = record.cocktail.*rating;
-        faults.Check(value >= 0.0f && value <= 1.0f, At(i) + " : note hors de 0 à 1");
+        faults.Check(std::isfinite(value), At(i) + " : note qui n'est pas un nombre fini");
     }
 }
 
