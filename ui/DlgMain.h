@@ -144,6 +144,9 @@ public:
     void AppendValue(QXYSeries* series, double value);
     // The same for several values in one batch.
     void AppendValues(QXYSeries* series, const std::vector<float>& values);
+    // ClearSeries then AppendValues in one change of the series, so that a point series keeps its
+    // markers instead of deleting and creating them again.
+    void ReplaceValues(QXYSeries* series, const std::vector<float>& values);
     // The horizontal position that the next value of a series takes.
     qsizetype NextPosition(const QXYSeries* series) const;
     // Replaces a chart's title; a line feed starts a new line.

@@ -211,6 +211,40 @@ void TFrmMain::AppendValues(QXYSeries* series, const std::vector<float>& values)
     series->replace(all);
 }
 
+void TFrmMain::ReplaceValues(QXYSeries* series, const std::vector<float>& values) {
+    QChart* chart = series->chart();
+    const bool logarithmic = chart != nullptr && IsLogarithmic(VerticalAxis(chart));
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(values.size()));
+    qsizetype& next = nextPositions_[series];
+    next = 0;
+    for (const float value : values) {
+        const auto x = static_cast<double>(next++);
+        const auto y = static_cast<double>(value);
+        if (!std::isfinite(y) || (logarithmic && !(y > 0))) {
+            continue;
+        }
+        points.append(QPointF(x, y));
+    }
+    if (chart != nullptr) {
+        // Fit the chart to the new points and to what its other series show.
+        bounds_[chart] = ChartBounds{};
+        QList<QPointF> shown = points;
+        for (QAbstractSeries* other : chart->series()) {
+            auto* xy = qobject_cast<QXYSeries*>(other);
+            if (xy != nullptr && xy != series) {
+                shown.append(xy->points());
+            }
+        }
+        if (!shown.isEmpty()) {
+            const auto [low, high] = Corners(shown);
+            WidenAxes(chart, low.x(), low.y());
+            WidenAxes(chart, high.x(), high.y());
+        }
+    }
+    series->replace(points);
+}
+
 void TFrmMain::WidenAxes(QChart* chart, double x, double y) {
     ChartBounds& bounds = bounds_[chart];
     if (!bounds.any) {

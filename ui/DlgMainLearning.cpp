@@ -54,11 +54,11 @@ public:
 
     void Tell(const std::string& message) override { ShowMessage(QString::fromStdString(message)); }
     int32_t TypedPasses() override { return TypedWholeNumber(window_.EdNbIt); }
+    // The curves are cleared when the points are added: the window does not repaint in between.
     void ClearCurves() override {
         means_.clear();
         spreads_.clear();
-        window_.ClearSeries(window_.Series1);
-        window_.ClearSeries(window_.Series5);
+        cleared_ = true;
     }
     void StartProgress(int32_t passes) override {
         SetProgressMaximum(window_.PbEquilibrage, passes);
@@ -74,16 +74,17 @@ public:
     }
     void EndProgress() override { window_.PbEquilibrage->setValue(0); }
 
-    // Adds the gathered points to both curves.
+    // Replaces the points of both curves by the gathered ones, once they were cleared.
     void Flush() {
-        window_.AppendValues(window_.Series1, means_);
-        window_.AppendValues(window_.Series5, spreads_);
-        means_.clear();
-        spreads_.clear();
+        if (cleared_) {
+            window_.ReplaceValues(window_.Series1, means_);
+            window_.ReplaceValues(window_.Series5, spreads_);
+        }
     }
 
 private:
     TFrmMain& window_;
+    bool cleared_ = false;
     std::vector<float> means_;
     std::vector<float> spreads_;
 };
@@ -109,11 +110,12 @@ public:
         return wanted;
     }
     int32_t TypedTries() override { return TypedWholeNumber(window_.EdNbCombinaisons); }
+    // The charts are cleared when the points are added, in one change of each series: a point series
+    // then moves the markers it has instead of deleting and creating them all.
     void ClearPoints() override {
         ratings_.clear();
         distances_.clear();
-        window_.ClearSeries(window_.Series3);
-        window_.ClearSeries(window_.Series2);
+        cleared_ = true;
     }
     void StartProgress(int32_t tries) override {
         window_.PbGenerationCock->setValue(0);
@@ -134,21 +136,22 @@ public:
         }
     }
 
-    // Adds the gathered points to both charts.
+    // Replaces the points of both charts by the gathered ones, once they were cleared.
     void Flush() {
-        window_.AppendValues(window_.Series3, ratings_);
-        window_.AppendValues(window_.Series2, distances_);
-        ratings_.clear();
-        distances_.clear();
+        if (cleared_) {
+            window_.ReplaceValues(window_.Series3, ratings_);
+            window_.ReplaceValues(window_.Series2, distances_);
+        }
     }
 
 private:
     TFrmMain& window_;
+    bool cleared_ = false;
     std::vector<float> ratings_;
     std::vector<float> distances_;
 };
 
-// Runs a training or generation run and adds its gathered points on every way out.
+// Runs a training or generation run and charts its gathered points on every way out.
 template <class View, class Run> void RunCharted(View& view, Run&& run) {
     try {
         run();

@@ -1,0 +1,124 @@
+// The training and generator handlers of the real window on the real cocktail book, charts and progress
+// bars included, on the offscreen platform unless another one is asked for.
+#include "ui/CalvoraApplication.h"
+#include "ui/DlgMain.h"
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSlider>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// A private copy of the real book's two files, removed at the end.
+class BookCopy {
+public:
+    BookCopy() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "calvora-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        path_ = pattern;
+        for (const char* name : {"ingredients.txt", "cocktails.txt"}) {
+            std::filesystem::copy_file(std::filesystem::path(CALVORA_BENCH_BOOK) / name, path_ / name);
+        }
+    }
+    ~BookCopy() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+BookCopy* book = nullptr;
+TFrmMain* window = nullptr;
+
+void BM_WindowRatingRun(benchmark::State& state) {
+    window->EdNbIt->setText(QStringLiteral("500"));
+    for (auto _ : state) {
+        window->Button1Click();
+    }
+    state.counters["points"] = static_cast<double>(window->Series1->count());
+}
+
+void BM_WindowTasteRun(benchmark::State& state) {
+    window->EdNbIt->setText(QStringLiteral("500"));
+    for (auto _ : state) {
+        window->Button2Click();
+    }
+}
+
+// Default generation: "2000" tries, "3" lines, wanted rating 50, no box ticked.
+void BM_WindowGeneration(benchmark::State& state) {
+    if (!window->RnaNotesOk) {
+        window->Button1Click();
+    }
+    if (!window->RnaGoutOk) {
+        window->Button2Click();
+    }
+    window->EdNbCombinaisons->setText(QStringLiteral("2000"));
+    window->EdNbIngredients->setText(QStringLiteral("3"));
+    for (auto _ : state) {
+        window->BtnGenererCocktailClick();
+    }
+    state.counters["points"] = static_cast<double>(window->Series3->count());
+    state.counters["gated"] = static_cast<double>(window->Series2->count());
+}
+
+// The parts of a generation that the window adds: 2000 advances of the progress bar, and the points.
+void BM_ProgressBarAdvances(benchmark::State& state) {
+    QProgressBar* bar = window->PbGenerationCock;
+    for (auto _ : state) {
+        bar->setValue(0);
+        bar->setRange(0, 2000);
+        for (int i = 1; i <= 2000; ++i) {
+            bar->setValue(bar->value() + 1);
+        }
+        bar->setValue(0);
+    }
+}
+
+void BM_ChartPoints(benchmark::State& state) {
+    std::vector<float> ratings(2000);
+    for (std::size_t i = 0; i < ratings.size(); ++i) {
+        ratings[i] = static_cast<float>(i % 200) / 100.0f - 1.0f;
+    }
+    const std::vector<float> distances(ratings.begin(), ratings.begin() + 1000);
+    for (auto _ : state) {
+        window->ReplaceValues(window->Series3, ratings);
+        window->ReplaceValues(window->Series2, distances);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ProgressBarAdvances)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartPoints)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_WindowRatingRun)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WindowTasteRun)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WindowGeneration)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    CalvoraApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    BookCopy copy;
+    book = &copy;
+    auto shown = std::make_unique<TFrmMain>(copy.Path());
+    window = shown.get();
+    window->show();
+    QCoreApplication::processEvents();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
