@@ -46,13 +46,19 @@ fail() {
   exit 1
 }
 step() { echo "-- $*"; }
+# With CALVORA_E2E_SHOTS set to a folder, a screenshot is kept there at each named point.
+shot() {
+  if [ -n "${CALVORA_E2E_SHOTS:-}" ]; then
+    import -window root "$CALVORA_E2E_SHOTS/$1.png"
+  fi
+}
 
 # The client area is 934 x 703 under the menu bar. Controls of a tab page lie at their layout
 # position plus the page's origin inside the client area (the tab widget at 8, 8, its frame and
 # tab bar).
 readonly CLIENT_W=934 CLIENT_H=703 PAGE_X=10 PAGE_Y=34
-# Horizontal centres of the four tabs in the tab bar, and the bar's vertical centre.
-readonly TAB_X=(68 206 394 550) TAB_Y=21
+# A point inside the first tab of the tab bar, whatever the width of the captions.
+readonly TAB1_X=30 TAB_Y=21
 
 win="" wx=0 wy=0 cx=0 cy=0
 
@@ -106,7 +112,13 @@ click() {
 }
 # Clicks at tab-page coordinates.
 page() { click $((PAGE_X + $1)) $((PAGE_Y + $2)); }
-tab() { click "${TAB_X[$1 - 1]}" "$TAB_Y"; }
+# Brings a tab to the front: a click on the first tab, then Ctrl+Tab once per further tab (the tab
+# widget takes it from whichever of its controls has the focus).
+tab() {
+  click "$TAB1_X" "$TAB_Y"
+  local n
+  for ((n = 1; n < $1; ++n)); do keys ctrl+Tab; done
+}
 keys() {
   xdotool key --delay 10 "$@"
   sleep 0.1
@@ -136,10 +148,14 @@ save() {
 }
 # The program's windows other than the main window (message boxes).
 dialogs() { program_windows | grep -vx "$win" || true; }
+# Presses Return in each message box until none is left (a message box may vanish meanwhile).
 dismiss_dialogs() {
-  for id in $(dialogs); do
+  local id
+  for _ in 1 2 3 4 5; do
+    id=$(dialogs | head -n 1)
+    [ -n "$id" ] || return 0
     xdotool windowfocus --sync "$id" 2>/dev/null || true
-    xdotool key --window "$id" Return
+    xdotool key --window "$id" Return 2>/dev/null || true
     sleep 0.3
   done
 }
@@ -204,12 +220,14 @@ for attempt in 1 2 3; do
   sleep 0.5
   page 220 20
   sleep 0.5
+  shot "trained-$attempt"
   expect_no_dialog "training"
   tab 3
   # Wanted Note 0 (TbNoteVoulue in GroupBox6 at 8, 8), then "Générer un cocktail".
   slide 112 157 0
   page 112 97
   sleep 1
+  shot "generated-$attempt"
   expect_no_dialog "generating"
   type_into 112 470 "Magique"
   page 112 500
@@ -256,6 +274,8 @@ for _ in $(seq 30); do
   sleep 0.1
 done
 [ -n "$shown" ] || fail "no load message for the truncated cocktails.txt"
+sleep 0.3
+shot "load-message"
 dismiss_dialogs
 expect_no_dialog "dismissing the load message"
 save

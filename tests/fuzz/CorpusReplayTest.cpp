@@ -41,6 +41,6 @@ void ReplayFolder(const char* name, std::size_t atLeast) {
 TEST(FuzzCorpus, EverySeedKeepsTheProperties) { ReplayFolder("corpus", 10); }
 
 // Each input the fuzzer once found faulty.
-TEST(FuzzCorpus, EveryRegressionKeepsTheProperties) { ReplayFolder("regressions", 0); }
+TEST(FuzzCorpus, EveryRegressionKeepsTheProperties) { ReplayFolder("regressions", 1); }
 
 } // namespace
