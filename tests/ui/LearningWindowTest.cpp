@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSlider>
+#include <QTest>
 #include <QTreeWidget>
 #include <QtCharts/QBarSet>
 #include <algorithm>
@@ -37,6 +39,16 @@ QString TitleOf(const QXYSeries* means, const QXYSeries* spreads) {
     return QString::asprintf("Last moy: %0.4f\nLast Max-Min: %0.4f", means->points().back().y(),
                              spreads->points().back().y());
 }
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
 
 class LearningWindowTest : public WindowTest {
 protected:
@@ -81,7 +93,14 @@ TEST_F(LearningWindowTest, DefaultRatingRunChartsEveryPassAndSetsTheTitle) {
         highest = std::max(highest, value);
     });
     ASSERT_EQ(Find<QLineEdit>("EdNbIt")->text(), QStringLiteral("500"));
-    Click("Button1");
+    PaintCounter painted;
+    bar->installEventFilter(&painted);
+    QTest::mouseClick(Find<QPushButton>("Button1"), Qt::LeftButton);
+    // The bar repainted itself while the run held the thread, before any pending event ran.
+    const int paintsDuringRun = painted.paints;
+    bar->removeEventFilter(&painted);
+    Settle();
+    EXPECT_GE(paintsDuringRun, 50);
     EXPECT_TRUE(messages.information.empty());
     EXPECT_TRUE(messages.errors.empty());
     EXPECT_EQ(w.Series1->count(), 501);
