@@ -236,10 +236,11 @@ void TFrmMain::ReplaceValues(QXYSeries* series, const std::vector<float>& values
                 shown.append(xy->points());
             }
         }
+        // Both corners at once, so that each axis changes its range once.
         if (!shown.isEmpty()) {
             const auto [low, high] = Corners(shown);
+            bounds_[chart] = ChartBounds{true, low.x(), high.x(), low.y(), high.y()};
             WidenAxes(chart, low.x(), low.y());
-            WidenAxes(chart, high.x(), high.y());
         }
     }
     series->replace(points);
