@@ -7,19 +7,22 @@
 // extended precision. The forms are exact: same float for every input.
 namespace neural {
 
-// True when rounding the double v to float could land elsewhere than rounding a value within slack units of
-// v's last place: v lies that close to a midpoint between two floats, or outside the normal float range
-// (zero, subnormal results, overflow, infinities, not-a-number).
-inline bool MayRoundApart(double v, uint64_t slack) {
-    const uint64_t bits = std::bit_cast<uint64_t>(v) & ~(uint64_t{1} << 63);
-    const uint64_t exponent = bits >> 52;
-    if (exponent < 1023 - 126 || exponent > 1023 + 127)
-        return true;
-    // The 29 bits a float drops; a midpoint between two floats leaves exactly the top one set.
-    const uint64_t low = bits & ((uint64_t{1} << 29) - 1);
-    constexpr uint64_t midpoint = uint64_t{1} << 28;
-    const uint64_t distance = low > midpoint ? low - midpoint : midpoint - low;
-    return distance <= slack;
+// Exponent field of a double, sign dropped.
+inline uint64_t ExponentField(double v) {
+    return std::bit_cast<uint64_t>(v) << 1 >> 53;
+}
+
+// True when the double v lies within slack units of its last place of a midpoint between two floats, or its
+// magnitude is outside [2^-126, 2^(top + 1)) (zero, subnormal float results, overflow, infinities, NaN): then
+// rounding it to float could land elsewhere than rounding a value that close to it. Within v's binade the
+// distance to the nearest midpoint is measured on the 29 bits a float drops (a midpoint leaves only the top
+// one set); across a binade boundary the true distance is larger, so the test errs on the safe side.
+inline bool MayRoundApart(double v, uint64_t slack, uint64_t top = 127) {
+    const uint64_t bits = std::bit_cast<uint64_t>(v);
+    const uint64_t outOfRange = (bits << 1 >> 53) - (1023 - 126) > 126 + top;
+    const uint64_t nearMidpoint =
+        ((bits - ((uint64_t{1} << 28) - slack)) & ((uint64_t{1} << 29) - 1)) <= 2 * slack;
+    return (outOfRange | nearMidpoint) != 0;
 }
 
 // a × b + c rounded once to float, the sum carried in extended precision. The product of two floats is exact
@@ -34,15 +37,19 @@ inline float MultiplyAdd(float a, float b, float c) {
 
 // (step × output) + weight rounded once to float, both operations carried in extended precision; step is a
 // product of two floats (exact in double). The double chain differs from the extended one by less than
-// 2 + 2^(d + 1) units of the sum's last place, d being how many binades the product lies above the sum.
-inline float UpdateWeight(double step, float output, float weight) {
+// 2 + 2^(d + 1) units of the sum's last place, d being how many binades the product lies above the sum: at
+// most 130 units while d is at most 6; beyond that, within 512 units of a midpoint, or out of [2^-126,
+// 2^127), extended precision decides. Sets unsafe when the new weight is infinite, NaN or -0, which only the
+// extended branch can produce.
+inline float UpdateWeight(double step, float output, float weight, bool& unsafe) {
     const double product = step * static_cast<double>(output);
     const double sum = product + static_cast<double>(weight);
-    const int productExponent = static_cast<int>((std::bit_cast<uint64_t>(product) >> 52) & 0x7FF);
-    const int sumExponent = static_cast<int>((std::bit_cast<uint64_t>(sum) >> 52) & 0x7FF);
-    const int above = productExponent - sumExponent;
-    if (above > 20 || MayRoundApart(sum, uint64_t{8} << (above > 0 ? above : 0))) [[unlikely]]
-        return static_cast<float>(static_cast<long double>(step) * output + weight);
+    if ((ExponentField(product) > ExponentField(sum) + 6) | MayRoundApart(sum, 512, 126)) [[unlikely]] {
+        const float result = static_cast<float>(static_cast<long double>(step) * output + weight);
+        const uint32_t bits = std::bit_cast<uint32_t>(result);
+        unsafe = unsafe || (bits & 0x7F800000u) == 0x7F800000u || bits == 0x80000000u;
+        return result;
+    }
     return static_cast<float>(sum);
 }
 

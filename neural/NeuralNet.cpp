@@ -12,8 +12,14 @@ namespace {
 
 // A weight that links of zero outputs cannot skip: 0 × w must be ±0 and 0 + w must be w.
 bool UnsafeToSkip(float w) {
-    return !std::isfinite(w) || std::bit_cast<uint32_t>(w) == 0x80000000u;
+    const uint32_t bits = std::bit_cast<uint32_t>(w);
+    return ((bits & 0x7F800000u) == 0x7F800000u) | (bits == 0x80000000u);
 }
+
+// Gaps into a layer at least this wide skip the links of zero outputs and are visited source by source (one
+// column of links at a time, a steady stride through memory). Narrower ones are visited densely, destination
+// by destination, which is the literal order and exact for any values.
+constexpr uint32_t ColumnWise = 16;
 
 } // namespace
 
@@ -40,12 +46,19 @@ CNeuralNet::CNeuralNet(uint16_t layerCount, const uint16_t* layerSizes, float le
 
     scratch_.resize(LayerCount > 0 ? LayerSizes[LayerCount - 1] : 0);
     const uint32_t gaps = LayerCount > 0 ? LayerCount - 1 : 0;
-    for (auto* lists : {&active_, &previous_, &cleared_}) {
-        lists->resize(gaps);
-        for (uint32_t g = 0; g < gaps; ++g) {
-            (*lists)[g].index.resize(LayerSizes[g]);
-            (*lists)[g].output.resize(LayerSizes[g]);
+    sparse_.resize(gaps);
+    steps_.resize(gaps);
+    for (uint32_t g = 0; g < gaps; ++g) {
+        SparseGap& gap = sparse_[g];
+        gap.used = LayerSizes[g + 1] >= ColumnWise;
+        if (gap.used) {
+            for (ActiveSources* list : {&gap.active, &gap.spare, &gap.cleared}) {
+                list->index.resize(LayerSizes[g]);
+                list->output.resize(LayerSizes[g]);
+            }
+            gap.listed.resize(LayerSizes[g]);
         }
+        steps_[g].resize(LayerSizes[g + 1]);
     }
     expOfSum_.resize(LayerCount);
     for (uint32_t i = 1; i < LayerCount; ++i)
@@ -66,92 +79,99 @@ long double CNeuralNet::Derivative(float x) const {
 
 void CNeuralNet::PassInputLayer(const float* inputs) {
     Neuron* layer = Neurons[0].get();
+    const bool finiteGain = std::isfinite(Gain);
     for (uint32_t k = 0; k < LayerSizes[0]; ++k) {
         layer[k].Sum = inputs[k];
         // Activation(±0) is +0 for any finite Gain; most of a cocktail's inputs are 0.
-        if (inputs[k] == 0.0f && std::isfinite(Gain)) {
+        if (inputs[k] == 0.0f && finiteGain) {
             layer[k].Output = 0.0f;
         } else {
             double unused;
             layer[k].Output = neural::FastActivation(Gain, inputs[k], unused);
         }
     }
-    if (LayerCount > 1)
-        ListActive(0);
 }
 
-void CNeuralNet::ListActive(uint32_t i) {
-    std::swap(active_[i], previous_[i]);
-    ActiveSources& now = active_[i];
-    const ActiveSources& before = previous_[i];
-    ActiveSources& gone = cleared_[i];
-    const Neuron* layer = Neurons[i].get();
+void CNeuralNet::ListActive(uint32_t g) {
+    SparseGap& gap = sparse_[g];
+    std::swap(gap.active, gap.spare);
+    ActiveSources& now = gap.active;
+    const ActiveSources& before = gap.spare;
+    for (uint32_t b = 0; b < before.count; ++b)
+        gap.listed[before.index[b]] = 0;
+    const Neuron* layer = Neurons[g].get();
     now.count = 0;
-    for (uint32_t k = 0; k < LayerSizes[i]; ++k) {
+    for (uint32_t k = 0; k < LayerSizes[g]; ++k) {
         if (layer[k].Output != 0.0f) {
             now.index[now.count] = k;
             now.output[now.count] = layer[k].Output;
+            gap.listed[k] = 1;
             ++now.count;
         }
     }
-    // Sources listed before but not now, by merging the two ascending lists.
-    gone.count = 0;
-    uint32_t n = 0;
-    for (uint32_t b = 0; b < before.count; ++b) {
-        const uint32_t k = before.index[b];
-        while (n < now.count && now.index[n] < k)
-            ++n;
-        if (n == now.count || now.index[n] != k)
-            gone.index[gone.count++] = k;
-    }
+    gap.cleared.count = 0;
+    for (uint32_t b = 0; b < before.count; ++b)
+        if (!gap.listed[before.index[b]])
+            gap.cleared.index[gap.cleared.count++] = before.index[b];
 }
 
 bool CNeuralNet::PassLayer(uint32_t i, bool sparse) {
     const Neuron* source = Neurons[i - 1].get();
     Neuron* layer = Neurons[i].get();
     Link* links = Links[i - 1].get();
-    double* expOfSum = expOfSum_[i].data();
-    const uint32_t width = LayerSizes[i - 1];
-    const ActiveSources& now = active_[i - 1];
-    const ActiveSources& gone = cleared_[i - 1];
-    bool safe = true;
-    for (uint32_t j = 0; j < LayerSizes[i]; ++j) {
-        Link* row = links + size_t{j} * width;
-        // Plain float multiply then add, in ascending source order: exactly the rounded steps.
-        float sum = 0.0f;
-        if (sparse) {
-            // Zero outputs add ±0 to a sum that is never -0, so they change nothing.
-            for (uint32_t a = 0; a < now.count; ++a) {
-                Link& link = row[now.index[a]];
-                link.Input = now.output[a];
-                link.Product = link.Input * link.Weight;
-                sum = link.Product + sum;
+    const uint32_t width = LayerSizes[i - 1], size = LayerSizes[i];
+    SparseGap& gap = sparse_[i - 1];
+    bool unsafe = false;
+    // Each sum is plain float multiply then add, in ascending source order: exactly the rounded steps.
+    if (gap.used && sparse) {
+        // Zero outputs add ±0 to a sum that is never -0, so they are left out.
+        ListActive(i - 1);
+        for (uint32_t j = 0; j < size; ++j)
+            layer[j].Sum = 0.0f;
+        for (uint32_t a = 0; a < gap.active.count; ++a) {
+            const float input = gap.active.output[a];
+            Link* link = links + gap.active.index[a];
+            for (uint32_t j = 0; j < size; ++j, link += width) {
+                link->Input = input;
+                link->Product = input * link->Weight;
+                layer[j].Sum = link->Product + layer[j].Sum;
             }
-            for (uint32_t c = 0; c < gone.count; ++c) {
-                Link& link = row[gone.index[c]];
-                link.Input = 0.0f;
-                link.Product = 0.0f * link.Weight;
+        }
+        for (uint32_t c = 0; c < gap.cleared.count; ++c) {
+            Link* link = links + gap.cleared.index[c];
+            for (uint32_t j = 0; j < size; ++j, link += width) {
+                link->Input = 0.0f;
+                link->Product = 0.0f * link->Weight;
             }
-        } else {
+        }
+    } else {
+        if (gap.used)
+            ListActive(i - 1);
+        for (uint32_t j = 0; j < size; ++j) {
+            Link* row = links + size_t{j} * width;
+            float sum = 0.0f;
             for (uint32_t k = 0; k < width; ++k) {
                 Link& link = row[k];
                 link.Input = source[k].Output;
                 link.Product = link.Input * link.Weight;
                 sum = link.Product + sum;
-                safe = safe && !UnsafeToSkip(link.Weight);
+                unsafe |= UnsafeToSkip(link.Weight);
             }
+            layer[j].Sum = sum;
         }
-        layer[j].Sum = sum;
-        if (sum == 0.0f && std::isfinite(Gain)) {
+    }
+    double* expOfSum = expOfSum_[i].data();
+    const bool finiteGain = std::isfinite(Gain);
+    for (uint32_t j = 0; j < size; ++j) {
+        const float sum = layer[j].Sum;
+        if (sum == 0.0f && finiteGain) {
             layer[j].Output = 0.0f;
             expOfSum[j] = 1.0;
         } else {
             layer[j].Output = neural::FastActivation(Gain, sum, expOfSum[j]);
         }
     }
-    if (i + 1 < LayerCount)
-        ListActive(i);
-    return safe;
+    return !(gap.used && unsafe);
 }
 
 void CNeuralNet::Propagate(const float* inputs, float* outputs) {
@@ -207,28 +227,32 @@ bool CNeuralNet::UpdateGap(uint32_t g) {
     const Neuron* layer = Neurons[g + 1].get();
     const Neuron* source = Neurons[g].get();
     Link* links = Links[g].get();
-    const uint32_t width = LayerSizes[g];
-    const ActiveSources& now = active_[g];
-    bool safe = true;
-    for (uint32_t j = 0; j < LayerSizes[g + 1]; ++j) {
-        // LearningRate × Delta is exact in double.
-        const double step = static_cast<double>(LearningRate) * static_cast<double>(layer[j].Delta);
-        Link* row = links + size_t{j} * width;
-        if (sparseSafe_ && std::isfinite(step)) {
-            // A finite step times a zero output leaves a finite weight other than -0 unchanged.
-            for (uint32_t a = 0; a < now.count; ++a) {
-                Link& link = row[now.index[a]];
-                link.Weight = neural::UpdateWeight(step, now.output[a], link.Weight);
-                safe = safe && !UnsafeToSkip(link.Weight);
-            }
-        } else {
-            for (uint32_t k = 0; k < width; ++k) {
-                row[k].Weight = neural::UpdateWeight(step, source[k].Output, row[k].Weight);
-                safe = safe && !UnsafeToSkip(row[k].Weight);
-            }
+    const uint32_t width = LayerSizes[g], size = LayerSizes[g + 1];
+    const SparseGap& gap = sparse_[g];
+    // LearningRate × Delta is exact in double.
+    double* step = steps_[g].data();
+    bool finite = true;
+    for (uint32_t j = 0; j < size; ++j) {
+        step[j] = static_cast<double>(LearningRate) * static_cast<double>(layer[j].Delta);
+        finite = finite && std::isfinite(step[j]);
+    }
+    bool unsafe = false;
+    if (gap.used && sparseSafe_ && finite) {
+        // A finite step times a zero output leaves a finite weight other than -0 unchanged.
+        for (uint32_t a = 0; a < gap.active.count; ++a) {
+            const float output = gap.active.output[a];
+            Link* link = links + gap.active.index[a];
+            for (uint32_t j = 0; j < size; ++j, link += width)
+                link->Weight = neural::UpdateWeight(step[j], output, link->Weight, unsafe);
+        }
+    } else {
+        for (uint32_t j = 0; j < size; ++j) {
+            Link* row = links + size_t{j} * width;
+            for (uint32_t k = 0; k < width; ++k)
+                row[k].Weight = neural::UpdateWeight(step[j], source[k].Output, row[k].Weight, unsafe);
         }
     }
-    return safe;
+    return !(gap.used && unsafe);
 }
 
 void CNeuralNet::Learn(const float* inputs, const float* targets, float& error) {

@@ -59,32 +59,40 @@ private:
         std::vector<float> output;
         uint32_t count = 0;
     };
+    // What a gap keeps to skip the links of zero outputs.
+    struct SparseGap {
+        bool used = false;           // the gap is wide enough to be visited source by source
+        ActiveSources active;        // sources not 0 in the last pass
+        ActiveSources spare;         // the list of the pass before, while the new one is built
+        ActiveSources cleared;       // sources active in the pass before but 0 in the last
+        std::vector<uint8_t> listed; // per source: in active
+    };
 
-    // Sets the input layer and lists its non-zero outputs.
+    // Sets the input layer.
     void PassInputLayer(const float* inputs);
     // Computes layer i from layer i - 1; a sparse pass visits only links of listed sources. Returns false
-    // when a dense pass met a weight that makes skipping unsafe (infinite, not a number, or -0).
+    // when a dense pass of a sparse gap met a weight that makes skipping unsafe (infinite, NaN or -0).
     bool PassLayer(uint32_t i, bool sparse);
-    // Lists the non-zero outputs of layer i as the sources of gap i and the sources no longer active.
-    void ListActive(uint32_t i);
+    // Lists the non-zero outputs of layer g as the active sources of gap g, and those no longer active.
+    void ListActive(uint32_t g);
     // The derivative of neuron j of layer i at its last sum, rounded to float.
     float NeuronDerivative(uint32_t i, uint32_t j) const;
     // Error terms of every layer behind the input layer.
     void ComputeDeltas(const float* targets);
-    // Changes every weight of gap g once from the error terms; returns false when a new weight makes
-    // skipping unsafe.
+    // Changes every weight of gap g once from the error terms; returns false when a new weight of a sparse
+    // gap makes skipping unsafe.
     bool UpdateGap(uint32_t g);
 
     // Receives the outputs of the forward pass inside Learn.
     std::vector<float> scratch_;
-    // Per gap: the sources active in the last pass; those of the pass before it (a spare buffer once the
-    // list is built); and the sources active then but not now, whose links go back to Input 0.
-    std::vector<ActiveSources> active_;
-    std::vector<ActiveSources> previous_;
-    std::vector<ActiveSources> cleared_;
+    // Per gap: the lists for skipping zero outputs.
+    std::vector<SparseGap> sparse_;
+    // Per gap: LearningRate × Delta of each destination neuron, in double (exact).
+    std::vector<std::vector<double>> steps_;
     // Per layer: exp(Gain × Sum) of each neuron at the last pass, reused by the derivative when Gain is 1.
     std::vector<std::vector<double>> expOfSum_;
-    // True when every weight is finite and not -0 and every link of a source missing from active_ holds
-    // Input 0 and Product 0 × Weight: then links of zero outputs can be skipped without changing a bit.
+    // True when every weight of the sparse gaps is finite and not -0 and every link of a source missing from
+    // their active lists holds Input 0 and Product 0 × Weight: then those links can be skipped without
+    // changing a bit.
     bool sparseSafe_ = false;
 };

@@ -28,14 +28,16 @@ inline float FastActivation(float gain, float x, double& expOfProduct) {
     return static_cast<float>((rounded - 1.0) / (rounded + 1.0));
 }
 
-// ExtendedDerivative(1, x) rounded to float, from expOfX = exp(x). Takes 1 / exp(x) for exp(-x): the
-// quotient is then within a few units of the double's last place of the exact form's, so unless it lies
-// that close to a midpoint between two floats it rounds to the same float; otherwise the exact form decides.
+// ExtendedDerivative(1, x) rounded to float, from expOfX = exp(x). With E = exp(x) and exp(-x) taken as
+// 1 / E, 2 / (E + 1/E + 2) is 2E / (E + 1)^2: within a few units of the double's last place of the exact
+// form's quotient, so unless it lies that close to a midpoint between two floats it rounds to the same
+// float (checked over all floats); otherwise, and where the denominator may not fit a float, the exact form
+// decides.
 inline float FastDerivativeGainOne(float x, double expOfX) {
-    const double d = (expOfX + 1.0 / expOfX) + 2.0;
-    if (!(d < 0x1p127)) [[unlikely]]
+    if (!(expOfX > 0x1p-126 && expOfX < 0x1p126)) [[unlikely]]
         return static_cast<float>(ExtendedDerivative(1.0f, x));
-    const double result = 2.0 / d;
+    const double onePlus = expOfX + 1.0;
+    const double result = 2.0 * expOfX / (onePlus * onePlus);
     if (MayRoundApart(result, 64)) [[unlikely]]
         return static_cast<float>(ExtendedDerivative(1.0f, x));
     return static_cast<float>(result);

@@ -33,6 +33,7 @@ TEST(ExactRounding, MultiplyAddOnAHandBuiltMidpoint) {
 }
 
 TEST(ExactRounding, WeightUpdateOnAHandBuiltMidpoint) {
+    bool unsafe = false;
     for (const uint32_t bits : {0x3E99999Bu, 0xBE99999Bu, 0x3F800001u, 0x12800001u}) {
         const float w = std::bit_cast<float>(bits);
         const double step = D(std::copysign(Ulp(w) / 2 * (1 + 0x1p-16f), w)) * D(1 - 0x1p-16f);
@@ -41,7 +42,7 @@ TEST(ExactRounding, WeightUpdateOnAHandBuiltMidpoint) {
         const float plainDouble = static_cast<float>(step * D(output) + D(w));
         EXPECT_EQ(Bits(literal), Bits(w));
         EXPECT_NE(Bits(plainDouble), Bits(literal));
-        EXPECT_EQ(Bits(neural::UpdateWeight(step, output, w)), Bits(literal)) << w;
+        EXPECT_EQ(Bits(neural::UpdateWeight(step, output, w, unsafe)), Bits(literal)) << w;
     }
 }
 
@@ -52,6 +53,7 @@ TEST(ExactRounding, SteeredRandomCasesAgreeWithExtendedPrecision) {
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     std::uniform_int_distribution<int> scale(-30, 10);
     int plainMultiplyAddWrong = 0, plainUpdateWrong = 0;
+    bool unsafe = false;
     std::uniform_int_distribution<int> fine(12, 22), small(1, 15), shift(-8, 8);
     for (int i = 0; i < 200'000; ++i) {
         // a × b = ±ulp(c) / 2 × (1 − k² 2^-2t), split unevenly between a and b.
@@ -73,7 +75,7 @@ TEST(ExactRounding, SteeredRandomCasesAgreeWithExtendedPrecision) {
         const long double mid = static_cast<long double>(target) + (i % 3 ? 0.5L : -0.5L) * Ulp(target);
         const float weight = static_cast<float>(mid - change);
         const float updated = static_cast<float>(change + weight);
-        ASSERT_EQ(Bits(neural::UpdateWeight(step, output, weight)), Bits(updated))
+        ASSERT_EQ(Bits(neural::UpdateWeight(step, output, weight, unsafe)), Bits(updated))
             << step << ' ' << output << ' ' << weight;
         plainUpdateWrong += Bits(static_cast<float>(step * D(output) + D(weight))) != Bits(updated);
     }
@@ -83,6 +85,7 @@ TEST(ExactRounding, SteeredRandomCasesAgreeWithExtendedPrecision) {
 }
 
 TEST(ExactRounding, CancellingWeightUpdates) {
+    bool unsafe = false;
     // The change almost cancels the weight: the result is far smaller than both terms.
     std::mt19937 rng(23);
     std::uniform_real_distribution<float> unit(0.5f, 1.0f);
@@ -91,7 +94,7 @@ TEST(ExactRounding, CancellingWeightUpdates) {
         const float delta = -static_cast<float>(D(w) / (D(ProgramRate) * D(output)));
         const double step = D(ProgramRate) * D(delta);
         const float literal = static_cast<float>(static_cast<long double>(step) * output + w);
-        ASSERT_EQ(Bits(neural::UpdateWeight(step, output, w)), Bits(literal)) << w << ' ' << output;
+        ASSERT_EQ(Bits(neural::UpdateWeight(step, output, w, unsafe)), Bits(literal)) << w << ' ' << output;
     }
 }
 

@@ -1,0 +1,151 @@
+// Learning steps and forward passes per second of the engine, side by side with FANN 2.2's incremental
+// training (fann_train) and forward pass (fann_run) on networks of the same shape with the symmetric
+// sigmoid, for cocktail-like (sparse) and dense inputs. Prints a table of ratios at the end.
+#include "bench/neural/BenchSamples.h"
+#include "bench/neural/RatioTable.h"
+#include "neural/NeuralNet.h"
+
+#include <benchmark/benchmark.h>
+#include <floatfann.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr float Rate = 0x1.333334p-2f; // the program's learning rate, 0.3 as a float
+
+struct Shape {
+    const char* name;
+    uint32_t hiddenPerInput;
+    uint32_t outputs;
+};
+constexpr Shape Shapes[] = {{"rating", 3, 1}, {"taste", 2, 5}};
+constexpr uint32_t Sizes[] = {20, 60, 150};
+constexpr const char* InputKinds[] = {"cocktail", "dense"};
+
+BenchSamples Samples(const std::string& kind, uint32_t n, uint32_t outputs) {
+    return kind == "dense" ? DenseSamples(n, outputs) : CocktailSamples(n, outputs);
+}
+
+std::string Name(const char* what, const Shape& shape, const std::string& kind, uint32_t n) {
+    return std::string(what) + "/" + shape.name + "/" + kind + "/" + std::to_string(n);
+}
+
+std::unique_ptr<CNeuralNet> MakeEngine(const Shape& shape, uint32_t n) {
+    const uint16_t sizes[] = {static_cast<uint16_t>(n), static_cast<uint16_t>(n * shape.hiddenPerInput),
+                              static_cast<uint16_t>(shape.outputs)};
+    return std::make_unique<CNeuralNet>(3, sizes, Rate, 1);
+}
+
+struct FannDeleter {
+    void operator()(fann* ann) const { fann_destroy(ann); }
+};
+
+std::unique_ptr<fann, FannDeleter> MakeFann(const Shape& shape, uint32_t n) {
+    std::unique_ptr<fann, FannDeleter> ann(
+        fann_create_standard(3, n, n * shape.hiddenPerInput, shape.outputs));
+    // FANN's symmetric sigmoid at its default steepness 0.5 is tanh(x / 2), the engine's activation.
+    fann_set_activation_function_hidden(ann.get(), FANN_SIGMOID_SYMMETRIC);
+    fann_set_activation_function_output(ann.get(), FANN_SIGMOID_SYMMETRIC);
+    fann_set_learning_rate(ann.get(), Rate);
+    fann_set_training_algorithm(ann.get(), FANN_TRAIN_INCREMENTAL);
+    return ann;
+}
+
+void EngineLearn(benchmark::State& state, Shape shape, std::string kind, uint32_t n) {
+    const BenchSamples samples = Samples(kind, n, shape.outputs);
+    const auto net = MakeEngine(shape, n);
+    size_t i = 0;
+    float error = 0.0f;
+    for (auto _ : state) {
+        net->Learn(samples.in[i].data(), samples.target[i].data(), error);
+        benchmark::DoNotOptimize(error);
+        i = i + 1 == samples.in.size() ? 0 : i + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void EnginePropagate(benchmark::State& state, Shape shape, std::string kind, uint32_t n) {
+    const BenchSamples samples = Samples(kind, n, shape.outputs);
+    const auto net = MakeEngine(shape, n);
+    std::vector<float> outputs(shape.outputs);
+    size_t i = 0;
+    for (auto _ : state) {
+        net->Propagate(samples.in[i].data(), outputs.data());
+        benchmark::DoNotOptimize(outputs.data());
+        i = i + 1 == samples.in.size() ? 0 : i + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void FannTrain(benchmark::State& state, Shape shape, std::string kind, uint32_t n) {
+    BenchSamples samples = Samples(kind, n, shape.outputs);
+    const auto ann = MakeFann(shape, n);
+    size_t i = 0;
+    for (auto _ : state) {
+        fann_train(ann.get(), samples.in[i].data(), samples.target[i].data());
+        i = i + 1 == samples.in.size() ? 0 : i + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void FannRun(benchmark::State& state, Shape shape, std::string kind, uint32_t n) {
+    BenchSamples samples = Samples(kind, n, shape.outputs);
+    const auto ann = MakeFann(shape, n);
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fann_run(ann.get(), samples.in[i].data()));
+        i = i + 1 == samples.in.size() ? 0 : i + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void PrintTable(const RatioTable& table) {
+    std::printf("\nSteps per second; ratio = engine / FANN (same shape, symmetric sigmoid)\n");
+    std::printf("%-7s %-8s %4s | %12s %12s %7s | %12s %12s %7s\n", "network", "inputs", "N", "Learn",
+                "fann_train", "ratio", "Propagate", "fann_run", "ratio");
+    for (const Shape& shape : Shapes) {
+        for (const char* kind : InputKinds) {
+            for (uint32_t n : Sizes) {
+                const double learn = table.Rate(Name("EngineLearn", shape, kind, n));
+                const double train = table.Rate(Name("FannTrain", shape, kind, n));
+                const double propagate = table.Rate(Name("EnginePropagate", shape, kind, n));
+                const double run = table.Rate(Name("FannRun", shape, kind, n));
+                if (learn == 0.0 && propagate == 0.0)
+                    continue;
+                std::printf("%-7s %-8s %4u | %12.0f %12.0f %6.2fx | %12.0f %12.0f %6.2fx\n", shape.name, kind,
+                            n, learn, train, train > 0.0 ? learn / train : 0.0, propagate, run,
+                            run > 0.0 ? propagate / run : 0.0);
+            }
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (const Shape& shape : Shapes) {
+        for (const char* kind : InputKinds) {
+            for (uint32_t n : Sizes) {
+                benchmark::RegisterBenchmark(Name("EngineLearn", shape, kind, n).c_str(), EngineLearn, shape,
+                                             std::string(kind), n);
+                benchmark::RegisterBenchmark(Name("FannTrain", shape, kind, n).c_str(), FannTrain, shape,
+                                             std::string(kind), n);
+                benchmark::RegisterBenchmark(Name("EnginePropagate", shape, kind, n).c_str(), EnginePropagate,
+                                             shape, std::string(kind), n);
+                benchmark::RegisterBenchmark(Name("FannRun", shape, kind, n).c_str(), FannRun, shape,
+                                             std::string(kind), n);
+            }
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioTable table;
+    benchmark::RunSpecifiedBenchmarks(&table);
+    PrintTable(table);
+    benchmark::Shutdown();
+    return 0;
+}
