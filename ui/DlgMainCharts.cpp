@@ -18,7 +18,10 @@ QChart* MakeChart(QChartView* view, const QString& title, bool legend) {
     chart->setTitle(title);
     chart->setPlotAreaBackgroundVisible(false);
     chart->legend()->setVisible(legend);
+    // setChart() releases the chart the view made for itself without deleting it.
+    QChart* original = view->chart();
     view->setChart(chart);
+    delete original;
     view->setRenderHint(QPainter::Antialiasing);
     return chart;
 }
