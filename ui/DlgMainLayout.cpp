@@ -2,6 +2,7 @@
 #include "ui/BookModels.h"
 #include "ui/DlgMain.h"
 #include "ui/ImageList.h"
+#include "ui/Messages.h"
 #include "ui/RowHeightDelegate.h"
 #include <QAction>
 #include <QCheckBox>
@@ -137,6 +138,11 @@ QMenu* MakePopup(QWidget* parent, const char* menuName, const char* itemName, co
     item = menu->addAction(caption);
     item->setObjectName(QString::fromLatin1(itemName));
     return menu;
+}
+
+// A slot that runs a handler of the window and shows any error that escapes it.
+template <class Handler> auto Guarded(TFrmMain* window, Handler handler) {
+    return [window, handler] { RunGuarded([&] { (window->*handler)(); }); };
 }
 
 } // namespace
@@ -341,25 +347,34 @@ void TFrmMain::BuildMenus() {
 
     PopupMenu1 = MakePopup(this, "PopupMenu1", "Supprimer1", QStringLiteral("Supprimer"), Supprimer1);
     PopupMenu2 = MakePopup(this, "PopupMenu2", "BtnSupprimerDuCockt", QStringLiteral("Supprimer"), BtnSupprimerDuCockt);
-    PopupMenu3 = MakePopup(this, "PopupMenu3", "BtnSupprimerCocktail", QStringLiteral("Supprimer"), BtnSupprimerCocktail);
+    PopupMenu3 = MakePopup(this, "PopupMenu3", "BtnSupprimerCocktail", QStringLiteral("Supprimer"),
+                           BtnSupprimerCocktail);
 }
 
 void TFrmMain::BindEvents() {
-    connect(Button1, &QPushButton::clicked, this, &TFrmMain::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TFrmMain::Button2Click);
-    connect(BtnAjouterIngredient, &QPushButton::clicked, this, &TFrmMain::BtnAjouterIngredientClick);
-    connect(TBarQtite, &QSlider::valueChanged, this, &TFrmMain::TBarQtiteChange);
-    connect(BtnAjouterIngreAuCocktail, &QPushButton::clicked, this, &TFrmMain::BtnAjouterIngreAuCocktailClick);
-    connect(AjouterCocktail, &QPushButton::clicked, this, &TFrmMain::AjouterCocktailClick);
-    connect(BtnRaz, &QPushButton::clicked, this, &TFrmMain::BtnRazClick);
-    connect(BtnNoteCocktail, &QPushButton::clicked, this, &TFrmMain::BtnNoteCocktailClick);
-    connect(BtnGenererCocktail, &QPushButton::clicked, this, &TFrmMain::BtnGenererCocktailClick);
-    connect(BtnValiderCocktail, &QPushButton::clicked, this, &TFrmMain::BtnValiderCocktailClick);
-    connect(BtnMajFreqIngre, &QPushButton::clicked, this, &TFrmMain::BtnMajFreqIngreClick);
-    connect(Supprimer1, &QAction::triggered, this, &TFrmMain::Supprimer1Click);
-    connect(BtnSupprimerDuCockt, &QAction::triggered, this, &TFrmMain::BtnSupprimerDuCocktClick);
-    connect(BtnSupprimerCocktail, &QAction::triggered, this, &TFrmMain::BtnSupprimerCocktailClick);
-    connect(Sauvegarder1, &QAction::triggered, this, &TFrmMain::Sauvegarder1Click);
+    // Each handler runs guarded: an error it raises is shown where it stops, before it could unwind
+    // through Qt's event delivery, which is not exception safe (it leaked the event being delivered).
+    connect(Button1, &QPushButton::clicked, this, Guarded(this, &TFrmMain::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, Guarded(this, &TFrmMain::Button2Click));
+    connect(BtnAjouterIngredient, &QPushButton::clicked, this,
+            Guarded(this, &TFrmMain::BtnAjouterIngredientClick));
+    connect(TBarQtite, &QSlider::valueChanged, this, Guarded(this, &TFrmMain::TBarQtiteChange));
+    connect(BtnAjouterIngreAuCocktail, &QPushButton::clicked, this,
+            Guarded(this, &TFrmMain::BtnAjouterIngreAuCocktailClick));
+    connect(AjouterCocktail, &QPushButton::clicked, this, Guarded(this, &TFrmMain::AjouterCocktailClick));
+    connect(BtnRaz, &QPushButton::clicked, this, Guarded(this, &TFrmMain::BtnRazClick));
+    connect(BtnNoteCocktail, &QPushButton::clicked, this, Guarded(this, &TFrmMain::BtnNoteCocktailClick));
+    connect(BtnGenererCocktail, &QPushButton::clicked, this,
+            Guarded(this, &TFrmMain::BtnGenererCocktailClick));
+    connect(BtnValiderCocktail, &QPushButton::clicked, this,
+            Guarded(this, &TFrmMain::BtnValiderCocktailClick));
+    connect(BtnMajFreqIngre, &QPushButton::clicked, this, Guarded(this, &TFrmMain::BtnMajFreqIngreClick));
+    connect(Supprimer1, &QAction::triggered, this, Guarded(this, &TFrmMain::Supprimer1Click));
+    connect(BtnSupprimerDuCockt, &QAction::triggered, this,
+            Guarded(this, &TFrmMain::BtnSupprimerDuCocktClick));
+    connect(BtnSupprimerCocktail, &QAction::triggered, this,
+            Guarded(this, &TFrmMain::BtnSupprimerCocktailClick));
+    connect(Sauvegarder1, &QAction::triggered, this, Guarded(this, &TFrmMain::Sauvegarder1Click));
 
     // Every change of the catalogue's selection, including entries leaving it with their rows.
     connect(LstIngredients->selectionModel(), &QItemSelectionModel::selectionChanged, this,
