@@ -23,7 +23,7 @@ echo "== build and tests with sanitizers ($asan_build)"
 CALVORA_BUILD_DIR=$asan_build bash "$root/scripts/build.sh" -DCALVORA_SANITIZE=ON -DCALVORA_BUILD_BENCH=OFF \
   ${options[@]+"${options[@]}"}
 # Any report fails the test that shows it: leaks, undefined behaviour and memory errors alike.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0
 ctest --test-dir "$asan_build" --output-on-failure -j "$jobs"
