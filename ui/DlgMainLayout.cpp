@@ -19,6 +19,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -88,6 +90,13 @@ QProgressBar* MakeProgressBar(QWidget* parent, const char* name, int x, int y, i
     bar->setRange(0, 100);
     bar->setValue(0);
     bar->setTextVisible(false);
+    // The classic block bar, as the platform's own progress bar drew it; it also repaints in a small
+    // fraction of the time of the default rounded one, which counts while a run holds the thread and
+    // the bar repaints itself as it advances.
+    if (QStyle* blocks = QStyleFactory::create(QStringLiteral("Windows"))) {
+        blocks->setParent(parent);
+        bar->setStyle(blocks);
+    }
     return bar;
 }
 
