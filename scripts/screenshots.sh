@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts Calvora under Xvfb on a temporary copy of the IBA cocktail book and saves a PNG screenshot of
-# each of the four tabs into the folder given as argument (tab1.png .. tab4.png).
+# each of the four tabs into the folder given as argument (tab1.png .. tab4.png), with the charts drawn:
+# both networks trained, one cocktail generated, the usage chart counted.
 # Needs a built program (scripts/build.sh); CALVORA_BUILD_DIR chooses the build folder.
 set -euo pipefail
 if [ $# -ne 1 ]; then
@@ -26,7 +27,8 @@ trap 'rm -rf "$work"' EXIT
 cp "$data/ingredients.txt" "$data/cocktails.txt" "$work/"
 mkdir -m 0700 "$work/runtime"
 
-# Runs inside the virtual display: starts the program, clicks each tab and takes the screen.
+# Runs inside the virtual display: starts the program, trains both networks, generates a cocktail,
+# counts the ingredients' use, and takes the screen on each tab.
 cat >"$work/shoot.sh" <<'INNER'
 set -euo pipefail
 program=$1 out=$2
@@ -36,14 +38,49 @@ trap 'kill $pid 2>/dev/null || true' EXIT
 wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Calvora$' | head -1)
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$wid")"
-# Tab centres, relative to the window: the menu bar, then the page control at 8, 8 of the client area.
+# Positions relative to the window: the menu bar, then the page control at 8, 8 of the client area;
+# a tab page's origin lies at 10, 50 of the window.
+page_x=$((X + 10)) page_y=$((Y + 50))
 tab_y=$((Y + 38))
 tab_x=(72 177 336 469)
-for i in 0 1 2 3; do
-  xdotool mousemove $((X + tab_x[i])) "$tab_y" click 1
+click() { xdotool mousemove "$1" "$2" click 1; }
+# Whether the progress bar at page position x, y shows a run going on (its left end is filled).
+busy() {
+  local colour
+  colour=$(import -window root -crop "1x1+$((page_x + $1 + 6))+$((page_y + $2 + 8))" -depth 8 txt:- | tail -1)
+  ! grep -qiE '#(F[0-9A-F]){3}|white|gray9' <<<"$colour"
+}
+# Waits until the run started by the last click has ended: its progress bar filled, then emptied.
+wait_run() {
+  local i
+  for i in $(seq 1 50); do busy "$1" "$2" && break; sleep 0.1; done
+  for i in $(seq 1 600); do busy "$1" "$2" || break; sleep 0.5; done
   sleep 1
-  import -window root "$out/tab$((i + 1)).png"
-done
+}
+show_tab() { click $((X + tab_x[$1])) "$tab_y"; sleep 1; }
+shoot() { import -window root "$out/tab$1.png"; }
+
+# Training tab: train the taste network, then the rating network whose error curves stay shown.
+show_tab 0
+click $((page_x + 8 + 68)) $((page_y + 8 + 12))
+wait_run 8 636
+click $((page_x + 152 + 68)) $((page_y + 8 + 12))
+wait_run 8 636
+click $((page_x + 8 + 68)) $((page_y + 8 + 12))
+wait_run 8 636
+shoot 1
+show_tab 1
+shoot 2
+# Generator tab: generate one cocktail with the trained networks.
+show_tab 2
+click $((page_x + 8 + 8 + 96)) $((page_y + 8 + 74 + 15))
+wait_run 8 626
+shoot 3
+# Usage tab: count the ingredients' use.
+show_tab 3
+click $((page_x + 5 + 44)) $((page_y + 5 + 12))
+sleep 20
+shoot 4
 INNER
 
 cd "$work"

@@ -131,7 +131,12 @@ void TFrmMain::BuildUsageChart() {
     chart->addSeries(Series4);
     Series4Labels = new QBarCategoryAxis;
     Series4Labels->setObjectName(QStringLiteral("Series4Labels"));
+    // Upright names in a small font, whole rather than cut to an ellipsis.
     Series4Labels->setLabelsAngle(-90);
+    Series4Labels->setTruncateLabels(false);
+    QFont labels = Series4Labels->labelsFont();
+    labels.setPixelSize(8);
+    Series4Labels->setLabelsFont(labels);
     chart->addAxis(Series4Labels, Qt::AlignBottom);
     Series4->attachAxis(Series4Labels);
     Series4Values = new QValueAxis;

@@ -1,0 +1,107 @@
+// The chart operations the handlers use: values at the next positions, a logarithmic axis that meets
+// values it cannot place, titles on two lines, and the usage bars with one colour each.
+#include "WindowFixture.h"
+#include <QtCharts/QBarSet>
+#include <QtCharts/QLogValueAxis>
+#include <limits>
+
+namespace {
+
+class ChartsTest : public WindowTest {
+protected:
+    void SetUp() override { Open(); }
+    // Paints a chart view into an image, as a repaint of the window would.
+    static QImage Paint(QChartView* view) {
+        return view->grab().toImage();
+    }
+};
+
+TEST_F(ChartsTest, ValuesTakeTheNextPositionsAndALogAxisSkipsWhatItCannotPlace) {
+    window->PCont->setCurrentIndex(0);
+    window->AppendValues(window->Series1, {0.5f, 0.0f, 0.25f, -1.0f, std::numeric_limits<float>::infinity(), 0.125f});
+    window->AppendValue(window->Series1, 0.0);
+    window->AppendValue(window->Series1, 2.0);
+    const QList<QPointF> points = window->Series1->points();
+    EXPECT_EQ(points, (QList<QPointF>{{0, 0.5}, {2, 0.25}, {5, 0.125}, {7, 2.0}}));
+    EXPECT_EQ(window->NextPosition(window->Series1), 8);
+    // The whole book of one cocktail gives a spread of 0 in every pass: nothing to draw, nothing broken.
+    window->AppendValues(window->Series5, std::vector<float>(20, 0.0f));
+    EXPECT_TRUE(window->Series5->points().isEmpty());
+    EXPECT_EQ(window->NextPosition(window->Series5), 20);
+    auto* log = qobject_cast<QLogValueAxis*>(window->Chart1->chart()->axes(Qt::Vertical).first());
+    ASSERT_NE(log, nullptr);
+    EXPECT_GT(log->min(), 0.0);
+    EXPECT_LE(log->min(), 0.125);
+    EXPECT_GE(log->max(), 2.0);
+    EXPECT_FALSE(Paint(window->Chart1).isNull());
+
+    window->ClearSeries(window->Series1);
+    EXPECT_TRUE(window->Series1->points().isEmpty());
+    EXPECT_EQ(window->NextPosition(window->Series1), 0);
+    window->AppendValue(window->Series1, 0.75);
+    EXPECT_EQ(window->Series1->points(), (QList<QPointF>{{0, 0.75}}));
+}
+
+TEST_F(ChartsTest, ALinearAxisShowsZeroAndNegativeValuesAndTheNoteAxisStaysFixed) {
+    window->AppendValues(window->Series3, {-0.5f, 0.0f, 0.9f});
+    EXPECT_EQ(window->Series3->points(), (QList<QPointF>{{0, -0.5}, {1, 0}, {2, static_cast<double>(0.9f)}}));
+    auto* fixed = qobject_cast<QValueAxis*>(window->Chart2->chart()->axes(Qt::Vertical).first());
+    EXPECT_EQ(fixed->min(), -1.0);
+    EXPECT_EQ(fixed->max(), 1.0);
+    window->AppendValues(window->Series2, {3.0f, 0.0f});
+    auto* free = qobject_cast<QValueAxis*>(window->Chart3->chart()->axes(Qt::Vertical).first());
+    EXPECT_LE(free->min(), 0.0);
+    EXPECT_GE(free->max(), 3.0);
+}
+
+TEST_F(ChartsTest, TitleOnTwoLinesIsKeptAsGiven) {
+    const QString title = QStringLiteral("Last moy: 0.1234\nLast Max-Min: <0.5>");
+    window->SetChartTitle(window->Chart1, title);
+    EXPECT_EQ(window->ChartTitle(window->Chart1), title);
+    // Shown as two lines, the rest literally.
+    EXPECT_EQ(window->Chart1->chart()->title(), QStringLiteral("Last moy: 0.1234<br>Last Max-Min: &lt;0.5&gt;"));
+}
+
+TEST_F(ChartsTest, EveryUsageBarHasItsOwnColourAndLabel) {
+    std::vector<IngredientBar> bars(3);
+    bars[0] = {2, "Gin", {200, 160, 220}};
+    bars[1] = {0, Cp1252("Crème"), {160, 250, 210}};
+    bars[2] = {5, "Gin", {254, 159, 207}};
+    window->SetUsageBars(bars);
+    const QList<QBarSet*> sets = window->Series4->barSets();
+    ASSERT_EQ(sets.size(), 3);
+    // Two ingredients of the same name keep two categories.
+    EXPECT_EQ(window->Series4Labels->categories(),
+              (QStringList{QStringLiteral("Gin"), QStringLiteral("Crème"), QStringLiteral("Gin (2)")}));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(sets[i]->count(), 3);
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(sets[i]->at(c), c == i ? bars[static_cast<std::size_t>(i)].value : 0.0) << i << "," << c;
+        }
+        const BarColour& colour = bars[static_cast<std::size_t>(i)].colour;
+        EXPECT_EQ(sets[i]->color(), QColor(colour.red, colour.green, colour.blue));
+    }
+    EXPECT_TRUE(window->Series4->isLabelsVisible());
+    EXPECT_GE(window->Series4Values->max(), 5.0);
+    EXPECT_EQ(window->ShownUsageBars().size(), 3u);
+    window->SetUsageBars({});
+    EXPECT_TRUE(window->Series4->barSets().isEmpty());
+    EXPECT_TRUE(window->Series4Labels->categories().isEmpty());
+}
+
+TEST_F(ChartsTest, UsageChartOfManyIngredientsIsPainted) {
+    std::vector<IngredientBar> bars;
+    for (int i = 0; i < 170; ++i) {
+        bars.push_back({static_cast<double>(i % 7), "Ingredient au nom assez long " + std::to_string(i),
+                        {200, 180, 230}});
+    }
+    window->PCont->setCurrentIndex(3);
+    window->SetUsageBars(bars);
+    Settle();
+    EXPECT_FALSE(Paint(window->ChFreqIngre).isNull());
+    window->SetUsageBars(bars);
+    Settle();
+    EXPECT_FALSE(Paint(window->ChFreqIngre).isNull());
+}
+
+} // namespace
