@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSlider>
+#include <QTabWidget>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
@@ -40,7 +41,14 @@ private:
 BookCopy* book = nullptr;
 TFrmMain* window = nullptr;
 
+// Brings a tab to the front, so that its progress bar paints as it would for the user.
+void ShowTab(int index) {
+    window->PCont->setCurrentIndex(index);
+    QCoreApplication::processEvents();
+}
+
 void BM_WindowRatingRun(benchmark::State& state) {
+    ShowTab(0);
     window->EdNbIt->setText(QStringLiteral("500"));
     for (auto _ : state) {
         window->Button1Click();
@@ -49,6 +57,7 @@ void BM_WindowRatingRun(benchmark::State& state) {
 }
 
 void BM_WindowTasteRun(benchmark::State& state) {
+    ShowTab(0);
     window->EdNbIt->setText(QStringLiteral("500"));
     for (auto _ : state) {
         window->Button2Click();
@@ -63,6 +72,7 @@ void BM_WindowGeneration(benchmark::State& state) {
     if (!window->RnaGoutOk) {
         window->Button2Click();
     }
+    ShowTab(2);
     window->EdNbCombinaisons->setText(QStringLiteral("2000"));
     window->EdNbIngredients->setText(QStringLiteral("3"));
     for (auto _ : state) {
@@ -74,6 +84,7 @@ void BM_WindowGeneration(benchmark::State& state) {
 
 // The parts of a generation that the window adds: 2000 advances of the progress bar, and the points.
 void BM_ProgressBarAdvances(benchmark::State& state) {
+    ShowTab(2);
     QProgressBar* bar = window->PbGenerationCock;
     for (auto _ : state) {
         bar->setValue(0);
@@ -91,6 +102,7 @@ void BM_ChartPoints(benchmark::State& state) {
         ratings[i] = static_cast<float>(i % 200) / 100.0f - 1.0f;
     }
     const std::vector<float> distances(ratings.begin(), ratings.begin() + 1000);
+    ShowTab(2);
     for (auto _ : state) {
         window->ReplaceValues(window->Series3, ratings);
         window->ReplaceValues(window->Series2, distances);
