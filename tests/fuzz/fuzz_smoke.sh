@@ -30,12 +30,13 @@ if [ ${#files[@]} -gt 0 ]; then
   "$fuzzer" "${files[@]}" 2>&1 | tail -n 3
 fi
 
-# New inputs go to a working corpus in the build folder; the checked-in seeds are only read.
+# New inputs go to a working corpus in the build folder; the checked-in seeds are only read. Inputs
+# are kept to 4 KiB (longer seeds are cut) so that a short run makes more executions.
 work="$build/corpus" artifacts="$build/artifacts"
 mkdir -p "$work" "$artifacts"
 log="$build/fuzz.log"
 status=0
-"$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+"$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
   -dict="$here/data-files.dict" -print_final_stats=1 -artifact_prefix="$artifacts/" \
   "$work" "$here/corpus" >"$log" 2>&1 || status=$?
 grep -E '^(stat::number_of_executed_units|stat::new_units_added|INFO: Loaded|#[0-9]+.*DONE)' "$log" || true
