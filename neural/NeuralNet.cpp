@@ -3,7 +3,10 @@
 #include "neural/ExactRounding.h"
 #include "neural/Random.h"
 #include "neural/Sigmoid.h"
+#include "neural/SigmoidBatch.h"
+#include "neural/WeightColumn.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <utility>
@@ -61,8 +64,14 @@ CNeuralNet::CNeuralNet(uint16_t layerCount, const uint16_t* layerSizes, float le
         steps_[g].resize(LayerSizes[g + 1]);
     }
     expOfSum_.resize(LayerCount);
-    for (uint32_t i = 1; i < LayerCount; ++i)
-        expOfSum_[i].resize(LayerSizes[i]);
+    uint32_t widest = 0;
+    for (uint32_t i = 0; i < LayerCount; ++i) {
+        widest = std::max(widest, LayerSizes[i]);
+        if (i > 0)
+            expOfSum_[i].resize(LayerSizes[i]);
+    }
+    sums_.resize(widest);
+    values_.resize(widest);
 }
 
 void CNeuralNet::WeightsChanged() {
@@ -123,25 +132,26 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse) {
     SparseGap& gap = sparse_[i - 1];
     bool unsafe = false;
     // Each sum is plain float multiply then add, in ascending source order: exactly the rounded steps.
+    float* sums = sums_.data();
     if (gap.used && sparse) {
         // Zero outputs add ±0 to a sum that is never -0, so they are left out.
         ListActive(i - 1);
-        for (uint32_t j = 0; j < size; ++j)
-            layer[j].Sum = 0.0f;
+        std::fill(sums, sums + size, 0.0f);
+        // Columns no longer active first, so that the active ones are still in cache for the weight update.
+        for (uint32_t c = 0; c < gap.cleared.count; ++c) {
+            Link* link = links + gap.cleared.index[c];
+            for (uint32_t j = 0; j < size; ++j, link += width) {
+                link->Input = 0.0f;
+                link->Product = 0.0f * link->Weight;
+            }
+        }
         for (uint32_t a = 0; a < gap.active.count; ++a) {
             const float input = gap.active.output[a];
             Link* link = links + gap.active.index[a];
             for (uint32_t j = 0; j < size; ++j, link += width) {
                 link->Input = input;
                 link->Product = input * link->Weight;
-                layer[j].Sum = link->Product + layer[j].Sum;
-            }
-        }
-        for (uint32_t c = 0; c < gap.cleared.count; ++c) {
-            Link* link = links + gap.cleared.index[c];
-            for (uint32_t j = 0; j < size; ++j, link += width) {
-                link->Input = 0.0f;
-                link->Product = 0.0f * link->Weight;
+                sums[j] = link->Product + sums[j];
             }
         }
     } else {
@@ -157,19 +167,21 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse) {
                 sum = link.Product + sum;
                 unsafe |= UnsafeToSkip(link.Weight);
             }
-            layer[j].Sum = sum;
+            sums[j] = sum;
         }
     }
+    // The whole layer's activations at once; the rare doubtful elements again, exactly, in order.
     double* expOfSum = expOfSum_[i].data();
-    const bool finiteGain = std::isfinite(Gain);
+    float* outputs = values_.data();
+    const bool doubtful = neural::ActivateMany(Gain, sums, outputs, expOfSum, size);
     for (uint32_t j = 0; j < size; ++j) {
-        const float sum = layer[j].Sum;
-        if (sum == 0.0f && finiteGain) {
-            layer[j].Output = 0.0f;
-            expOfSum[j] = 1.0;
-        } else {
-            layer[j].Output = neural::FastActivation(Gain, sum, expOfSum[j]);
-        }
+        layer[j].Sum = sums[j];
+        layer[j].Output = outputs[j];
+    }
+    if (doubtful) {
+        for (uint32_t j = 0; j < size; ++j)
+            if (neural::ActivationNeedsExact(Gain, sums[j]))
+                layer[j].Output = neural::FastActivation(Gain, sums[j], expOfSum[j]);
     }
     return !(gap.used && unsafe);
 }
@@ -191,34 +203,44 @@ void CNeuralNet::Propagate(const float* inputs, float* outputs) {
     sparseSafe_ = sparse || safe;
 }
 
-float CNeuralNet::NeuronDerivative(uint32_t i, uint32_t j) const {
-    const float sum = Neurons[i][j].Sum;
+void CNeuralNet::LayerDerivatives(uint32_t i, float* derivatives) const {
+    const Neuron* layer = Neurons[i].get();
+    const uint32_t size = LayerSizes[i];
+    if (Gain != 1.0f) {
+        for (uint32_t j = 0; j < size; ++j)
+            derivatives[j] = static_cast<float>(Derivative(layer[j].Sum));
+        return;
+    }
     // With Gain 1 the derivative's exponent is the activation's: its exponential is already known.
-    if (Gain == 1.0f)
-        return neural::FastDerivativeGainOne(sum, expOfSum_[i][j]);
-    return static_cast<float>(Derivative(sum));
+    const double* expOfSum = expOfSum_[i].data();
+    if (neural::DeriveManyGainOne(expOfSum, derivatives, size)) {
+        for (uint32_t j = 0; j < size; ++j)
+            if (neural::DerivativeNeedsExact(expOfSum[j]))
+                derivatives[j] = static_cast<float>(Derivative(layer[j].Sum));
+    }
 }
 
 void CNeuralNet::ComputeDeltas(const float* targets) {
     const uint32_t last = LayerCount - 1;
+    float* g = values_.data();
     Neuron* output = Neurons[last].get();
+    LayerDerivatives(last, g);
     for (uint32_t j = 0; j < LayerSizes[last]; ++j) {
-        const float g = NeuronDerivative(last, j);
         const float e = targets[j] - output[j].Output;
         // 2 × g is exact and the product of two floats rounds once, as in extended precision.
-        output[j].Delta = 2.0f * g * e;
+        output[j].Delta = 2.0f * g[j] * e;
     }
     for (uint32_t l = last - 1; l >= 1; --l) {
         Neuron* layer = Neurons[l].get();
         const Neuron* next = Neurons[l + 1].get();
         const Link* links = Links[l].get();
         const uint32_t width = LayerSizes[l];
+        LayerDerivatives(l, g);
         for (uint32_t j = 0; j < width; ++j) {
-            const float g = NeuronDerivative(l, j);
             float acc = 0.0f;
             for (uint32_t k = 0; k < LayerSizes[l + 1]; ++k)
                 acc = neural::MultiplyAdd(next[k].Delta, links[size_t{k} * width + j].Weight, acc);
-            layer[j].Delta = g * acc;
+            layer[j].Delta = g[j] * acc;
         }
     }
 }
@@ -234,22 +256,26 @@ bool CNeuralNet::UpdateGap(uint32_t g) {
     bool finite = true;
     for (uint32_t j = 0; j < size; ++j) {
         step[j] = static_cast<double>(LearningRate) * static_cast<double>(layer[j].Delta);
-        finite = finite && std::isfinite(step[j]);
+        finite &= std::isfinite(step[j]);
     }
     bool unsafe = false;
     if (gap.used && sparseSafe_ && finite) {
-        // A finite step times a zero output leaves a finite weight other than -0 unchanged.
-        for (uint32_t a = 0; a < gap.active.count; ++a) {
-            const float output = gap.active.output[a];
-            Link* link = links + gap.active.index[a];
-            for (uint32_t j = 0; j < size; ++j, link += width)
-                link->Weight = neural::UpdateWeight(step[j], output, link->Weight, unsafe);
+        // A finite step times a zero output leaves a finite weight other than -0 unchanged: only the columns
+        // of non-zero outputs change.
+        // The last columns of the forward pass first: they are the likeliest still in cache. Every weight
+        // changes once from fixed values, so the order does not change the result.
+        for (uint32_t a = gap.active.count; a-- > 0;) {
+            const neural::UpdateRun column{links + gap.active.index[a], width, step, 1,
+                                           &gap.active.output[a],       0,     size};
+            unsafe |= neural::UpdateLinks(column, values_.data());
         }
     } else {
+        float* outputs = sums_.data();
+        for (uint32_t k = 0; k < width; ++k)
+            outputs[k] = source[k].Output;
         for (uint32_t j = 0; j < size; ++j) {
-            Link* row = links + size_t{j} * width;
-            for (uint32_t k = 0; k < width; ++k)
-                row[k].Weight = neural::UpdateWeight(step[j], source[k].Output, row[k].Weight, unsafe);
+            const neural::UpdateRun row{links + size_t{j} * width, 1, &step[j], 0, outputs, 1, width};
+            unsafe |= neural::UpdateLinks(row, values_.data());
         }
     }
     return !(gap.used && unsafe);

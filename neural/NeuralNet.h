@@ -75,8 +75,8 @@ private:
     bool PassLayer(uint32_t i, bool sparse);
     // Lists the non-zero outputs of layer g as the active sources of gap g, and those no longer active.
     void ListActive(uint32_t g);
-    // The derivative of neuron j of layer i at its last sum, rounded to float.
-    float NeuronDerivative(uint32_t i, uint32_t j) const;
+    // The derivative of every neuron of layer i at its last sum, rounded to float.
+    void LayerDerivatives(uint32_t i, float* derivatives) const;
     // Error terms of every layer behind the input layer.
     void ComputeDeltas(const float* targets);
     // Changes every weight of gap g once from the error terms; returns false when a new weight of a sparse
@@ -89,7 +89,11 @@ private:
     std::vector<SparseGap> sparse_;
     // Per gap: LearningRate × Delta of each destination neuron, in double (exact).
     std::vector<std::vector<double>> steps_;
-    // Per layer: exp(Gain × Sum) of each neuron at the last pass, reused by the derivative when Gain is 1.
+    // Sums being accumulated, and values computed for a whole layer at once (outputs, derivatives).
+    std::vector<float> sums_;
+    std::vector<float> values_;
+    // Per layer: exp(Gain × Sum) of each neuron at the last pass (within 3 units of the double's last place),
+    // reused by the derivative when Gain is 1.
     std::vector<std::vector<double>> expOfSum_;
     // True when every weight of the sparse gaps is finite and not -0 and every link of a source missing from
     // their active lists holds Input 0 and Product 0 × Weight: then those links can be skipped without

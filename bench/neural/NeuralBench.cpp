@@ -103,7 +103,8 @@ void FannRun(benchmark::State& state, Shape shape, std::string kind, uint32_t n)
 }
 
 void PrintTable(const RatioTable& table) {
-    std::printf("\nSteps per second; ratio = engine / FANN (same shape, symmetric sigmoid)\n");
+    std::printf("\nSteps per second (best of the repetitions); ratio = engine / FANN (same shape, symmetric "
+                "sigmoid)\n");
     std::printf("%-7s %-8s %4s | %12s %12s %7s | %12s %12s %7s\n", "network", "inputs", "N", "Learn",
                 "fann_train", "ratio", "Propagate", "fann_run", "ratio");
     for (const Shape& shape : Shapes) {

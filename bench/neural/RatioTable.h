@@ -10,7 +10,7 @@
 class RatioTable : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override;
-    // Steps per second of the named benchmark, 0 when it did not run.
+    // Steps per second of the named benchmark (the best of its repetitions), 0 when it did not run.
     double Rate(const std::string& name) const;
 
 private:

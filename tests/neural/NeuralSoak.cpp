@@ -1,1 +1,194 @@
-int main() {}
+// A long check of the engine against the literal reference, run by hand rather than by CTest:
+//   neural_soak [learning steps, default 10000000] [threads, default all cores]
+// First every float through the layer-wide activation and derivative (both builds where the processor has
+// AVX2) against the extended forms, then random networks, inputs and targets, every field compared bit for
+// bit after every step.
+#include "ReferenceNet.h"
+#include "neural/FloatError.h"
+#include "neural/NeuralNet.h"
+#include "neural/Sigmoid.h"
+#include "neural/SigmoidBatch.h"
+
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::atomic<uint64_t> failures{0};
+
+void Fail(const char* what, double x) {
+    if (failures.fetch_add(1) < 20)
+        std::printf("MISMATCH %s at %a\n", what, x);
+}
+
+using Activate = bool (*)(float, const float*, float*, double*, uint32_t);
+using Derive = bool (*)(const double*, float*, uint32_t);
+
+// Every float x, in blocks, as the engine runs a layer: batch, then the exact path for doubtful elements.
+void CheckAllFloats(Activate activate, Derive derive, unsigned threads) {
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t) {
+        workers.emplace_back([=] {
+            constexpr uint32_t block = 1024;
+            std::vector<float> xs(block), outs(block), ders(block);
+            std::vector<double> exps(block);
+            for (uint64_t start = uint64_t{t} * block; start < (uint64_t{1} << 32);
+                 start += uint64_t{threads} * block) {
+                for (uint32_t i = 0; i < block; ++i)
+                    xs[i] = std::bit_cast<float>(static_cast<uint32_t>(start + i));
+                const bool doubtful = activate(1.0f, xs.data(), outs.data(), exps.data(), block);
+                for (uint32_t i = 0; i < block; ++i) {
+                    const float x = xs[i];
+                    if (!doubtful || !neural::ActivationNeedsExact(1.0f, x)) {
+                        const float exact = static_cast<float>(neural::ExtendedActivation(1.0f, x));
+                        if (std::bit_cast<uint32_t>(exact) != std::bit_cast<uint32_t>(outs[i]))
+                            Fail("activation", static_cast<double>(x));
+                        continue;
+                    }
+                    try {
+                        outs[i] = neural::FastActivation(1.0f, x, exps[i]);
+                        if (std::bit_cast<uint32_t>(outs[i]) !=
+                            std::bit_cast<uint32_t>(static_cast<float>(neural::ExtendedActivation(1.0f, x))))
+                            Fail("activation (exact path)", static_cast<double>(x));
+                    } catch (const FloatError&) {
+                        exps[i] = 1.0; // this element's pass ends here; keep the derivative batch defined
+                        xs[i] = 0.0f;
+                    }
+                }
+                const bool doubtfulDerivative = derive(exps.data(), ders.data(), block);
+                for (uint32_t i = 0; i < block; ++i) {
+                    if (doubtfulDerivative && neural::DerivativeNeedsExact(exps[i]))
+                        continue; // the engine takes the extended form itself
+                    const float exact = static_cast<float>(neural::ExtendedDerivative(1.0f, xs[i]));
+                    if (std::bit_cast<uint32_t>(exact) != std::bit_cast<uint32_t>(ders[i]))
+                        Fail("derivative", static_cast<double>(xs[i]));
+                }
+            }
+        });
+    }
+    for (std::thread& w : workers)
+        w.join();
+}
+
+std::mutex constructing;
+
+void SoakNetworks(uint64_t steps, unsigned threads) {
+    std::atomic<uint64_t> done{0};
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            std::mt19937_64 rng(0x5eed + t);
+            while (done.load() < steps && failures.load() == 0) {
+                const uint16_t n = static_cast<uint16_t>(std::uniform_int_distribution<int>(1, 40)(rng));
+                const int kind = std::uniform_int_distribution<int>(0, 2)(rng);
+                std::vector<uint16_t> sizes =
+                    kind == 0   ? std::vector<uint16_t>{n, static_cast<uint16_t>(3 * n), 1}
+                    : kind == 1 ? std::vector<uint16_t>{n, static_cast<uint16_t>(2 * n), 5}
+                                : std::vector<uint16_t>{n, 17, 3, 2};
+                std::vector<uint32_t> wide(sizes.begin(), sizes.end());
+                std::unique_ptr<CNeuralNet> net;
+                {
+                    std::lock_guard<std::mutex> lock(constructing);
+                    net = std::make_unique<CNeuralNet>(static_cast<uint16_t>(sizes.size()), sizes.data(),
+                                                       0x1.333334p-2f, 1);
+                }
+                ReferenceNet reference(wide, 0x1.333334p-2f, 1, 0);
+                const float spread =
+                    static_cast<float>(std::uniform_int_distribution<int>(0, 3)(rng)) * 0.75f;
+                for (size_t g = 0; g + 1 < sizes.size(); ++g) {
+                    for (size_t e = 0; e < size_t{sizes[g]} * sizes[g + 1]; ++e) {
+                        const float w = spread == 0.0f
+                                            ? static_cast<float>((rng() % 500) / 1000.0L)
+                                            : std::uniform_real_distribution<float>(-spread, spread)(rng);
+                        net->Links[g][e].Weight = w;
+                        reference.edges[g][e].Weight = w;
+                    }
+                }
+                const uint32_t outputs = sizes.back();
+                std::vector<float> in(n), target(outputs), out(outputs), refOut(outputs);
+                const int dense = std::uniform_int_distribution<int>(0, 3)(rng) == 0;
+                for (int step = 0; step < 400; ++step) {
+                    std::fill(in.begin(), in.end(), 0.0f);
+                    if (dense) {
+                        for (float& x : in)
+                            x = std::uniform_real_distribution<float>(-1.5f, 1.5f)(rng);
+                    } else {
+                        for (int l = 0; l < 5; ++l)
+                            in[rng() % n] =
+                                static_cast<float>(std::uniform_int_distribution<int>(1, 60)(rng)) * 0.01f;
+                    }
+                    for (float& x : target)
+                        x = static_cast<float>(std::uniform_int_distribution<int>(0, 100)(rng)) / 100.0f;
+                    float error = 0, refError = 0;
+                    bool threw = false, refThrew = false;
+                    try {
+                        if (step % 4 == 3)
+                            net->Propagate(in.data(), out.data());
+                        else
+                            net->Learn(in.data(), target.data(), error);
+                    } catch (const FloatError&) {
+                        threw = true;
+                    }
+                    try {
+                        if (step % 4 == 3)
+                            reference.Propagate(in.data(), refOut.data());
+                        else
+                            reference.Learn(in.data(), target.data(), refError);
+                    } catch (const FloatError&) {
+                        refThrew = true;
+                    }
+                    if (threw != refThrew) {
+                        Fail("error raised by one side only", n);
+                        return;
+                    }
+                    if (threw)
+                        continue;
+                    bool same = std::bit_cast<uint32_t>(error) == std::bit_cast<uint32_t>(refError);
+                    for (size_t i = 0; i < sizes.size(); ++i)
+                        for (size_t j = 0; j < sizes[i]; ++j)
+                            same = same && std::memcmp(&net->Neurons[i][j], &reference.units[i][j],
+                                                       sizeof(Neuron)) == 0;
+                    for (size_t g = 0; g + 1 < sizes.size(); ++g)
+                        same = same && std::memcmp(net->Links[g].get(), reference.edges[g].data(),
+                                                   reference.edges[g].size() * sizeof(Link)) == 0;
+                    if (!same) {
+                        Fail("network state", n);
+                        return;
+                    }
+                    done.fetch_add(1);
+                }
+            }
+        });
+    }
+    for (std::thread& w : workers)
+        w.join();
+    std::printf("networks: %llu steps compared\n", static_cast<unsigned long long>(done.load()));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const uint64_t steps = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 10'000'000;
+    const unsigned threads =
+        argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : std::thread::hardware_concurrency();
+    CheckAllFloats(neural::detail::ActivateManyPortable, neural::detail::DeriveManyPortable, threads);
+    std::printf("every float, portable build: %llu mismatches\n",
+                static_cast<unsigned long long>(failures.load()));
+    if (neural::detail::HasAvx2()) {
+        CheckAllFloats(neural::detail::ActivateManyAvx2, neural::detail::DeriveManyAvx2, threads);
+        std::printf("every float, AVX2 build: %llu mismatches so far\n",
+                    static_cast<unsigned long long>(failures.load()));
+    }
+    SoakNetworks(steps, threads);
+    std::printf("%llu passed, %llu failed\n", failures.load() == 0 ? 1ull : 0ull,
+                static_cast<unsigned long long>(failures.load()));
+    return failures.load() == 0 ? 0 : 1;
+}

@@ -1,0 +1,136 @@
+#include "neural/SigmoidBatch.h"
+
+#include <bit>
+
+namespace neural {
+
+namespace {
+
+// Slack, in units of the double's last place, around a float midpoint within which a polynomial exponential
+// (3 units from exp at most) might round to another float than exp itself.
+constexpr uint32_t ExpSlack = 16;
+// The same for the derivative's quotient computed from the polynomial exponential.
+constexpr uint32_t DerivativeSlack = 64;
+
+// True when the 29 bits a float drops from v lie within slack of a midpoint (only the top one set).
+[[gnu::always_inline]] inline int32_t NearMidpoint(double v, uint32_t slack) {
+    const uint32_t low = static_cast<uint32_t>(std::bit_cast<uint64_t>(v));
+    return static_cast<int32_t>((low - ((1u << 28) - slack)) & ((1u << 29) - 1)) <=
+           static_cast<int32_t>(2 * slack);
+}
+
+[[gnu::always_inline]] inline double PolynomialExpBody(double y) {
+    constexpr double shift = 0x1.8p52; // adding it rounds y / ln 2 to an integer held in the low bits
+    double kd = y * 0x1.71547652b82fep0 + shift;
+    const uint64_t k = std::bit_cast<uint64_t>(kd) - std::bit_cast<uint64_t>(shift);
+    kd -= shift;
+    // ln 2 in two parts, the first with trailing zeros so that kd times it is exact.
+    const double r = (y - kd * 0x1.62e42fefa3800p-1) - kd * 0x1.ef35793c7673p-45;
+    double p = 1.0 / 479001600.0;
+    p = p * r + 1.0 / 39916800.0;
+    p = p * r + 1.0 / 3628800.0;
+    p = p * r + 1.0 / 362880.0;
+    p = p * r + 1.0 / 40320.0;
+    p = p * r + 1.0 / 5040.0;
+    p = p * r + 1.0 / 720.0;
+    p = p * r + 1.0 / 120.0;
+    p = p * r + 1.0 / 24.0;
+    p = p * r + 1.0 / 6.0;
+    p = p * r + 0.5;
+    p = p * r + 1.0;
+    p = p * r + 1.0;
+    return std::bit_cast<double>(std::bit_cast<uint64_t>(p) + (k << 52));
+}
+
+[[gnu::always_inline]] inline int32_t ActivationRisky(double y, double e) {
+    return static_cast<int32_t>(!((y >= -87.0) & (y <= 88.0))) | NearMidpoint(e, ExpSlack);
+}
+
+[[gnu::always_inline]] inline bool ActivateManyBody(float gain, const float* sums, float* outputs,
+                                                    double* exps, uint32_t n) {
+    int32_t risky = 0;
+    for (uint32_t j = 0; j < n; ++j) {
+        const double y = static_cast<double>(gain) * static_cast<double>(sums[j]);
+        const double e = PolynomialExpBody(y);
+        const double rounded = static_cast<double>(static_cast<float>(e));
+        outputs[j] = static_cast<float>((rounded - 1.0) / (rounded + 1.0));
+        exps[j] = e;
+        risky |= ActivationRisky(y, e);
+    }
+    return risky != 0;
+}
+
+[[gnu::always_inline]] inline int32_t DerivativeRisky(double e, double result) {
+    return static_cast<int32_t>(!((e > 0x1p-126) & (e < 0x1p126))) | NearMidpoint(result, DerivativeSlack);
+}
+
+[[gnu::always_inline]] inline bool DeriveManyBody(const double* exps, float* derivatives, uint32_t n) {
+    int32_t risky = 0;
+    for (uint32_t j = 0; j < n; ++j) {
+        const double e = exps[j];
+        const double onePlus = e + 1.0;
+        const double result = 2.0 * e / (onePlus * onePlus);
+        derivatives[j] = static_cast<float>(result);
+        risky |= DerivativeRisky(e, result);
+    }
+    return risky != 0;
+}
+
+using ActivateFunction = bool (*)(float, const float*, float*, double*, uint32_t);
+using DeriveFunction = bool (*)(const double*, float*, uint32_t);
+
+} // namespace
+
+namespace detail {
+
+bool ActivateManyPortable(float gain, const float* sums, float* outputs, double* exps, uint32_t n) {
+    return ActivateManyBody(gain, sums, outputs, exps, n);
+}
+
+__attribute__((target("avx2"))) bool ActivateManyAvx2(float gain, const float* sums, float* outputs,
+                                                      double* exps, uint32_t n) {
+    return ActivateManyBody(gain, sums, outputs, exps, n);
+}
+
+bool DeriveManyPortable(const double* exps, float* derivatives, uint32_t n) {
+    return DeriveManyBody(exps, derivatives, n);
+}
+
+__attribute__((target("avx2"))) bool DeriveManyAvx2(const double* exps, float* derivatives, uint32_t n) {
+    return DeriveManyBody(exps, derivatives, n);
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+
+} // namespace detail
+
+double PolynomialExp(double y) {
+    return PolynomialExpBody(y);
+}
+
+bool ActivateMany(float gain, const float* sums, float* outputs, double* exps, uint32_t n) {
+    static const ActivateFunction chosen =
+        detail::HasAvx2() ? detail::ActivateManyAvx2 : detail::ActivateManyPortable;
+    return chosen(gain, sums, outputs, exps, n);
+}
+
+bool ActivationNeedsExact(float gain, float sum) {
+    const double y = static_cast<double>(gain) * static_cast<double>(sum);
+    return ActivationRisky(y, PolynomialExpBody(y)) != 0;
+}
+
+bool DeriveManyGainOne(const double* exps, float* derivatives, uint32_t n) {
+    static const DeriveFunction chosen =
+        detail::HasAvx2() ? detail::DeriveManyAvx2 : detail::DeriveManyPortable;
+    return chosen(exps, derivatives, n);
+}
+
+bool DerivativeNeedsExact(double e) {
+    const double onePlus = e + 1.0;
+    return DerivativeRisky(e, 2.0 * e / (onePlus * onePlus)) != 0;
+}
+
+} // namespace neural

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+
+// The activation and its derivative for a whole layer at once, in a form the compiler vectorises: the
+// exponential is a polynomial close to the double-precision exp (within 3 units of its last place, checked
+// over every float), and an element is handed back to the exact scalar path when that closeness is not
+// enough to be sure of the float result. Built twice, for plain x86-64 and for AVX2, and chosen at run time.
+namespace neural {
+
+// exp(y) for y in [-87, 88] by reduction to 2^k × exp(r), |r| <= ln 2 / 2, and a degree-12 Taylor polynomial.
+double PolynomialExp(double y);
+
+// outputs[j] = FastActivation(gain, sums[j]) and exps[j] close to exp(gain × sums[j]) for every j, except
+// that elements for which ActivationNeedsExact holds get meaningless values; returns whether any does.
+bool ActivateMany(float gain, const float* sums, float* outputs, double* exps, uint32_t n);
+// Whether ActivateMany leaves the element of this sum to the exact path.
+bool ActivationNeedsExact(float gain, float sum);
+
+// derivatives[j] = FastDerivativeGainOne(x, exps[j]) for every j whose exps[j] came from ActivateMany, except
+// elements for which DerivativeNeedsExact holds (meaningless values); returns whether any does.
+bool DeriveManyGainOne(const double* exps, float* derivatives, uint32_t n);
+// Whether DeriveManyGainOne leaves the element of this exponential to the exact path.
+bool DerivativeNeedsExact(double exp);
+
+// The two builds, for tests that check both whatever the processor.
+namespace detail {
+bool ActivateManyPortable(float gain, const float* sums, float* outputs, double* exps, uint32_t n);
+bool ActivateManyAvx2(float gain, const float* sums, float* outputs, double* exps, uint32_t n);
+bool DeriveManyPortable(const double* exps, float* derivatives, uint32_t n);
+bool DeriveManyAvx2(const double* exps, float* derivatives, uint32_t n);
+// Whether this processor runs the AVX2 build.
+bool HasAvx2();
+} // namespace detail
+
+} // namespace neural

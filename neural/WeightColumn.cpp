@@ -1,0 +1,71 @@
+#include "neural/WeightColumn.h"
+
+#include "neural/ExactRounding.h"
+#include "neural/SigmoidBatch.h"
+
+#include <bit>
+
+namespace neural {
+
+namespace {
+
+// The double forms of the whole column and whether any of them needs the extended form; the same test as
+// UpdateWeight, written with signed comparisons so that it vectorises.
+[[gnu::always_inline]] inline bool RunInDouble(const UpdateRun& run, float* scratch) {
+    int64_t risky = 0;
+    for (uint32_t j = 0; j < run.size; ++j) {
+        const double product =
+            run.steps[j * run.stepStride] * static_cast<double>(run.outputs[j * run.outputStride]);
+        const double sum = product + static_cast<double>(run.links[j * run.linkStride].Weight);
+        const int64_t productExponent = static_cast<int64_t>(std::bit_cast<uint64_t>(product) << 1 >> 53);
+        const uint64_t bits = std::bit_cast<uint64_t>(sum);
+        const int64_t sumExponent = static_cast<int64_t>(bits << 1 >> 53);
+        const int64_t low =
+            static_cast<int64_t>((bits - ((uint64_t{1} << 28) - 512)) & ((uint64_t{1} << 29) - 1));
+        risky |= static_cast<int64_t>(productExponent > sumExponent + 6) |
+                 static_cast<int64_t>(sumExponent < 1023 - 126) |
+                 static_cast<int64_t>(sumExponent > 1023 + 126) | static_cast<int64_t>(low <= 1024);
+        scratch[j] = static_cast<float>(sum);
+    }
+    return risky != 0;
+}
+
+[[gnu::always_inline]] inline bool UpdateLinksBody(const UpdateRun& run, float* scratch) {
+    if (!RunInDouble(run, scratch)) {
+        // Every double form is exact, finite and at least 2^-126 in magnitude.
+        for (uint32_t j = 0; j < run.size; ++j)
+            run.links[j * run.linkStride].Weight = scratch[j];
+        return false;
+    }
+    bool unsafe = false;
+    for (uint32_t j = 0; j < run.size; ++j) {
+        Link& link = run.links[j * run.linkStride];
+        link.Weight = UpdateWeight(run.steps[j * run.stepStride], run.outputs[j * run.outputStride],
+                                   link.Weight, unsafe);
+    }
+    return unsafe;
+}
+
+using UpdateFunction = bool (*)(const UpdateRun&, float*);
+
+} // namespace
+
+namespace detail {
+
+bool UpdateLinksPortable(const UpdateRun& run, float* scratch) {
+    return UpdateLinksBody(run, scratch);
+}
+
+__attribute__((target("avx2"))) bool UpdateLinksAvx2(const UpdateRun& run, float* scratch) {
+    return UpdateLinksBody(run, scratch);
+}
+
+} // namespace detail
+
+bool UpdateLinks(const UpdateRun& run, float* scratch) {
+    static const UpdateFunction chosen =
+        detail::HasAvx2() ? detail::UpdateLinksAvx2 : detail::UpdateLinksPortable;
+    return chosen(run, scratch);
+}
+
+} // namespace neural

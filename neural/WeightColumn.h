@@ -1,0 +1,31 @@
+#pragma once
+#include "neural/NeuralNet.h"
+
+#include <cstdint>
+
+// The weight update of a run of links (a column: one source, every destination; or a row) at once, in a form
+// the compiler vectorises; built for plain x86-64 and for AVX2 and chosen at run time.
+namespace neural {
+
+// Where a run of weight updates takes its links, steps (LearningRate × Delta, exact in double) and source
+// outputs: element j of each is at base + j × stride (a stride of 0 repeats one value).
+struct UpdateRun {
+    Link* links;
+    size_t linkStride;
+    const double* steps;
+    size_t stepStride;
+    const float* outputs;
+    size_t outputStride;
+    uint32_t size;
+};
+
+// Every link of the run gets Weight = UpdateWeight(step, output, Weight), exactly. Returns true when a new
+// weight is infinite, NaN or -0. scratch holds size floats.
+bool UpdateLinks(const UpdateRun& run, float* scratch);
+
+namespace detail {
+bool UpdateLinksPortable(const UpdateRun& run, float* scratch);
+bool UpdateLinksAvx2(const UpdateRun& run, float* scratch);
+} // namespace detail
+
+} // namespace neural

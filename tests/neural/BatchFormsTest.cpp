@@ -1,0 +1,169 @@
+// The layer-wide activation, derivative and weight update, in both builds, against the extended forms.
+#include "NeuralTestSupport.h"
+
+#include "neural/ExactRounding.h"
+#include "neural/FloatError.h"
+#include "neural/Sigmoid.h"
+#include "neural/SigmoidBatch.h"
+#include "neural/WeightColumn.h"
+
+#include <cmath>
+
+namespace {
+
+struct Build {
+    const char* name;
+    bool (*activate)(float, const float*, float*, double*, uint32_t);
+    bool (*derive)(const double*, float*, uint32_t);
+    bool (*update)(const neural::UpdateRun&, float*);
+};
+
+std::vector<Build> Builds() {
+    std::vector<Build> builds = {{"portable", neural::detail::ActivateManyPortable,
+                                  neural::detail::DeriveManyPortable, neural::detail::UpdateLinksPortable}};
+    if (neural::detail::HasAvx2())
+        builds.push_back({"avx2", neural::detail::ActivateManyAvx2, neural::detail::DeriveManyAvx2,
+                          neural::detail::UpdateLinksAvx2});
+    return builds;
+}
+
+// Floats for the sweep: every 4099th of magnitude below 90, both signs, and every float around the
+// saturation and overflow points.
+std::vector<float> SweepFloats() {
+    std::vector<float> xs;
+    for (uint32_t u = 0; u < 0x42B40000u; u += 4099) {
+        xs.push_back(std::bit_cast<float>(u));
+        xs.push_back(-std::bit_cast<float>(u));
+    }
+    for (const float centre : {18.0218277f, -18.0218277f, 87.0f, -87.0f, 88.0f, 88.72f, -88.72f}) {
+        float x = centre;
+        for (int i = 0; i < 2000; ++i)
+            x = std::nextafter(x, -INFINITY);
+        for (int i = 0; i < 4000; ++i, x = std::nextafter(x, INFINITY))
+            xs.push_back(x);
+    }
+    return xs;
+}
+
+TEST(BatchForms, PolynomialExpStaysWithinThreeUnitsOfExp) {
+    for (const float x : SweepFloats()) {
+        if (!(x >= -87.0f && x <= 88.0f))
+            continue;
+        const double fast = neural::PolynomialExp(static_cast<double>(x));
+        const double exact = std::exp(static_cast<double>(x));
+        const int64_t units = std::bit_cast<int64_t>(fast) - std::bit_cast<int64_t>(exact);
+        ASSERT_LE(std::llabs(units), 3) << x;
+    }
+}
+
+TEST(BatchForms, ActivationAndDerivativeOfWholeLayers) {
+    const std::vector<float> xs = SweepFloats();
+    const ReferenceNet reference({1}, ProgramRate, 1, 0);
+    for (const Build& build : Builds()) {
+        SCOPED_TRACE(build.name);
+        constexpr size_t block = 450;
+        size_t exactPath = 0;
+        for (size_t start = 0; start + block <= xs.size(); start += block) {
+            std::vector<float> x(xs.begin() + static_cast<std::ptrdiff_t>(start),
+                                 xs.begin() + static_cast<std::ptrdiff_t>(start + block));
+            std::vector<float> out(block), der(block);
+            std::vector<double> exps(block);
+            const bool doubtful = build.activate(1.0f, x.data(), out.data(), exps.data(), block);
+            for (size_t i = 0; i < block; ++i) {
+                if (neural::ActivationNeedsExact(1.0f, x[i])) {
+                    ASSERT_TRUE(doubtful) << x[i];
+                    ++exactPath;
+                    try {
+                        out[i] = neural::FastActivation(1.0f, x[i], exps[i]);
+                    } catch (const FloatError&) {
+                        x[i] = 0.0f; // leave this element out of the derivatives
+                        exps[i] = 1.0;
+                        continue;
+                    }
+                }
+                ASSERT_EQ(Bits(out[i]), Bits(static_cast<float>(reference.Activation(x[i])))) << x[i];
+            }
+            const bool doubtfulDerivative = build.derive(exps.data(), der.data(), block);
+            for (size_t i = 0; i < block; ++i) {
+                if (neural::DerivativeNeedsExact(exps[i])) {
+                    ASSERT_TRUE(doubtfulDerivative);
+                    continue;
+                }
+                ASSERT_EQ(Bits(der[i]), Bits(static_cast<float>(reference.Derivative(x[i])))) << x[i];
+            }
+        }
+        // The sweep reaches the exact path (overflow, underflow, near midpoints) but rarely.
+        EXPECT_GT(exactPath, 0u);
+        EXPECT_LT(exactPath, xs.size() / 4);
+    }
+}
+
+TEST(BatchForms, WeightUpdatesOfColumnsAndRows) {
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    for (const Build& build : Builds()) {
+        SCOPED_TRACE(build.name);
+        int exactRuns = 0;
+        for (int trial = 0; trial < 3000; ++trial) {
+            const uint32_t size = std::uniform_int_distribution<uint32_t>(1, 70)(rng);
+            const size_t stride = trial % 2 ? 1 : std::uniform_int_distribution<size_t>(1, 9)(rng);
+            std::vector<Link> links(size * stride);
+            std::vector<double> steps(size);
+            std::vector<float> outputs(size), expected(size), scratch(size);
+            for (uint32_t j = 0; j < size; ++j) {
+                const float delta = std::ldexp(unit(rng), std::uniform_int_distribution<int>(-40, 2)(rng));
+                steps[j] = static_cast<double>(ProgramRate) * static_cast<double>(delta);
+                outputs[j] = unit(rng);
+                float w = unit(rng);
+                // Now and then a weight the change nearly cancels, or one on the edge of a midpoint.
+                if (j % 7 == 3)
+                    w = -static_cast<float>(steps[j] * static_cast<double>(outputs[j]));
+                if (j % 11 == 5) {
+                    const long double change = static_cast<long double>(steps[j]) * outputs[j];
+                    const float near = static_cast<float>(change + 0.25L);
+                    w = static_cast<float>(static_cast<long double>(near) - change +
+                                           std::ldexp(1.0L, std::ilogb(near) - 24));
+                }
+                links[j * stride].Weight = w;
+                expected[j] = static_cast<float>(static_cast<long double>(steps[j]) * outputs[j] + w);
+            }
+            // A column: one output for every step; a row: one step for every output.
+            const bool column = trial % 3 == 0;
+            if (column)
+                for (uint32_t j = 0; j < size; ++j)
+                    expected[j] = static_cast<float>(static_cast<long double>(steps[j]) * outputs[0] +
+                                                     links[j * stride].Weight);
+            if (!column && trial % 3 == 1)
+                for (uint32_t j = 0; j < size; ++j)
+                    expected[j] = static_cast<float>(static_cast<long double>(steps[0]) * outputs[j] +
+                                                     links[j * stride].Weight);
+            const neural::UpdateRun run{links.data(),
+                                        stride,
+                                        steps.data(),
+                                        size_t{trial % 3 == 1 ? 0u : 1u},
+                                        outputs.data(),
+                                        size_t{column ? 0u : 1u},
+                                        size};
+            bool doubtful = false;
+            for (uint32_t j = 0; j < size; ++j) {
+                const float w = links[j * stride].Weight;
+                const double p = steps[trial % 3 == 1 ? 0 : j] * static_cast<double>(outputs[column ? 0 : j]);
+                doubtful = doubtful ||
+                           neural::ExponentField(p) > neural::ExponentField(p + static_cast<double>(w)) + 6 ||
+                           neural::MayRoundApart(p + static_cast<double>(w), 512, 126);
+            }
+            exactRuns += doubtful;
+            const bool unsafe = build.update(run, scratch.data());
+            bool anyUnsafe = false;
+            for (uint32_t j = 0; j < size; ++j) {
+                ASSERT_EQ(Bits(links[j * stride].Weight), Bits(expected[j])) << trial << ' ' << j;
+                const uint32_t bits = Bits(expected[j]);
+                anyUnsafe = anyUnsafe || (bits & 0x7F800000u) == 0x7F800000u || bits == 0x80000000u;
+            }
+            EXPECT_EQ(unsafe, anyUnsafe);
+        }
+        EXPECT_GT(exactRuns, 100);
+    }
+}
+
+} // namespace
