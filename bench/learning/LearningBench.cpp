@@ -64,12 +64,13 @@ void BM_Generation(benchmark::State& state) {
     state.counters["gated"] = static_cast<double>(gated);
 }
 
-// The share of a default run spent outside Learn, bounded from above: building the network and the
-// training set, plus the same 501 passes over a book of the same size with a network that has no
-// inputs and no hidden neurons, whose Learn costs next to nothing (what remains is the statistics, the
-// reports and the view). Compared with a whole default run timed in the same iteration.
+// The share of a default run spent outside Learn: building the network and the training set, plus the
+// statistics, reports and view of 501 passes. The latter is the time of the same 501 passes over a
+// book of the same size with a network that has no inputs and no hidden neurons, less the time of
+// those near-empty Learn calls alone. Compared with a whole default run timed in the same iteration.
 void TrainingOverhead(benchmark::State& state, TrainingKind kind) {
     using Clock = std::chrono::steady_clock;
+    using Seconds = std::chrono::duration<double>;
     const BenchBook& real = RealBook();
     const std::size_t outputs = TargetCount(kind);
     TrainingSet empty;
@@ -77,8 +78,11 @@ void TrainingOverhead(benchmark::State& state, TrainingKind kind) {
     empty.rows = real.book.Count();
     empty.targetValues.assign(empty.rows * outputs, 0.5f);
     const uint16_t emptySizes[] = {0, 0, static_cast<uint16_t>(outputs)};
+    const int32_t passCount = PassCount(500);
     double runSeconds = 0;
-    double outsideSeconds = 0;
+    double buildSeconds = 0;
+    double passesSeconds = 0;
+    double emptyLearnSeconds = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         std::unique_ptr<CNeuralNet> network;
@@ -90,17 +94,31 @@ void TrainingOverhead(benchmark::State& state, TrainingKind kind) {
         std::unique_ptr<CNeuralNet> built = MakeTrainingNetwork(kind, real.catalogue.Count());
         const TrainingSet set = BuildTrainingSet(kind, real.catalogue, real.book);
         benchmark::DoNotOptimize(set.inputValues.data());
+        const auto builtAt = Clock::now();
+
         CNeuralNet nothing(3, emptySizes, kTrainingLearningRate, kTrainingGain);
         BatchTrainingView passes(500);
-        RunPasses(nothing, empty, PassMeanDivisor(kind, empty.rows), PassCount(500), passes);
-        const auto outside = Clock::now();
-        runSeconds += std::chrono::duration<double>(ran - start).count();
-        outsideSeconds += std::chrono::duration<double>(outside - ran).count();
+        RunPasses(nothing, empty, PassMeanDivisor(kind, empty.rows), passCount, passes);
+        const auto passed = Clock::now();
+        for (int32_t pass = 0; pass < passCount; ++pass) {
+            for (std::size_t r = 0; r < empty.rows; ++r) {
+                float error = 0;
+                nothing.Learn(empty.Input(r), empty.Target(r), error);
+                benchmark::DoNotOptimize(error);
+            }
+        }
+        const auto learned = Clock::now();
+        runSeconds += Seconds(ran - start).count();
+        buildSeconds += Seconds(builtAt - ran).count();
+        passesSeconds += Seconds(passed - builtAt).count();
+        emptyLearnSeconds += Seconds(learned - passed).count();
     }
     const auto iterations = static_cast<double>(state.iterations());
+    const double outside = buildSeconds + passesSeconds - emptyLearnSeconds;
     state.counters["run_ms"] = runSeconds * 1000 / iterations;
-    state.counters["outside_learn_ms"] = outsideSeconds * 1000 / iterations;
-    state.counters["outside_learn_pct"] = 100.0 * outsideSeconds / runSeconds;
+    state.counters["build_ms"] = buildSeconds * 1000 / iterations;
+    state.counters["stats_ms"] = (passesSeconds - emptyLearnSeconds) * 1000 / iterations;
+    state.counters["outside_learn_pct"] = 100.0 * outside / runSeconds;
 }
 
 void BM_RatingRunOutsideLearn(benchmark::State& state) {
