@@ -1,5 +1,6 @@
 #include "neural/NeuralNet.h"
 
+#include "neural/ErrorTerms.h"
 #include "neural/ExactRounding.h"
 #include "neural/Random.h"
 #include "neural/Sigmoid.h"
@@ -236,12 +237,14 @@ void CNeuralNet::ComputeDeltas(const float* targets) {
         const Link* links = Links[l].get();
         const uint32_t width = LayerSizes[l];
         LayerDerivatives(l, g);
-        for (uint32_t j = 0; j < width; ++j) {
-            float acc = 0.0f;
-            for (uint32_t k = 0; k < LayerSizes[l + 1]; ++k)
-                acc = neural::MultiplyAdd(next[k].Delta, links[size_t{k} * width + j].Weight, acc);
-            layer[j].Delta = g[j] * acc;
-        }
+        // acc_j = Delta_k × W(l, j → k) + acc_j in ascending k, each rounded once; row k of the next gap
+        // holds W(l, j → k) for every j.
+        float* acc = sums_.data();
+        std::fill(acc, acc + width, 0.0f);
+        for (uint32_t k = 0; k < LayerSizes[l + 1]; ++k)
+            neural::AccumulateErrorTerms(next[k].Delta, links + size_t{k} * width, acc, width);
+        for (uint32_t j = 0; j < width; ++j)
+            layer[j].Delta = g[j] * acc[j];
     }
 }
 

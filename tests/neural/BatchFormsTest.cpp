@@ -1,6 +1,7 @@
 // The layer-wide activation, derivative and weight update, in both builds, against the extended forms.
 #include "NeuralTestSupport.h"
 
+#include "neural/ErrorTerms.h"
 #include "neural/ExactRounding.h"
 #include "neural/FloatError.h"
 #include "neural/Sigmoid.h"
@@ -16,14 +17,16 @@ struct Build {
     bool (*activate)(float, const float*, float*, double*, uint32_t);
     bool (*derive)(const double*, float*, uint32_t);
     bool (*update)(const neural::UpdateRun&, float*);
+    void (*accumulate)(float, const Link*, float*, uint32_t);
 };
 
 std::vector<Build> Builds() {
     std::vector<Build> builds = {{"portable", neural::detail::ActivateManyPortable,
-                                  neural::detail::DeriveManyPortable, neural::detail::UpdateLinksPortable}};
+                                  neural::detail::DeriveManyPortable, neural::detail::UpdateLinksPortable,
+                                  neural::detail::AccumulateErrorTermsPortable}};
     if (neural::detail::HasAvx2())
         builds.push_back({"avx2", neural::detail::ActivateManyAvx2, neural::detail::DeriveManyAvx2,
-                          neural::detail::UpdateLinksAvx2});
+                          neural::detail::UpdateLinksAvx2, neural::detail::AccumulateErrorTermsAvx2});
     return builds;
 }
 
@@ -163,6 +166,39 @@ TEST(BatchForms, WeightUpdatesOfColumnsAndRows) {
             EXPECT_EQ(unsafe, anyUnsafe);
         }
         EXPECT_GT(exactRuns, 100);
+    }
+}
+
+TEST(BatchForms, ErrorTermAccumulationOnMidpoints) {
+    // delta × w = ±ulp(acc) / 2 × (1 − k² 2^-2t) puts the sum next to a midpoint for some elements.
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    for (const Build& build : Builds()) {
+        SCOPED_TRACE(build.name);
+        int plainDoubleWrong = 0;
+        for (int trial = 0; trial < 2000; ++trial) {
+            const uint32_t n = std::uniform_int_distribution<uint32_t>(1, 64)(rng);
+            const int t = std::uniform_int_distribution<int>(12, 22)(rng);
+            const float k = static_cast<float>(std::uniform_int_distribution<int>(1, 15)(rng));
+            const float delta = 1 - k * std::ldexp(1.0f, -t);
+            std::vector<Link> links(n);
+            std::vector<float> acc(n), expected(n);
+            for (uint32_t j = 0; j < n; ++j) {
+                acc[j] = std::ldexp(unit(rng), std::uniform_int_distribution<int>(-20, 5)(rng));
+                const float ulp = std::nextafter(std::fabs(acc[j]), INFINITY) - std::fabs(acc[j]);
+                links[j].Weight = j % 3 == 0
+                                      ? std::copysign(ulp / 2, unit(rng)) * (1 + k * std::ldexp(1.0f, -t))
+                                      : unit(rng);
+                expected[j] = static_cast<float>(static_cast<long double>(delta) * links[j].Weight + acc[j]);
+                plainDoubleWrong += Bits(static_cast<float>(
+                                        static_cast<double>(delta) * static_cast<double>(links[j].Weight) +
+                                        static_cast<double>(acc[j]))) != Bits(expected[j]);
+            }
+            build.accumulate(delta, links.data(), acc.data(), n);
+            for (uint32_t j = 0; j < n; ++j)
+                ASSERT_EQ(Bits(acc[j]), Bits(expected[j])) << trial << ' ' << j;
+        }
+        EXPECT_GT(plainDoubleWrong, 0);
     }
 }
 

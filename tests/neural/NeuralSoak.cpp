@@ -1,8 +1,8 @@
 // A long check of the engine against the literal reference, run by hand rather than by CTest:
 //   neural_soak [learning steps, default 10000000] [threads, default all cores]
-// First every float through the layer-wide activation and derivative (both builds where the processor has
-// AVX2) against the extended forms, then random networks, inputs and targets, every field compared bit for
-// bit after every step.
+// First every float of magnitude up to 89 through the layer-wide activation and derivative (both builds where
+// the processor has AVX2) against the extended forms, then random networks, inputs and targets, every field
+// compared bit for bit after every step.
 #include "ReferenceNet.h"
 #include "neural/FloatError.h"
 #include "neural/NeuralNet.h"
@@ -40,10 +40,16 @@ void CheckAllFloats(Activate activate, Derive derive, unsigned threads) {
             constexpr uint32_t block = 1024;
             std::vector<float> xs(block), outs(block), ders(block);
             std::vector<double> exps(block);
-            for (uint64_t start = uint64_t{t} * block; start < (uint64_t{1} << 32);
+            // Magnitudes from 0 to 89 with both signs: beyond, every form raises the overflow error or
+            // saturates (those are covered by the unit tests).
+            constexpr uint64_t magnitudes = 0x42B20000u; // 89.0f
+            for (uint64_t start = uint64_t{t} * block; start < 2 * magnitudes;
                  start += uint64_t{threads} * block) {
-                for (uint32_t i = 0; i < block; ++i)
-                    xs[i] = std::bit_cast<float>(static_cast<uint32_t>(start + i));
+                for (uint32_t i = 0; i < block; ++i) {
+                    const uint64_t u = (start + i) % (2 * magnitudes);
+                    const uint64_t bits = u < magnitudes ? u : (u - magnitudes) | 0x80000000u;
+                    xs[i] = std::bit_cast<float>(static_cast<uint32_t>(bits));
+                }
                 const bool doubtful = activate(1.0f, xs.data(), outs.data(), exps.data(), block);
                 for (uint32_t i = 0; i < block; ++i) {
                     const float x = xs[i];
@@ -176,15 +182,16 @@ void SoakNetworks(uint64_t steps, unsigned threads) {
 } // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     const uint64_t steps = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 10'000'000;
     const unsigned threads =
         argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : std::thread::hardware_concurrency();
     CheckAllFloats(neural::detail::ActivateManyPortable, neural::detail::DeriveManyPortable, threads);
-    std::printf("every float, portable build: %llu mismatches\n",
+    std::printf("every float up to 89 in magnitude, portable build: %llu mismatches\n",
                 static_cast<unsigned long long>(failures.load()));
     if (neural::detail::HasAvx2()) {
         CheckAllFloats(neural::detail::ActivateManyAvx2, neural::detail::DeriveManyAvx2, threads);
-        std::printf("every float, AVX2 build: %llu mismatches so far\n",
+        std::printf("every float up to 89 in magnitude, AVX2 build: %llu mismatches so far\n",
                     static_cast<unsigned long long>(failures.load()));
     }
     SoakNetworks(steps, threads);
