@@ -5,6 +5,7 @@
 #include "book/DataFormat.h"
 #include "book/Loader.h"
 #include "book/Names.h"
+#include "book/Windows1252.h"
 
 #include <algorithm>
 #include <array>
@@ -12,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <unordered_set>
 
 namespace {
@@ -226,8 +228,23 @@ std::vector<std::string> CheckFilePair(std::string_view ingredients, std::string
     return faults.Take();
 }
 
+std::vector<std::string> CheckNameText(std::string_view bytes) {
+    Faults faults("nom");
+    // Every Windows-1252 byte string has a UTF-8 form that converts back to it, byte for byte.
+    const std::string utf8 = Windows1252ToUtf8(bytes);
+    const std::optional<std::string> back = Utf8ToWindows1252(utf8);
+    faults.Check(back.has_value() && *back == bytes, "Windows-1252 → UTF-8 → Windows-1252 change le texte");
+    // Text typed in the window (UTF-8) that has a Windows-1252 form shows again as typed.
+    if (const std::optional<std::string> typed = Utf8ToWindows1252(bytes)) {
+        faults.Check(Windows1252ToUtf8(*typed) == bytes, "UTF-8 → Windows-1252 → UTF-8 change le texte");
+    }
+    return faults.Take();
+}
+
 std::vector<std::string> CheckFuzzInput(std::string_view bytes) {
     std::vector<std::string> faults = CheckIngredientsFile(bytes);
+    const std::vector<std::string> names = CheckNameText(bytes);
+    faults.insert(faults.end(), names.begin(), names.end());
     const std::vector<std::string> more = CheckCocktailsFile(bytes);
     faults.insert(faults.end(), more.begin(), more.end());
     if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos) {

@@ -15,6 +15,10 @@ std::vector<std::string> CheckCocktailsFile(std::string_view bytes);
 // The same for a pair of files loaded together: each cocktail line takes its name from the catalogue.
 std::vector<std::string> CheckFilePair(std::string_view ingredients, std::string_view cocktails);
 
-// One fuzz input: the whole bytes as ingredients.txt and as cocktails.txt, and, when they hold a NUL
-// byte, the bytes before the first NUL as ingredients.txt with those after it as cocktails.txt.
+// Checks bytes as a name: Windows-1252 to UTF-8 and back gives the same bytes, and so does UTF-8 that
+// has a Windows-1252 form, taken to Windows-1252 and back.
+std::vector<std::string> CheckNameText(std::string_view bytes);
+
+// One fuzz input: the whole bytes as ingredients.txt, as cocktails.txt and as a name, and, when they
+// hold a NUL byte, the bytes before the first NUL as ingredients.txt with those after it as cocktails.txt.
 std::vector<std::string> CheckFuzzInput(std::string_view bytes);
