@@ -92,7 +92,7 @@ private:
     // Sums being accumulated, and values computed for a whole layer at once (outputs, derivatives).
     std::vector<float> sums_;
     std::vector<float> values_;
-    // Per layer: exp(Gain × Sum) of each neuron at the last pass (within 3 units of the double's last place),
+    // Per layer: exp(Gain × Sum) of each neuron at the last pass (within 4 units of the double's last place),
     // reused by the derivative when Gain is 1.
     std::vector<std::vector<double>> expOfSum_;
     // True when every weight of the sparse gaps is finite and not -0 and every link of a source missing from

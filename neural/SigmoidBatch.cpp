@@ -7,7 +7,7 @@ namespace neural {
 namespace {
 
 // Slack, in units of the double's last place, around a float midpoint within which a polynomial exponential
-// (3 units from exp at most) might round to another float than exp itself.
+// (4 units from exp at most) might round to another float than exp itself.
 constexpr uint32_t ExpSlack = 16;
 // The same for the derivative's quotient computed from the polynomial exponential.
 constexpr uint32_t DerivativeSlack = 64;
@@ -26,19 +26,15 @@ constexpr uint32_t DerivativeSlack = 64;
     kd -= shift;
     // ln 2 in two parts, the first with trailing zeros so that kd times it is exact.
     const double r = (y - kd * 0x1.62e42fefa3800p-1) - kd * 0x1.ef35793c7673p-45;
-    double p = 1.0 / 479001600.0;
-    p = p * r + 1.0 / 39916800.0;
-    p = p * r + 1.0 / 3628800.0;
-    p = p * r + 1.0 / 362880.0;
-    p = p * r + 1.0 / 40320.0;
-    p = p * r + 1.0 / 5040.0;
-    p = p * r + 1.0 / 720.0;
-    p = p * r + 1.0 / 120.0;
-    p = p * r + 1.0 / 24.0;
-    p = p * r + 1.0 / 6.0;
-    p = p * r + 0.5;
-    p = p * r + 1.0;
-    p = p * r + 1.0;
+    // The Taylor polynomial of degree 12 by Estrin's scheme: short dependency chains, so that the layer's
+    // elements overlap in the pipeline.
+    const double r2 = r * r, r4 = r2 * r2, r8 = r4 * r4;
+    const double q0 = 1.0 + r, q1 = 1.0 / 2 + r * (1.0 / 6), q2 = 1.0 / 24 + r * (1.0 / 120);
+    const double q3 = 1.0 / 720 + r * (1.0 / 5040), q4 = 1.0 / 40320 + r * (1.0 / 362880);
+    const double q5 = 1.0 / 3628800 + r * (1.0 / 39916800), q6 = 1.0 / 479001600;
+    const double s0 = q0 + r2 * q1, s1 = q2 + r2 * q3, s2 = q4 + r2 * q5;
+    const double t0 = s0 + r4 * s1, t1 = s2 + r4 * q6;
+    const double p = t0 + r8 * t1;
     return std::bit_cast<double>(std::bit_cast<uint64_t>(p) + (k << 52));
 }
 

@@ -2,12 +2,13 @@
 #include <cstdint>
 
 // The activation and its derivative for a whole layer at once, in a form the compiler vectorises: the
-// exponential is a polynomial close to the double-precision exp (within 3 units of its last place, checked
+// exponential is a polynomial close to the double-precision exp (within 4 units of its last place, checked
 // over every float), and an element is handed back to the exact scalar path when that closeness is not
 // enough to be sure of the float result. Built twice, for plain x86-64 and for AVX2, and chosen at run time.
 namespace neural {
 
-// exp(y) for y in [-87, 88] by reduction to 2^k × exp(r), |r| <= ln 2 / 2, and a degree-12 Taylor polynomial.
+// exp(y) for y in [-87, 88] by reduction to 2^k × exp(r), |r| <= ln 2 / 2, and a degree-12 Taylor polynomial;
+// within 4 units of the last place of the double exp (checked over every float in that range).
 double PolynomialExp(double y);
 
 // outputs[j] = FastActivation(gain, sums[j]) and exps[j] close to exp(gain × sums[j]) for every j, except

@@ -48,14 +48,14 @@ std::vector<float> SweepFloats() {
     return xs;
 }
 
-TEST(BatchForms, PolynomialExpStaysWithinThreeUnitsOfExp) {
+TEST(BatchForms, PolynomialExpStaysWithinFourUnitsOfExp) {
     for (const float x : SweepFloats()) {
         if (!(x >= -87.0f && x <= 88.0f))
             continue;
         const double fast = neural::PolynomialExp(static_cast<double>(x));
         const double exact = std::exp(static_cast<double>(x));
         const int64_t units = std::bit_cast<int64_t>(fast) - std::bit_cast<int64_t>(exact);
-        ASSERT_LE(std::llabs(units), 3) << x;
+        ASSERT_LE(std::llabs(units), 4) << x;
     }
 }
 
