@@ -44,17 +44,16 @@ page_x=$((X + 10)) page_y=$((Y + 50))
 tab_y=$((Y + 38))
 tab_x=(72 177 336 469)
 click() { xdotool mousemove "$1" "$2" click 1; }
-# Whether the progress bar at page position x, y shows a run going on (its left end is filled).
-busy() {
-  local colour
-  colour=$(import -window root -crop "1x1+$((page_x + $1 + 6))+$((page_y + $2 + 8))" -depth 8 txt:- | tail -1)
-  ! grep -qiE '#(F[0-9A-F]){3}|white|gray9' <<<"$colour"
-}
-# Waits until the run started by the last click has ended: its progress bar filled, then emptied.
-wait_run() {
-  local i
-  for i in $(seq 1 50); do busy "$1" "$2" && break; sleep 0.1; done
-  for i in $(seq 1 600); do busy "$1" "$2" || break; sleep 0.5; done
+# A fingerprint of the progress bar at page position x, y (897 x 17).
+bar() { import -window root -crop "897x17+$((page_x + $1))+$((page_y + $2))" png:- | md5sum; }
+# Clicks at a point, then waits until the run it started has ended: the progress bar first moves, and
+# shows again as before the click once the run is over.
+click_run() {
+  local idle i
+  idle=$(bar "$3" "$4")
+  click "$1" "$2"
+  for i in $(seq 1 50); do [ "$(bar "$3" "$4")" != "$idle" ] && break; sleep 0.1; done
+  for i in $(seq 1 600); do [ "$(bar "$3" "$4")" = "$idle" ] && break; sleep 0.5; done
   sleep 1
 }
 show_tab() { click $((X + tab_x[$1])) "$tab_y"; sleep 1; }
@@ -62,24 +61,23 @@ shoot() { import -window root "$out/tab$1.png"; }
 
 # Training tab: train the taste network, then the rating network whose error curves stay shown.
 show_tab 0
-click $((page_x + 8 + 68)) $((page_y + 8 + 12))
-wait_run 8 636
-click $((page_x + 152 + 68)) $((page_y + 8 + 12))
-wait_run 8 636
-click $((page_x + 8 + 68)) $((page_y + 8 + 12))
-wait_run 8 636
+click_run $((page_x + 152 + 68)) $((page_y + 8 + 12)) 8 636
+click_run $((page_x + 8 + 68)) $((page_y + 8 + 12)) 8 636
 shoot 1
 show_tab 1
 shoot 2
 # Generator tab: generate one cocktail with the trained networks.
 show_tab 2
-click $((page_x + 8 + 8 + 96)) $((page_y + 8 + 74 + 15))
-wait_run 8 626
+click_run $((page_x + 8 + 8 + 96)) $((page_y + 8 + 74 + 15)) 8 626
 shoot 3
 # Usage tab: count the ingredients' use.
 show_tab 3
+# The window does not repaint while the chart is rebuilt: the first change of the chart is its end.
+chart() { import -window root -crop "880x600+$((page_x + 20))+$((page_y + 40))" png:- | md5sum; }
+idle=$(chart)
 click $((page_x + 5 + 44)) $((page_y + 5 + 12))
-sleep 20
+for i in $(seq 1 240); do [ "$(chart)" != "$idle" ] && break; sleep 0.5; done
+sleep 1
 shoot 4
 INNER
 

@@ -1,6 +1,7 @@
 // The window's controls, menus and event bindings, at the positions of the 96-dpi layout.
 #include "ui/BookModels.h"
 #include "ui/DlgMain.h"
+#include "ui/GroupBoxStyle.h"
 #include "ui/ImageList.h"
 #include "ui/Messages.h"
 #include "ui/RowHeightDelegate.h"
@@ -82,6 +83,8 @@ QSlider* MakeTrackBar(QWidget* parent, const char* name, int position, int x, in
 QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h) {
     auto* group = Place<QGroupBox>(parent, name, x, y, w, h);
     group->setTitle(caption);
+    static GroupBoxStyle style;
+    group->setStyle(&style);
     return group;
 }
 
