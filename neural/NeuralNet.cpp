@@ -125,7 +125,7 @@ void CNeuralNet::ListActive(uint32_t g) {
             gap.cleared.index[gap.cleared.count++] = before.index[b];
 }
 
-bool CNeuralNet::PassLayer(uint32_t i, bool sparse) {
+bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
     const Neuron* source = Neurons[i - 1].get();
     Neuron* layer = Neurons[i].get();
     Link* links = Links[i - 1].get();
@@ -146,13 +146,24 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse) {
                 link->Product = 0.0f * link->Weight;
             }
         }
-        for (uint32_t a = 0; a < gap.active.count; ++a) {
-            const float input = gap.active.output[a];
-            Link* link = links + gap.active.index[a];
-            for (uint32_t j = 0; j < size; ++j, link += width) {
-                link->Input = input;
-                link->Product = input * link->Weight;
-                sums[j] = link->Product + sums[j];
+        if (deferLinks) {
+            // The learning step's update writes Input and Product of these links as it changes them.
+            gap.deferred = true;
+            for (uint32_t a = 0; a < gap.active.count; ++a) {
+                const float input = gap.active.output[a];
+                const Link* link = links + gap.active.index[a];
+                for (uint32_t j = 0; j < size; ++j, link += width)
+                    sums[j] = input * link->Weight + sums[j];
+            }
+        } else {
+            for (uint32_t a = 0; a < gap.active.count; ++a) {
+                const float input = gap.active.output[a];
+                Link* link = links + gap.active.index[a];
+                for (uint32_t j = 0; j < size; ++j, link += width) {
+                    link->Input = input;
+                    link->Product = input * link->Weight;
+                    sums[j] = link->Product + sums[j];
+                }
             }
         }
     } else {
@@ -160,15 +171,19 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse) {
             ListActive(i - 1);
         for (uint32_t j = 0; j < size; ++j) {
             Link* row = links + size_t{j} * width;
-            float sum = 0.0f;
+            // Products first (independent of each other), then their sum in order.
             for (uint32_t k = 0; k < width; ++k) {
-                Link& link = row[k];
-                link.Input = source[k].Output;
-                link.Product = link.Input * link.Weight;
-                sum = link.Product + sum;
-                unsafe |= UnsafeToSkip(link.Weight);
+                row[k].Input = source[k].Output;
+                row[k].Product = row[k].Input * row[k].Weight;
             }
+            float sum = 0.0f;
+            for (uint32_t k = 0; k < width; ++k)
+                sum = row[k].Product + sum;
             sums[j] = sum;
+            // Only gaps that skip zero outputs care whether their weights allow it.
+            if (gap.used)
+                for (uint32_t k = 0; k < width; ++k)
+                    unsafe |= UnsafeToSkip(row[k].Weight);
         }
     }
     // The whole layer's activations at once; the rare doubtful elements again, exactly, in order.
@@ -187,16 +202,39 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse) {
     return !(gap.used && unsafe);
 }
 
-void CNeuralNet::Propagate(const float* inputs, float* outputs) {
+void CNeuralNet::Propagate(const float* inputs, float* outputs) { Forward(inputs, outputs, false); }
+
+void CNeuralNet::WriteDeferredLinks() {
+    for (uint32_t g = 0; g < sparse_.size(); ++g) {
+        SparseGap& gap = sparse_[g];
+        if (!gap.deferred)
+            continue;
+        gap.deferred = false;
+        Link* links = Links[g].get();
+        const uint32_t width = LayerSizes[g], size = LayerSizes[g + 1];
+        for (uint32_t a = 0; a < gap.active.count; ++a) {
+            const float input = gap.active.output[a];
+            Link* link = links + gap.active.index[a];
+            for (uint32_t j = 0; j < size; ++j, link += width) {
+                link->Input = input;
+                link->Product = input * link->Weight;
+            }
+        }
+    }
+}
+
+void CNeuralNet::Forward(const float* inputs, float* outputs, bool deferLinks) {
     if (LayerCount == 0)
         return;
     // A pass cut short by a floating-point error leaves links half written: the next pass is dense.
     const bool sparse = sparseSafe_;
     sparseSafe_ = false;
+    for (SparseGap& gap : sparse_)
+        gap.deferred = false;
     PassInputLayer(inputs);
     bool safe = true;
     for (uint32_t i = 1; i < LayerCount; ++i)
-        safe = PassLayer(i, sparse) && safe;
+        safe = PassLayer(i, sparse, deferLinks) && safe;
     const uint32_t last = LayerCount - 1;
     const Neuron* output = Neurons[last].get();
     for (uint32_t j = 0; j < LayerSizes[last]; ++j)
@@ -262,14 +300,16 @@ bool CNeuralNet::UpdateGap(uint32_t g) {
         finite &= std::isfinite(step[j]);
     }
     bool unsafe = false;
+    if (gap.deferred && !(sparseSafe_ && finite))
+        WriteDeferredLinks();
     if (gap.used && sparseSafe_ && finite) {
         // A finite step times a zero output leaves a finite weight other than -0 unchanged: only the columns
         // of non-zero outputs change.
         // The last columns of the forward pass first: they are the likeliest still in cache. Every weight
         // changes once from fixed values, so the order does not change the result.
         for (uint32_t a = gap.active.count; a-- > 0;) {
-            const neural::UpdateRun column{links + gap.active.index[a], width, step, 1,
-                                           &gap.active.output[a],       0,     size};
+            const neural::UpdateRun column{
+                links + gap.active.index[a], width, step, 1, &gap.active.output[a], 0, size, gap.deferred};
             unsafe |= neural::UpdateLinks(column, values_.data());
         }
     } else {
@@ -281,6 +321,7 @@ bool CNeuralNet::UpdateGap(uint32_t g) {
             unsafe |= neural::UpdateLinks(row, values_.data());
         }
     }
+    sparse_[g].deferred = false;
     return !(gap.used && unsafe);
 }
 
@@ -288,7 +329,12 @@ void CNeuralNet::Learn(const float* inputs, const float* targets, float& error) 
     if (LayerCount == 0)
         return;
     const uint32_t last = LayerCount - 1;
-    Propagate(inputs, scratch_.data());
+    try {
+        Forward(inputs, scratch_.data(), true);
+    } catch (...) {
+        WriteDeferredLinks();
+        throw;
+    }
     error = 0.0f;
     for (uint32_t i = 0; i < LayerSizes[last]; ++i) {
         const float d = targets[i] - scratch_[i];
@@ -298,7 +344,12 @@ void CNeuralNet::Learn(const float* inputs, const float* targets, float& error) 
         return;
     // Every error term is complete before the first weight changes, so an error raised by the
     // derivative leaves the weights as they were.
-    ComputeDeltas(targets);
+    try {
+        ComputeDeltas(targets);
+    } catch (...) {
+        WriteDeferredLinks(); // the step's forward pass stays complete
+        throw;
+    }
     bool safe = true;
     for (uint32_t l = last; l >= 1; --l)
         safe = UpdateGap(l - 1) && safe;

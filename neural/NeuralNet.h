@@ -66,13 +66,19 @@ private:
         ActiveSources spare;         // the list of the pass before, while the new one is built
         ActiveSources cleared;       // sources active in the pass before but 0 in the last
         std::vector<uint8_t> listed; // per source: in active
+        bool deferred = false;       // Input and Product of the active links are left to the weight update
     };
 
     // Sets the input layer.
     void PassInputLayer(const float* inputs);
+    // The forward pass; a learning step defers writing Input and Product of the active links of sparse
+    // gaps to its weight update, which visits the same links.
+    void Forward(const float* inputs, float* outputs, bool deferLinks);
     // Computes layer i from layer i - 1; a sparse pass visits only links of listed sources. Returns false
     // when a dense pass of a sparse gap met a weight that makes skipping unsafe (infinite, NaN or -0).
-    bool PassLayer(uint32_t i, bool sparse);
+    bool PassLayer(uint32_t i, bool sparse, bool deferLinks);
+    // Writes the Input and Product values that a learning step's forward pass deferred.
+    void WriteDeferredLinks();
     // Lists the non-zero outputs of layer g as the active sources of gap g, and those no longer active.
     void ListActive(uint32_t g);
     // The derivative of every neuron of layer i at its last sum, rounded to float.

@@ -33,15 +33,28 @@ namespace {
 [[gnu::always_inline]] inline bool UpdateLinksBody(const UpdateRun& run, float* scratch) {
     if (!RunInDouble(run, scratch)) {
         // Every double form is exact, finite and at least 2^-126 in magnitude.
-        for (uint32_t j = 0; j < run.size; ++j)
-            run.links[j * run.linkStride].Weight = scratch[j];
+        if (run.writeInputs) {
+            for (uint32_t j = 0; j < run.size; ++j) {
+                Link& link = run.links[j * run.linkStride];
+                link.Input = run.outputs[j * run.outputStride];
+                link.Product = link.Input * link.Weight;
+                link.Weight = scratch[j];
+            }
+        } else {
+            for (uint32_t j = 0; j < run.size; ++j)
+                run.links[j * run.linkStride].Weight = scratch[j];
+        }
         return false;
     }
     bool unsafe = false;
     for (uint32_t j = 0; j < run.size; ++j) {
         Link& link = run.links[j * run.linkStride];
-        link.Weight = UpdateWeight(run.steps[j * run.stepStride], run.outputs[j * run.outputStride],
-                                   link.Weight, unsafe);
+        const float output = run.outputs[j * run.outputStride];
+        if (run.writeInputs) {
+            link.Input = output;
+            link.Product = output * link.Weight;
+        }
+        link.Weight = UpdateWeight(run.steps[j * run.stepStride], output, link.Weight, unsafe);
     }
     return unsafe;
 }

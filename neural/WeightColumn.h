@@ -17,6 +17,9 @@ struct UpdateRun {
     const float* outputs;
     size_t outputStride;
     uint32_t size;
+    // Also store the pass's Input (the output) and Product (output × the weight before the change), which
+    // a learning step's forward pass leaves to this update, saving a second visit of each link.
+    bool writeInputs = false;
 };
 
 // Every link of the run gets Weight = UpdateWeight(step, output, Weight), exactly. Returns true when a new

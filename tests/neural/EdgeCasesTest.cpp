@@ -196,6 +196,8 @@ TEST_F(TrainedRating, ADerivativeOutOfRangeOverflowsBeforeAnyWeightChanges) {
     }
     EXPECT_TRUE(SameBits(AllWeights(net), before));
     EXPECT_THROW(reference.Learn(inputs.data(), &target, error), FloatError);
+    // The step's forward pass is complete in both, links included, and so is the output error term.
+    EXPECT_TRUE(SameState(net, reference));
 }
 
 TEST_F(TrainedRating, NotANumberIsAnInvalidOperation) {
