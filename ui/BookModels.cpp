@@ -100,9 +100,9 @@ std::size_t BookModel::AddCocktail(std::string name, Cocktail cocktail) {
 }
 
 void BookModel::RemoveIndices(std::vector<std::size_t> indices) {
-    indices.erase(std::remove_if(indices.begin(), indices.end(),
-                                 [this](std::size_t i) { return i >= book_.Count(); }),
-                  indices.end());
+    indices.erase(
+        std::remove_if(indices.begin(), indices.end(), [this](std::size_t i) { return i >= book_.Count(); }),
+        indices.end());
     for (const auto& [first, last] : RunsLastFirst(std::move(indices))) {
         beginRemoveRows(QModelIndex(), static_cast<int>(first), static_cast<int>(last));
         std::vector<std::size_t> run;

@@ -51,7 +51,8 @@ void TFrmMain::showEvent(QShowEvent* event) {
     }
     loadProblemsShown_ = true;
     // Once the window is on the screen: the message box then stands over it.
-    QTimer::singleShot(0, this, [this] { ShowMessage(QString::fromStdString(DescribeLoadProblems(loadProblems_))); });
+    QTimer::singleShot(0, this,
+                       [this] { ShowMessage(QString::fromStdString(DescribeLoadProblems(loadProblems_))); });
 }
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
@@ -100,7 +101,8 @@ void TFrmMain::SetBookSelection(const std::vector<bool>& selected) {
         while (last + 1 < count && selected[last + 1]) {
             ++last;
         }
-        selection.select(bookModel_->index(static_cast<int>(first)), bookModel_->index(static_cast<int>(last)));
+        selection.select(bookModel_->index(static_cast<int>(first)),
+                         bookModel_->index(static_cast<int>(last)));
         first = last + 1;
     }
     LstCocktails->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
@@ -149,7 +151,9 @@ std::size_t TFrmMain::AddCocktailToBook(std::string name, Cocktail cocktail) {
     return bookModel_->AddCocktail(std::move(name), std::move(cocktail));
 }
 
-void TFrmMain::CocktailChanged(std::size_t index) { bookModel_->CocktailChanged(index); }
+void TFrmMain::CocktailChanged(std::size_t index) {
+    bookModel_->CocktailChanged(index);
+}
 
 std::optional<std::string> TFrmMain::AcceptTypedName(const QString& typed, std::size_t limit) {
     TypedName name = CheckTypedName(typed.toStdString(), limit);

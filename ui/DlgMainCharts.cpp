@@ -71,7 +71,9 @@ std::pair<QPointF, QPointF> Corners(const QList<QPointF>& points) {
     return {low, high};
 }
 
-bool IsLogarithmic(const QAbstractAxis* axis) { return axis != nullptr && axis->type() == QAbstractAxis::AxisTypeLogValue; }
+bool IsLogarithmic(const QAbstractAxis* axis) {
+    return axis != nullptr && axis->type() == QAbstractAxis::AxisTypeLogValue;
+}
 
 } // namespace
 

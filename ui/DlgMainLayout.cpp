@@ -35,7 +35,8 @@ template <class Widget> Widget* Place(QWidget* parent, const char* name, int x, 
     return widget;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h) {
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, int x, int y, int w,
+                        int h) {
     auto* button = Place<QPushButton>(parent, name, x, y, w, h);
     button->setText(caption);
     button->setAutoDefault(false);
@@ -103,7 +104,8 @@ QProgressBar* MakeProgressBar(QWidget* parent, const char* name, int x, int y, i
     return bar;
 }
 
-QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h) {
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption, int x, int y, int w,
+                        int h) {
     auto* box = Place<QCheckBox>(parent, name, x, y, w, h);
     box->setText(caption);
     box->setChecked(false);
@@ -119,8 +121,8 @@ QFrame* MakeBevel(QWidget* parent, const char* name, int x, int y, int w, int h)
 }
 
 // A report-style list: three columns, the last of zero width (hidden), whole-row selection.
-QTreeWidget* MakeReportList(QWidget* parent, const char* name, const QStringList& headers, int firstWidth, int x,
-                            int y, int w, int h) {
+QTreeWidget* MakeReportList(QWidget* parent, const char* name, const QStringList& headers, int firstWidth,
+                            int x, int y, int w, int h) {
     auto* list = Place<QTreeWidget>(parent, name, x, y, w, h);
     list->setColumnCount(3);
     list->setHeaderLabels(headers);
@@ -237,18 +239,20 @@ void TFrmMain::BuildManagementTab() {
 
     GroupBox3 = MakeGroup(TabSheet2, "GroupBox3", QStringLiteral("Création des cocktails"), 200, 8, 281, 305);
     TBarQtite = MakeTrackBar(GroupBox3, "TBarQtite", 0, 11, 15, 262, 26);
-    BtnAjouterIngreAuCocktail = MakeButton(GroupBox3, "BtnAjouterIngreAuCocktail",
-                                           QStringLiteral("Ajouter l'ingrédient au cocktail"), 8, 48, 233, 25);
+    BtnAjouterIngreAuCocktail =
+        MakeButton(GroupBox3, "BtnAjouterIngreAuCocktail", QStringLiteral("Ajouter l'ingrédient au cocktail"),
+                   8, 48, 233, 25);
     EdPcentage = Place<QLabel>(GroupBox3, "EdPcentage", 245, 53, 28, 13);
     EdPcentage->setText(QStringLiteral("0%"));
     EdPcentage->setAlignment(Qt::AlignRight | Qt::AlignTop);
     LstIngredientsCocktail =
         MakeReportList(GroupBox3, "LstIngredientsCocktail",
-                       {QStringLiteral("Ingredients"), QStringLiteral("Qtite"), QStringLiteral("Id")}, 210, 8, 112,
-                       265, 153);
+                       {QStringLiteral("Ingredients"), QStringLiteral("Qtite"), QStringLiteral("Id")}, 210, 8,
+                       112, 265, 153);
     LstIngredientsCocktail->setContextMenuPolicy(Qt::CustomContextMenu);
     EdTitreCocktail = MakeEdit(GroupBox3, "EdTitreCocktail", QString(), 8, 80, 265, 21);
-    AjouterCocktail = MakeButton(GroupBox3, "AjouterCocktail", QStringLiteral("Valider le cocktail "), 8, 272, 217, 25);
+    AjouterCocktail =
+        MakeButton(GroupBox3, "AjouterCocktail", QStringLiteral("Valider le cocktail "), 8, 272, 217, 25);
     BtnRaz = MakeButton(GroupBox3, "BtnRaz", QStringLiteral("Raz"), 232, 272, 41, 25);
 
     GroupBox4 = MakeGroup(TabSheet2, "GroupBox4", QStringLiteral("Ingrédients"), 8, 88, 185, 561);
@@ -260,7 +264,8 @@ void TFrmMain::BuildManagementTab() {
     LstIngredients->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LstIngredients->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    GroupBox5 = MakeGroup(TabSheet2, "GroupBox5", QStringLiteral("Notation des cocktails"), 200, 320, 281, 329);
+    GroupBox5 =
+        MakeGroup(TabSheet2, "GroupBox5", QStringLiteral("Notation des cocktails"), 200, 320, 281, 329);
     Label1 = MakeLabel(GroupBox5, "Label1", QStringLiteral("Note globale"), 8, 16);
     TbNote = MakeTrackBar(GroupBox5, "TbNote", 1, 8, 32, 265, 33);
     Label7 = MakeLabel(GroupBox5, "Label7", QStringLiteral("Beauté"), 8, 66);
@@ -273,7 +278,8 @@ void TFrmMain::BuildManagementTab() {
     TbDouceur = MakeTrackBar(GroupBox5, "TbDouceur", 50, 8, 214, 265, 33);
     Label4 = MakeLabel(GroupBox5, "Label4", QStringLiteral("Longueur"), 8, 244);
     TbLongueur = MakeTrackBar(GroupBox5, "TbLongueur", 50, 8, 257, 265, 33);
-    BtnNoteCocktail = MakeButton(GroupBox5, "BtnNoteCocktail", QStringLiteral("Valider la note"), 8, 294, 265, 25);
+    BtnNoteCocktail =
+        MakeButton(GroupBox5, "BtnNoteCocktail", QStringLiteral("Valider la note"), 8, 294, 265, 25);
     // The rating group keeps its own tab order.
     setTabOrder(TbNote, TbBeaute);
     setTabOrder(TbBeaute, TbArome);
@@ -288,7 +294,8 @@ void TFrmMain::BuildGeneratorTab() {
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
     PCont->addTab(TabSheet3, QStringLiteral("Génération magique de cocktails"));
 
-    GroupBox6 = MakeGroup(TabSheet3, "GroupBox6", QStringLiteral("Paramètre du cocktail désiré"), 8, 8, 209, 425);
+    GroupBox6 =
+        MakeGroup(TabSheet3, "GroupBox6", QStringLiteral("Paramètre du cocktail désiré"), 8, 8, 209, 425);
     Label14 = MakeLabel(GroupBox6, "Label14", QStringLiteral("Nombre d'essais :"), 8, 16);
     EdNbCombinaisons = MakeEdit(GroupBox6, "EdNbCombinaisons", QStringLiteral("2000"), 93, 14, 41, 21);
     FitLabelBefore(Label14, EdNbCombinaisons->x() - 1);
@@ -312,29 +319,30 @@ void TFrmMain::BuildGeneratorTab() {
     ChkLongueur = MakeCheckBox(GroupBox6, "ChkLongueur", QStringLiteral("Longueur"), 8, 368, 97, 17);
     TbLongueurVoulue = MakeTrackBar(GroupBox6, "TbLongueurVoulue", 50, 8, 382, 193, 33);
     // The wanted-cocktail group keeps its own tab order.
-    const std::vector<QWidget*> order = {TbNoteVoulue,     TbBeauteVoulue,   TbAromeVoulu,       TbLongueurVoulue,
-                                         TbDouceurVoulue,  EdNbCombinaisons, EdNbIngredients,    BtnGenererCocktail,
-                                         ChkBeaute,        ChkArome,         TbFraicheurVoulue,  ChkFraicheur,
-                                         ChkDouceur,       ChkLongueur};
+    const std::vector<QWidget*> order = {
+        TbNoteVoulue,      TbBeauteVoulue,  TbAromeVoulu,       TbLongueurVoulue, TbDouceurVoulue,
+        EdNbCombinaisons,  EdNbIngredients, BtnGenererCocktail, ChkBeaute,        ChkArome,
+        TbFraicheurVoulue, ChkFraicheur,    ChkDouceur,         ChkLongueur};
     for (std::size_t i = 0; i + 1 < order.size(); ++i) {
         setTabOrder(order[i], order[i + 1]);
     }
 
     PbGenerationCock = MakeProgressBar(TabSheet3, "PbGenerationCock", 8, 626, 897, 17);
-    GroupBox7 = MakeGroup(TabSheet3, "GroupBox7", QStringLiteral("Cocktail généré (note ok + meilleur params)"), 224,
-                          8, 681, 609);
+    GroupBox7 = MakeGroup(TabSheet3, "GroupBox7",
+                          QStringLiteral("Cocktail généré (note ok + meilleur params)"), 224, 8, 681, 609);
     LstGeneratedCocktail =
         MakeReportList(GroupBox7, "LstGeneratedCocktail",
-                       {QStringLiteral("Ingredient"), QStringLiteral("Qtite"), QStringLiteral("Index")}, 180, 8, 24,
-                       217, 297);
+                       {QStringLiteral("Ingredient"), QStringLiteral("Qtite"), QStringLiteral("Index")}, 180,
+                       8, 24, 217, 297);
     Chart2 = Place<QChartView>(GroupBox7, "Chart2", 9, 328, 664, 273);
     Chart3 = Place<QChartView>(GroupBox7, "Chart3", 232, 24, 441, 297);
     BuildGeneratorCharts();
 
-    GroupBox8 = MakeGroup(TabSheet3, "GroupBox8", QStringLiteral("Sauvegarde du cocktail généré"), 8, 440, 209, 81);
+    GroupBox8 =
+        MakeGroup(TabSheet3, "GroupBox8", QStringLiteral("Sauvegarde du cocktail généré"), 8, 440, 209, 81);
     EdTitreCocktailGenere = MakeEdit(GroupBox8, "EdTitreCocktailGenere", QString(), 8, 20, 193, 21);
-    BtnValiderCocktail =
-        MakeButton(GroupBox8, "BtnValiderCocktail", QStringLiteral("Ajouter le cocktail a la liste"), 8, 48, 193, 25);
+    BtnValiderCocktail = MakeButton(GroupBox8, "BtnValiderCocktail",
+                                    QStringLiteral("Ajouter le cocktail a la liste"), 8, 48, 193, 25);
 }
 
 void TFrmMain::BuildUsageTab() {
@@ -343,7 +351,8 @@ void TFrmMain::BuildUsageTab() {
     PCont->addTab(TabSheet4, QStringLiteral("Ingredients"));
 
     ChFreqIngre = Place<QChartView>(TabSheet4, "ChFreqIngre", -3, -3, 919, 662);
-    BtnMajFreqIngre = MakeButton(TabSheet4, "BtnMajFreqIngre", QStringLiteral("Maj Ingredients"), 5, 5, 89, 25);
+    BtnMajFreqIngre =
+        MakeButton(TabSheet4, "BtnMajFreqIngre", QStringLiteral("Maj Ingredients"), 5, 5, 89, 25);
     BtnMajFreqIngre->raise();
     BuildUsageChart();
 }
@@ -358,7 +367,8 @@ void TFrmMain::BuildMenus() {
     Fichier1->menuAction()->setObjectName(QStringLiteral("Fichier1"));
 
     PopupMenu1 = MakePopup(this, "PopupMenu1", "Supprimer1", QStringLiteral("Supprimer"), Supprimer1);
-    PopupMenu2 = MakePopup(this, "PopupMenu2", "BtnSupprimerDuCockt", QStringLiteral("Supprimer"), BtnSupprimerDuCockt);
+    PopupMenu2 = MakePopup(this, "PopupMenu2", "BtnSupprimerDuCockt", QStringLiteral("Supprimer"),
+                           BtnSupprimerDuCockt);
     PopupMenu3 = MakePopup(this, "PopupMenu3", "BtnSupprimerCocktail", QStringLiteral("Supprimer"),
                            BtnSupprimerCocktail);
 }

@@ -19,12 +19,17 @@ constexpr int kIdColumn = 2;
 // Where a composer row keeps the Windows-1252 bytes of its ingredient's name.
 constexpr int kNameBytesRole = Qt::UserRole;
 
-QString Percent(int32_t share) { return QString::asprintf("%d%%", share); }
-QString Whole(int32_t value) { return QString::asprintf("%d", value); }
+QString Percent(int32_t share) {
+    return QString::asprintf("%d%%", share);
+}
+QString Whole(int32_t value) {
+    return QString::asprintf("%d", value);
+}
 
 // Appends a composer row showing a name, keeping its exact bytes for the cocktail's line.
 void AppendComposerRow(QTreeWidget* composer, const std::string& nom, int32_t qtite, int32_t id) {
-    QTreeWidgetItem* row = TFrmMain::AppendReportRow(composer, FileTextToQString(nom), Percent(qtite), Whole(id));
+    QTreeWidgetItem* row =
+        TFrmMain::AppendReportRow(composer, FileTextToQString(nom), Percent(qtite), Whole(id));
     row->setData(0, kNameBytesRole, QByteArray::fromStdString(nom));
 }
 
@@ -33,7 +38,9 @@ std::string ComposerRowName(const QTreeWidgetItem* row) {
     return row->data(0, kNameBytesRole).toByteArray().toStdString();
 }
 
-QString Quoted(const std::string& bytes) { return QStringLiteral("« %1 »").arg(FileTextToQString(bytes)); }
+QString Quoted(const std::string& bytes) {
+    return QStringLiteral("« %1 »").arg(FileTextToQString(bytes));
+}
 
 } // namespace
 
@@ -75,8 +82,9 @@ QString TFrmMain::UserOfIngredient(int32_t id) const {
     for (int r = 0; r < LstIngredientsCocktail->topLevelItemCount(); ++r) {
         if (LstIngredientsCocktail->topLevelItem(r)->text(kIdColumn) == Whole(id)) {
             const QString title = EdTitreCocktail->text();
-            return title.isEmpty() ? QStringLiteral("le cocktail en cours de création l'utilise")
-                                   : QStringLiteral("le cocktail en cours de création « %1 » l'utilise").arg(title);
+            return title.isEmpty()
+                       ? QStringLiteral("le cocktail en cours de création l'utilise")
+                       : QStringLiteral("le cocktail en cours de création « %1 » l'utilise").arg(title);
         }
     }
     return {};
@@ -101,7 +109,9 @@ void TFrmMain::Supprimer1Click() {
     MarkNetworksUntrained();
 }
 
-void TFrmMain::TBarQtiteChange() { EdPcentage->setText(Percent(TBarQtite->value())); }
+void TFrmMain::TBarQtiteChange() {
+    EdPcentage->setText(Percent(TBarQtite->value()));
+}
 
 void TFrmMain::BtnAjouterIngreAuCocktailClick() {
     const std::optional<std::size_t> focused = FocusedIngredient();
@@ -136,11 +146,13 @@ void TFrmMain::AjouterCocktailClick() {
         return;
     }
     if (static_cast<std::size_t>(rows) > kMaxEntries) {
-        ShowMessage(QStringLiteral("Un cocktail ne peut pas compter plus de %1 ingrédients").arg(kMaxEntries));
+        ShowMessage(
+            QStringLiteral("Un cocktail ne peut pas compter plus de %1 ingrédients").arg(kMaxEntries));
         return;
     }
     if (book_.Count() >= kMaxEntries) {
-        ShowMessage(QStringLiteral("Le livre est plein : il ne peut pas compter plus de %1 cocktails").arg(kMaxEntries));
+        ShowMessage(QStringLiteral("Le livre est plein : il ne peut pas compter plus de %1 cocktails")
+                        .arg(kMaxEntries));
         return;
     }
     Cocktail cocktail;
@@ -203,9 +215,13 @@ void TFrmMain::ShowRatingsOfCurrentCocktail() {
     TbLongueur->setValue(RatingToSlider(cocktail.Longueur));
 }
 
-void TFrmMain::LstCocktailsClick() { ShowRatingsOfCurrentCocktail(); }
+void TFrmMain::LstCocktailsClick() {
+    ShowRatingsOfCurrentCocktail();
+}
 
-void TFrmMain::LstCocktailsChange() { ShowRatingsOfCurrentCocktail(); }
+void TFrmMain::LstCocktailsChange() {
+    ShowRatingsOfCurrentCocktail();
+}
 
 void TFrmMain::BtnNoteCocktailClick() {
     const std::optional<std::size_t> current = CurrentCocktail();

@@ -5,8 +5,8 @@
 
 GroupBoxStyle::GroupBoxStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
-QRect GroupBoxStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
-                                    const QWidget* widget) const {
+QRect GroupBoxStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option,
+                                    SubControl part, const QWidget* widget) const {
     QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
     if (control == CC_GroupBox && part == SC_GroupBoxFrame) {
         const QRect label = QProxyStyle::subControlRect(control, option, SC_GroupBoxLabel, widget);
@@ -27,8 +27,10 @@ void GroupBoxStyle::drawComplexControl(ComplexControl control, const QStyleOptio
     // The frame, leaving out the caption's place, then the caption over it.
     const QRect label = subControlRect(control, option, SC_GroupBoxLabel, widget).adjusted(-2, 0, 2, 0);
     if (group->subControls & SC_GroupBoxFrame) {
-        // A plain line in the shade of the platform's group frame (its own frame would start below the caption).
-        const QRectF frame = QRectF(subControlRect(control, option, SC_GroupBoxFrame, widget)).adjusted(0.5, 0.5, -0.5, -0.5);
+        // A plain line in the shade of the platform's group frame (its own frame would start below the
+        // caption).
+        const QRectF frame =
+            QRectF(subControlRect(control, option, SC_GroupBoxFrame, widget)).adjusted(0.5, 0.5, -0.5, -0.5);
         painter->save();
         painter->setClipRegion(QRegion(group->rect).subtracted(QRegion(label)));
         painter->setRenderHint(QPainter::Antialiasing);

@@ -9,7 +9,8 @@ QPixmap DrawGem(const QColor& base, int size) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF body(1.0, 1.0, size - 2.0, size - 2.0);
     // A light spot at the upper left fading into the base colour, then a darker rim.
-    QRadialGradient shine(body.left() + body.width() * 0.35, body.top() + body.height() * 0.3, body.width() * 0.7);
+    QRadialGradient shine(body.left() + body.width() * 0.35, body.top() + body.height() * 0.3,
+                          body.width() * 0.7);
     shine.setColorAt(0.0, base.lighter(190));
     shine.setColorAt(0.45, base);
     shine.setColorAt(1.0, base.darker(170));

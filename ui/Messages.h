@@ -28,8 +28,7 @@ void ShowError(const QString& text);
 void ShowException(std::exception_ptr error);
 
 // Runs a handler and shows any error that escapes it; the program then goes on.
-template <typename Handler>
-void RunGuarded(Handler&& handler) {
+template <typename Handler> void RunGuarded(Handler&& handler) {
     try {
         handler();
     } catch (...) {

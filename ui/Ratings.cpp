@@ -2,7 +2,9 @@
 #include "learning/Fractions.h"
 #include <cmath>
 
-float SliderToRating(int position) { return Hundredths(position); }
+float SliderToRating(int position) {
+    return Hundredths(position);
+}
 
 int RatingToSlider(float rating) {
     // r × 100 is exact in double for every float r, and so is adding one half: floor gives halves up.

@@ -11,14 +11,13 @@ class ChartsTest : public WindowTest {
 protected:
     void SetUp() override { Open(); }
     // Paints a chart view into an image, as a repaint of the window would.
-    static QImage Paint(QChartView* view) {
-        return view->grab().toImage();
-    }
+    static QImage Paint(QChartView* view) { return view->grab().toImage(); }
 };
 
 TEST_F(ChartsTest, ValuesTakeTheNextPositionsAndALogAxisSkipsWhatItCannotPlace) {
     window->PCont->setCurrentIndex(0);
-    window->AppendValues(window->Series1, {0.5f, 0.0f, 0.25f, -1.0f, std::numeric_limits<float>::infinity(), 0.125f});
+    window->AppendValues(window->Series1,
+                         {0.5f, 0.0f, 0.25f, -1.0f, std::numeric_limits<float>::infinity(), 0.125f});
     window->AppendValue(window->Series1, 0.0);
     window->AppendValue(window->Series1, 2.0);
     const QList<QPointF> points = window->Series1->points();
@@ -59,7 +58,8 @@ TEST_F(ChartsTest, TitleOnTwoLinesIsKeptAsGiven) {
     window->SetChartTitle(window->Chart1, title);
     EXPECT_EQ(window->ChartTitle(window->Chart1), title);
     // Shown as two lines, the rest literally.
-    EXPECT_EQ(window->Chart1->chart()->title(), QStringLiteral("Last moy: 0.1234<br>Last Max-Min: &lt;0.5&gt;"));
+    EXPECT_EQ(window->Chart1->chart()->title(),
+              QStringLiteral("Last moy: 0.1234<br>Last Max-Min: &lt;0.5&gt;"));
 }
 
 TEST_F(ChartsTest, EveryUsageBarHasItsOwnColourAndLabel) {
@@ -76,7 +76,8 @@ TEST_F(ChartsTest, EveryUsageBarHasItsOwnColourAndLabel) {
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(sets[i]->count(), 3);
         for (int c = 0; c < 3; ++c) {
-            EXPECT_EQ(sets[i]->at(c), c == i ? bars[static_cast<std::size_t>(i)].value : 0.0) << i << "," << c;
+            EXPECT_EQ(sets[i]->at(c), c == i ? bars[static_cast<std::size_t>(i)].value : 0.0)
+                << i << "," << c;
         }
         const BarColour& colour = bars[static_cast<std::size_t>(i)].colour;
         EXPECT_EQ(sets[i]->color(), QColor(colour.red, colour.green, colour.blue));
@@ -92,7 +93,8 @@ TEST_F(ChartsTest, EveryUsageBarHasItsOwnColourAndLabel) {
 TEST_F(ChartsTest, UsageChartOfManyIngredientsIsPainted) {
     std::vector<IngredientBar> bars;
     for (int i = 0; i < 170; ++i) {
-        bars.push_back({static_cast<double>(i % 7), "Ingredient au nom assez long " + std::to_string(i),
+        bars.push_back({static_cast<double>(i % 7),
+                        "Ingredient au nom assez long " + std::to_string(i),
                         {200, 180, 230}});
     }
     window->PCont->setCurrentIndex(3);

@@ -43,7 +43,7 @@ TEST(SliderConversion, RatingsRoundHalvesUpAndClamp) {
         int position;
     };
     // 0.125 and 0.375 are exact binary fractions: 12.5 and 37.5 go up, not to the even neighbour.
-    const Case cases[] = {{0.125f, 13}, {0.375f, 38}, {0.124f, 12}, {0.57f, 57}, {0.0f, 0}, {1.0f, 100},
+    const Case cases[] = {{0.125f, 13}, {0.375f, 38}, {0.124f, 12}, {0.57f, 57},   {0.0f, 0},    {1.0f, 100},
                           {1.5f, 100},  {-0.2f, 0},   {-0.004f, 0}, {0.996f, 100}, {1e30f, 100}, {-1e30f, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(RatingToSlider(c.rating), c.position) << c.rating;
@@ -57,20 +57,28 @@ TEST(WholeNumberField, ReadsLikeThePlatformConversion) {
         const char* text;
         int32_t value;
     };
-    const Case good[] = {{"500", 500},       {"  42", 42},          {"+7", 7},     {"-3", -3},
-                         {"0", 0},           {"007", 7},            {" -0", 0},    {"2147483647", 2147483647},
+    const Case good[] = {{"500", 500},
+                         {"  42", 42},
+                         {"+7", 7},
+                         {"-3", -3},
+                         {"0", 0},
+                         {"007", 7},
+                         {" -0", 0},
+                         {"2147483647", 2147483647},
                          {"-2147483648", std::numeric_limits<int32_t>::min()}};
     for (const Case& c : good) {
         EXPECT_EQ(ParseWholeNumber(c.text), c.value) << c.text;
     }
-    const char* bad[] = {"", " ", "abc", "12a", "12 ", "1.5", "+", "-", "--1", "2147483648", "-2147483649",
-                         "99999999999999999999", "\t5", "1e3"};
+    const char* bad[] = {"",    " ",  "abc", "12a",        "12 ",         "1.5",
+                         "+",   "-",  "--1", "2147483648", "-2147483649", "99999999999999999999",
+                         "\t5", "1e3"};
     for (const char* text : bad) {
         try {
             ParseWholeNumber(text);
             ADD_FAILURE() << "accepted '" << text << "'";
         } catch (const WholeNumberError& e) {
-            EXPECT_EQ(std::string(e.what()), "'" + std::string(text) + "' n'est pas une valeur entière correcte");
+            EXPECT_EQ(std::string(e.what()),
+                      "'" + std::string(text) + "' n'est pas une valeur entière correcte");
         }
     }
 }
@@ -84,7 +92,9 @@ TEST(TypedName, WindowsCodePageAndDataFileRules) {
     };
     const Case cases[] = {
         {"Crème de cassis", 149, true, "Cr\xE8me de cassis"},
-        {"Sirop d'œuf 5 €", 149, true, "Sirop d'\x9C" "uf 5 \x80"},
+        {"Sirop d'œuf 5 €", 149, true,
+         "Sirop d'\x9C"
+         "uf 5 \x80"},
         {"   ", 149, true, "   "},
         {"Ωmega", 149, false, ""},
         {"日本酒", 149, false, ""},
@@ -115,9 +125,11 @@ TEST(ApplicationTitle, ProgramFileNameCutAtFirstFullStop) {
         const char* title;
     };
     // The first letter stays as it is.
-    const Case cases[] = {{"calvora", "calvora"},  {"CALVORA.EXE", "Calvora"}, {"Calvora", "Calvora"},
-                          {"my.prog.x", "my"},     {"MY.prog", "My"},          {"x", "x"},
-                          {".hidden", ""},         {"", ""},                   {"ÉCLAT.bin", "Éclat"}};
+    const Case cases[] = {{"calvora", "calvora"}, {"CALVORA.EXE", "Calvora"},
+                          {"Calvora", "Calvora"}, {"my.prog.x", "my"},
+                          {"MY.prog", "My"},      {"x", "x"},
+                          {".hidden", ""},        {"", ""},
+                          {"ÉCLAT.bin", "Éclat"}};
     for (const Case& c : cases) {
         EXPECT_EQ(TitleFromProgramName(QString::fromUtf8(c.file)), QString::fromUtf8(c.title)) << c.file;
     }

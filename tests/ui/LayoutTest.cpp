@@ -49,7 +49,8 @@ TEST_F(LayoutTest, FourTabsFirstInFront) {
     ASSERT_EQ(tabs->count(), 4);
     const char* names[] = {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4"};
     const QString captions[] = {QStringLiteral("Equilibrage RNA"), QStringLiteral("Gestion des cocktails"),
-                                QStringLiteral("Génération magique de cocktails"), QStringLiteral("Ingredients")};
+                                QStringLiteral("Génération magique de cocktails"),
+                                QStringLiteral("Ingredients")};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(tabs->widget(i)->objectName(), QLatin1String(names[i]));
         EXPECT_EQ(tabs->tabText(i), captions[i]);
@@ -144,9 +145,12 @@ TEST_F(LayoutTest, LabelsAtTheirPlaces) {
         const char* text;
     };
     const Label labels[] = {
-        {"Label1", "GroupBox5", 8, 16, "Note globale"}, {"Label7", "GroupBox5", 8, 66, "Beauté"},
-        {"Label6", "GroupBox5", 8, 110, "Arome"},       {"Label5", "GroupBox5", 8, 156, "Fraicheur"},
-        {"Label2", "GroupBox5", 8, 200, "Douceur"},     {"Label4", "GroupBox5", 8, 244, "Longueur"},
+        {"Label1", "GroupBox5", 8, 16, "Note globale"},
+        {"Label7", "GroupBox5", 8, 66, "Beauté"},
+        {"Label6", "GroupBox5", 8, 110, "Arome"},
+        {"Label5", "GroupBox5", 8, 156, "Fraicheur"},
+        {"Label2", "GroupBox5", 8, 200, "Douceur"},
+        {"Label4", "GroupBox5", 8, 244, "Longueur"},
         {"Label14", "GroupBox6", 8, 16, "Nombre d'essais :"},
         {"Label15", "GroupBox6", 8, 40, "Nombre d'ingrédients :"},
         {"Label8", "GroupBox6", 8, 120, "Note globale"},
@@ -211,8 +215,9 @@ TEST_F(LayoutTest, CaptionsAndDefaults) {
             EXPECT_EQ(group->title(), QString::fromUtf8(c.text)) << c.name;
         }
     }
-    const Caption edits[] = {{"EdNbIt", "500"},         {"EdIngredient", ""},    {"EdTitreCocktail", ""},
-                             {"EdNbCombinaisons", "2000"}, {"EdNbIngredients", "3"}, {"EdTitreCocktailGenere", ""}};
+    const Caption edits[] = {{"EdNbIt", "500"},        {"EdIngredient", ""},
+                             {"EdTitreCocktail", ""},  {"EdNbCombinaisons", "2000"},
+                             {"EdNbIngredients", "3"}, {"EdTitreCocktailGenere", ""}};
     for (const Caption& c : edits) {
         auto* edit = Find<QLineEdit>(c.name);
         if (edit != nullptr) {
@@ -223,11 +228,11 @@ TEST_F(LayoutTest, CaptionsAndDefaults) {
         const char* name;
         int value;
     };
-    const Slider sliders[] = {{"TBarQtite", 0},        {"TbNote", 1},           {"TbBeaute", 50},
-                              {"TbArome", 50},         {"TbFraicheur", 50},     {"TbDouceur", 50},
-                              {"TbLongueur", 50},      {"TbNoteVoulue", 50},    {"TbBeauteVoulue", 50},
-                              {"TbAromeVoulu", 50},    {"TbFraicheurVoulue", 50}, {"TbDouceurVoulue", 50},
-                              {"TbLongueurVoulue", 50}};
+    const Slider sliders[] = {
+        {"TBarQtite", 0},        {"TbNote", 1},        {"TbBeaute", 50},          {"TbArome", 50},
+        {"TbFraicheur", 50},     {"TbDouceur", 50},    {"TbLongueur", 50},        {"TbNoteVoulue", 50},
+        {"TbBeauteVoulue", 50},  {"TbAromeVoulu", 50}, {"TbFraicheurVoulue", 50}, {"TbDouceurVoulue", 50},
+        {"TbLongueurVoulue", 50}};
     for (const Slider& s : sliders) {
         auto* slider = Find<QSlider>(s.name);
         if (slider == nullptr) {
@@ -267,17 +272,18 @@ std::vector<QString> TabChain(QWidget* first, QWidget* group) {
 }
 
 TEST_F(LayoutTest, TabOrders) {
-    const std::vector<QString> rating = {"TbNote",   "TbBeaute",    "TbArome",        "TbLongueur",
+    const std::vector<QString> rating = {"TbNote",    "TbBeaute",    "TbArome",        "TbLongueur",
                                          "TbDouceur", "TbFraicheur", "BtnNoteCocktail"};
     EXPECT_EQ(TabChain(window->TbNote, window->GroupBox5), rating);
-    const std::vector<QString> wanted = {"TbNoteVoulue",     "TbBeauteVoulue",  "TbAromeVoulu",   "TbLongueurVoulue",
-                                         "TbDouceurVoulue",  "EdNbCombinaisons", "EdNbIngredients", "BtnGenererCocktail",
-                                         "ChkBeaute",        "ChkArome",         "TbFraicheurVoulue", "ChkFraicheur",
-                                         "ChkDouceur",       "ChkLongueur"};
+    const std::vector<QString> wanted = {
+        "TbNoteVoulue",      "TbBeauteVoulue",  "TbAromeVoulu",       "TbLongueurVoulue", "TbDouceurVoulue",
+        "EdNbCombinaisons",  "EdNbIngredients", "BtnGenererCocktail", "ChkBeaute",        "ChkArome",
+        "TbFraicheurVoulue", "ChkFraicheur",    "ChkDouceur",         "ChkLongueur"};
     EXPECT_EQ(TabChain(window->TbNoteVoulue, window->GroupBox6), wanted);
     // The composer follows its table: slider, button, composer rows, title, the two buttons.
-    const std::vector<QString> composer = {"TBarQtite",       "BtnAjouterIngreAuCocktail", "LstIngredientsCocktail",
-                                           "EdTitreCocktail", "AjouterCocktail",            "BtnRaz"};
+    const std::vector<QString> composer = {
+        "TBarQtite",       "BtnAjouterIngreAuCocktail", "LstIngredientsCocktail",
+        "EdTitreCocktail", "AjouterCocktail",           "BtnRaz"};
     EXPECT_EQ(TabChain(window->TBarQtite, window->GroupBox3), composer);
 }
 
@@ -412,6 +418,28 @@ TEST_F(LayoutTest, ChartsTitlesSeriesColoursAndAxes) {
     ASSERT_EQ(usage->series().size(), 1);
     EXPECT_EQ(usage->series()[0], Find<QStackedBarSeries>("Series4"));
     EXPECT_TRUE(window->Series4->isLabelsVisible());
+}
+
+} // namespace
+
+namespace {
+
+using ErrorDisplayTest = WindowTest;
+
+TEST_F(ErrorDisplayTest, ANumberFieldWithoutAWholeNumberShowsTheErrorAndTheWindowGoesOn) {
+    folder.Write("ingredients.txt", "Gin\t1\t");
+    folder.Write("cocktails.txt", "Gin sec\t1\t1\t100\t0.600000\t0.5\t0.5\t0.5\t0.5\t0.5\r\n");
+    Open();
+    Type("EdNbIt", QStringLiteral("cinq"));
+    Click("Button1");
+    ASSERT_EQ(messages.errors.size(), 1u)
+        << (messages.information.empty() ? "" : messages.information[0].toStdString());
+    EXPECT_EQ(messages.errors[0], QStringLiteral("'cinq' n'est pas une valeur entière correcte."));
+    // The window still answers: the next command runs.
+    window->PCont->setCurrentIndex(1);
+    AddIngredient("Rhum");
+    EXPECT_EQ(CatalogueNames(), (std::vector<QString>{"Gin", "Rhum"}));
+    EXPECT_EQ(messages.errors.size(), 1u);
 }
 
 } // namespace

@@ -4,15 +4,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QTest>
 #include <QSlider>
+#include <QTest>
 #include <QTreeWidget>
 #include <bit>
 #include <cstdint>
 
 namespace {
 
-uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+uint32_t Bits(float f) {
+    return std::bit_cast<uint32_t>(f);
+}
 
 class ManagementTest : public WindowTest {
 protected:
@@ -83,15 +85,16 @@ TEST_F(ManagementTest, AccentedNamesAreKeptInTheFilesCodePage) {
     AddIngredient(QStringLiteral("Éclat"));
     AddIngredient(QStringLiteral("Zeste"));
     AddIngredient(QStringLiteral("Bitter"));
-    EXPECT_EQ(CatalogueNames(), (std::vector<QString>{QStringLiteral("Bitter"), QStringLiteral("Crème de cassis"),
-                                                      QStringLiteral("Éclat"), QStringLiteral("Zeste")}));
+    EXPECT_EQ(CatalogueNames(),
+              (std::vector<QString>{QStringLiteral("Bitter"), QStringLiteral("Crème de cassis"),
+                                    QStringLiteral("Éclat"), QStringLiteral("Zeste")}));
     EXPECT_EQ(window->Catalogue().At(1).Nom, Cp1252("Crème de cassis"));
     EXPECT_EQ(window->Catalogue().At(2).Nom, Cp1252("Éclat"));
 }
 
 TEST_F(ManagementTest, NamesTheFilesCannotHoldAreRefusedAndNothingChanges) {
-    const QString refused[] = {QStringLiteral("Ωmega"), QStringLiteral("Gin\tTonic"), QStringLiteral("Gin\nTonic"),
-                               QString(150, QLatin1Char('a'))};
+    const QString refused[] = {QStringLiteral("Ωmega"), QStringLiteral("Gin\tTonic"),
+                               QStringLiteral("Gin\nTonic"), QString(150, QLatin1Char('a'))};
     for (const QString& name : refused) {
         messages.Clear();
         window->EdIngredient->setText(name);
@@ -139,8 +142,9 @@ TEST_F(ManagementTest, ComposerRowsAndValidation) {
     AddComposerRow("Gin", 60);
     AddComposerRow(QStringLiteral("Citron vert"), 40);
     AddComposerRow("Gin", 0);
-    EXPECT_EQ(ComposerRows(), (std::vector<std::array<QString, 3>>{
-                                  {"Gin", "60%", "1"}, {QStringLiteral("Citron vert"), "40%", "2"}, {"Gin", "0%", "1"}}));
+    EXPECT_EQ(ComposerRows(),
+              (std::vector<std::array<QString, 3>>{
+                  {"Gin", "60%", "1"}, {QStringLiteral("Citron vert"), "40%", "2"}, {"Gin", "0%", "1"}}));
     EXPECT_EQ(Find<QSlider>("TBarQtite")->value(), 0);
 
     // Title checked first, then the rows.
@@ -212,7 +216,8 @@ TEST_F(ManagementTest, DoubleClickLoadsTheCurrentCocktailBack) {
 
     DoubleClickRow(window->LstCocktails, 0);
     EXPECT_EQ(window->EdTitreCocktail->text(), QStringLiteral("Gimlet"));
-    EXPECT_EQ(ComposerRows(), (std::vector<std::array<QString, 3>>{{"Gin", "60%", "1"}, {"Citron", "40%", "2"}}));
+    EXPECT_EQ(ComposerRows(),
+              (std::vector<std::array<QString, 3>>{{"Gin", "60%", "1"}, {"Citron", "40%", "2"}}));
     EXPECT_EQ(window->TBarQtite->value(), slidersBefore);
 
     Click("AjouterCocktail");
@@ -227,7 +232,7 @@ TEST_F(ManagementTest, DoubleClickLoadsTheCurrentCocktailBack) {
 
 TEST_F(ManagementTest, EveryRatingPositionComesBackAndTheGemFollowsTheNote) {
     MakeBook({"Alpha", "Beta"});
-    QSlider* sliders[] = {window->TbNote,     window->TbBeaute,  window->TbArome,
+    QSlider* sliders[] = {window->TbNote,      window->TbBeaute,  window->TbArome,
                           window->TbFraicheur, window->TbDouceur, window->TbLongueur};
     for (int p = 0; p <= 100; ++p) {
         ClickRow(window->LstCocktails, 0);
@@ -260,7 +265,8 @@ TEST_F(ManagementTest, FreshCocktailShowsZeroAndFifties) {
     window->TbArome->setValue(3);
     ClickRow(window->LstCocktails, 0);
     EXPECT_EQ(window->TbNote->value(), 0);
-    for (QSlider* s : {window->TbBeaute, window->TbArome, window->TbFraicheur, window->TbDouceur, window->TbLongueur}) {
+    for (QSlider* s :
+         {window->TbBeaute, window->TbArome, window->TbFraicheur, window->TbDouceur, window->TbLongueur}) {
         EXPECT_EQ(s->value(), 50) << s->objectName().toStdString();
     }
 }
@@ -337,7 +343,8 @@ TEST_F(ManagementTest, AnIngredientInUseIsNotRemoved) {
     ClickRow(window->LstIngredients, CatalogueRow("Gin"));
     ChoosePopupItemOverRow(window->LstIngredients, CatalogueRow("Gin"), "Supprimer1");
     ASSERT_EQ(messages.information.size(), 1u);
-    EXPECT_NE(messages.information[0].indexOf(QStringLiteral("Martini")), -1) << messages.information[0].toStdString();
+    EXPECT_NE(messages.information[0].indexOf(QStringLiteral("Martini")), -1)
+        << messages.information[0].toStdString();
     EXPECT_EQ(CatalogueNames(), (std::vector<QString>{"Citron", "Gin"}));
     // With both selected, nothing at all is removed.
     messages.Clear();

@@ -12,18 +12,22 @@
 
 namespace {
 
-uint32_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+uint32_t Bits(float f) {
+    return std::bit_cast<uint32_t>(f);
+}
 
 class StartupSaveTest : public WindowTest {
 protected:
     // Saves through the menu bar: "Fichier", then "Sauvegarder".
     void SaveWithTheMenu() {
         QMenuBar* bar = window->MainMenu1;
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(window->Fichier1->menuAction()).center());
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                          bar->actionGeometry(window->Fichier1->menuAction()).center());
         Settle();
         QMenu* menu = window->Fichier1;
         ASSERT_TRUE(menu->isVisible());
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(window->Sauvegarder1).center());
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                          menu->actionGeometry(window->Sauvegarder1).center());
         Settle();
     }
 };
@@ -55,7 +59,8 @@ TEST_F(StartupSaveTest, DataFilesFillTheListsWithIconsAndSliders) {
                  "mojito\t0\t0.500000\t0.500000\t0.500000\t0.500000\t0.500000\t0.500000\r\n");
     Open();
     EXPECT_TRUE(messages.information.empty());
-    EXPECT_EQ(CatalogueNames(), (std::vector<QString>{"Citron vert", QStringLiteral("Crème de cassis"), "Gin"}));
+    EXPECT_EQ(CatalogueNames(),
+              (std::vector<QString>{"Citron vert", QStringLiteral("Crème de cassis"), "Gin"}));
     EXPECT_EQ(window->MaxIdIngredient(), 7);
     ASSERT_EQ(BookNames(), (std::vector<QString>{"Arrow", "Gimlet", "mojito"}));
     EXPECT_EQ(BookRowIcon(0), 0);
@@ -119,7 +124,8 @@ TEST_F(StartupSaveTest, SavedStateOpensAgainInASecondWindow) {
     Click("BtnNoteCocktail");
     SaveWithTheMenu();
     EXPECT_TRUE(messages.information.empty());
-    EXPECT_EQ(folder.Read("ingredients.txt"), "Citron vert\t2\t" + Cp1252("Crème de cassis") + "\t3\tGin\t1\t");
+    EXPECT_EQ(folder.Read("ingredients.txt"),
+              "Citron vert\t2\t" + Cp1252("Crème de cassis") + "\t3\tGin\t1\t");
     EXPECT_EQ(folder.Read("cocktails.txt"),
               "Gimlet\t2\t1\t60\t2\t40\t0.800000\t0.500000\t0.500000\t0.500000\t0.500000\t0.570000\r\n"
               "Kir\t1\t3\t10\t0.000000\t0.500000\t0.500000\t0.500000\t0.500000\t0.500000\r\n");

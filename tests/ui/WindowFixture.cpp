@@ -119,7 +119,8 @@ void WindowTest::ChoosePopupItem(QAbstractItemView* list, QPoint at, const char*
         }
         for (QAction* action : menu->actions()) {
             if (action->objectName() == QLatin1String(actionName)) {
-                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                                  menu->actionGeometry(action).center());
                 chosen = true;
                 return;
             }

@@ -76,7 +76,8 @@ protected:
 
     // Types a name into EdIngredient and clicks "Valider l'ingrédient".
     void AddIngredient(const QString& name);
-    // Sets the share slider, focuses the catalogue entry of this name and clicks "Ajouter l'ingrédient au cocktail".
+    // Sets the share slider, focuses the catalogue entry of this name and clicks "Ajouter l'ingrédient au
+    // cocktail".
     void AddComposerRow(const QString& ingredient, int share);
     // Types a title and clicks "Valider le cocktail ".
     void ValidateCocktail(const QString& title);
