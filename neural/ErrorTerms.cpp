@@ -32,8 +32,6 @@ namespace {
                                     static_cast<double>(acc[j]));
 }
 
-using AccumulateFunction = void (*)(float, const Link*, float*, uint32_t);
-
 } // namespace
 
 namespace detail {
@@ -50,9 +48,10 @@ __attribute__((target("avx2"))) void AccumulateErrorTermsAvx2(float delta, const
 } // namespace detail
 
 void AccumulateErrorTerms(float delta, const Link* links, float* acc, uint32_t n) {
-    static const AccumulateFunction chosen =
-        detail::HasAvx2() ? detail::AccumulateErrorTermsAvx2 : detail::AccumulateErrorTermsPortable;
-    chosen(delta, links, acc, n);
+    if (detail::UsesAvx2())
+        detail::AccumulateErrorTermsAvx2(delta, links, acc, n);
+    else
+        detail::AccumulateErrorTermsPortable(delta, links, acc, n);
 }
 
 } // namespace neural

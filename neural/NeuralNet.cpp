@@ -202,7 +202,9 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
     return !(gap.used && unsafe);
 }
 
-void CNeuralNet::Propagate(const float* inputs, float* outputs) { Forward(inputs, outputs, false); }
+void CNeuralNet::Propagate(const float* inputs, float* outputs) {
+    Forward(inputs, outputs, false);
+}
 
 void CNeuralNet::WriteDeferredLinks() {
     for (uint32_t g = 0; g < sparse_.size(); ++g) {
@@ -308,8 +310,8 @@ bool CNeuralNet::UpdateGap(uint32_t g) {
         // The last columns of the forward pass first: they are the likeliest still in cache. Every weight
         // changes once from fixed values, so the order does not change the result.
         for (uint32_t a = gap.active.count; a-- > 0;) {
-            const neural::UpdateRun column{
-                links + gap.active.index[a], width, step, 1, &gap.active.output[a], 0, size, gap.deferred};
+            const neural::UpdateRun column{links + gap.active.index[a], width, step, 1,
+                                           &gap.active.output[a],       0,     size, gap.deferred};
             unsafe |= neural::UpdateLinks(column, values_.data());
         }
     } else {

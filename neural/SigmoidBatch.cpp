@@ -72,9 +72,6 @@ constexpr uint32_t DerivativeSlack = 64;
     return risky != 0;
 }
 
-using ActivateFunction = bool (*)(float, const float*, float*, double*, uint32_t);
-using DeriveFunction = bool (*)(const double*, float*, uint32_t);
-
 } // namespace
 
 namespace detail {
@@ -101,6 +98,22 @@ bool HasAvx2() {
     return has;
 }
 
+namespace {
+// The build in use; the AVX2 one wherever the processor has it.
+bool& Avx2InUse() {
+    static bool inUse = HasAvx2();
+    return inUse;
+}
+} // namespace
+
+bool UsesAvx2() {
+    return Avx2InUse();
+}
+
+void UseAvx2(bool use) {
+    Avx2InUse() = use && HasAvx2();
+}
+
 } // namespace detail
 
 double PolynomialExp(double y) {
@@ -108,9 +121,8 @@ double PolynomialExp(double y) {
 }
 
 bool ActivateMany(float gain, const float* sums, float* outputs, double* exps, uint32_t n) {
-    static const ActivateFunction chosen =
-        detail::HasAvx2() ? detail::ActivateManyAvx2 : detail::ActivateManyPortable;
-    return chosen(gain, sums, outputs, exps, n);
+    return detail::UsesAvx2() ? detail::ActivateManyAvx2(gain, sums, outputs, exps, n)
+                              : detail::ActivateManyPortable(gain, sums, outputs, exps, n);
 }
 
 bool ActivationNeedsExact(float gain, float sum) {
@@ -119,9 +131,8 @@ bool ActivationNeedsExact(float gain, float sum) {
 }
 
 bool DeriveManyGainOne(const double* exps, float* derivatives, uint32_t n) {
-    static const DeriveFunction chosen =
-        detail::HasAvx2() ? detail::DeriveManyAvx2 : detail::DeriveManyPortable;
-    return chosen(exps, derivatives, n);
+    return detail::UsesAvx2() ? detail::DeriveManyAvx2(exps, derivatives, n)
+                              : detail::DeriveManyPortable(exps, derivatives, n);
 }
 
 bool DerivativeNeedsExact(double e) {

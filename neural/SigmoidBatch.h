@@ -29,8 +29,12 @@ bool ActivateManyPortable(float gain, const float* sums, float* outputs, double*
 bool ActivateManyAvx2(float gain, const float* sums, float* outputs, double* exps, uint32_t n);
 bool DeriveManyPortable(const double* exps, float* derivatives, uint32_t n);
 bool DeriveManyAvx2(const double* exps, float* derivatives, uint32_t n);
-// Whether this processor runs the AVX2 build.
+// Whether this processor can run the AVX2 builds.
 bool HasAvx2();
+// Whether the network uses the AVX2 builds (by default wherever the processor has it).
+bool UsesAvx2();
+// Makes the network use the plain builds, or the AVX2 ones where the processor has it; for tests.
+void UseAvx2(bool use);
 } // namespace detail
 
 } // namespace neural

@@ -59,8 +59,6 @@ namespace {
     return unsafe;
 }
 
-using UpdateFunction = bool (*)(const UpdateRun&, float*);
-
 } // namespace
 
 namespace detail {
@@ -76,9 +74,8 @@ __attribute__((target("avx2"))) bool UpdateLinksAvx2(const UpdateRun& run, float
 } // namespace detail
 
 bool UpdateLinks(const UpdateRun& run, float* scratch) {
-    static const UpdateFunction chosen =
-        detail::HasAvx2() ? detail::UpdateLinksAvx2 : detail::UpdateLinksPortable;
-    return chosen(run, scratch);
+    return detail::UsesAvx2() ? detail::UpdateLinksAvx2(run, scratch)
+                              : detail::UpdateLinksPortable(run, scratch);
 }
 
 } // namespace neural

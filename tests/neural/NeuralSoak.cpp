@@ -176,7 +176,8 @@ void SoakNetworks(uint64_t steps, unsigned threads) {
     }
     for (std::thread& w : workers)
         w.join();
-    std::printf("networks: %llu steps compared\n", static_cast<unsigned long long>(done.load()));
+    std::printf("networks (%s builds): %llu steps compared\n", neural::detail::UsesAvx2() ? "AVX2" : "plain",
+                static_cast<unsigned long long>(done.load()));
 }
 
 } // namespace
@@ -194,7 +195,11 @@ int main(int argc, char** argv) {
         std::printf("every float up to 89 in magnitude, AVX2 build: %llu mismatches so far\n",
                     static_cast<unsigned long long>(failures.load()));
     }
-    SoakNetworks(steps, threads);
+    // Half the steps with the plain builds of the layer-wide forms, half with the processor's choice.
+    neural::detail::UseAvx2(false);
+    SoakNetworks(steps / 2, threads);
+    neural::detail::UseAvx2(true);
+    SoakNetworks(steps - steps / 2, threads);
     std::printf("%llu passed, %llu failed\n", failures.load() == 0 ? 1ull : 0ull,
                 static_cast<unsigned long long>(failures.load()));
     return failures.load() == 0 ? 0 : 1;

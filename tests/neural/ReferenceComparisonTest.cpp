@@ -1,6 +1,8 @@
 // The engine against the literal reference, bit for bit, after every pass and every learning step.
 #include "NeuralTestSupport.h"
 
+#include "neural/SigmoidBatch.h"
+
 #include <string>
 
 namespace {
@@ -20,7 +22,10 @@ void PrintTo(const Scenario& s, std::ostream* os) {
     *os << s.name;
 }
 
-class ReferenceComparison : public testing::TestWithParam<Scenario> {};
+class ReferenceComparison : public testing::TestWithParam<Scenario> {
+protected:
+    void EveryFieldAfterEveryStep();
+};
 
 // Inputs whose activation is 0 although they are not 0, negative zeros, and ordinary values.
 std::vector<float> AwkwardInputs(uint32_t n, std::mt19937& rng) {
@@ -47,6 +52,10 @@ std::vector<float> AwkwardInputs(uint32_t n, std::mt19937& rng) {
 }
 
 TEST_P(ReferenceComparison, EveryFieldAfterEveryStep) {
+    EveryFieldAfterEveryStep();
+}
+
+void ReferenceComparison::EveryFieldAfterEveryStep() {
     const Scenario& s = GetParam();
     const int64_t second = 1'766'000'000 + static_cast<int64_t>(s.sizes[0]);
     CNeuralNet net = MakeNet(s.sizes, second, ProgramRate, s.gain);
@@ -115,6 +124,16 @@ std::vector<Scenario> Scenarios() {
     list.push_back({"EmptyHiddenLayer", {4, 0, 2}, 1, 0.0f, Inputs::Cocktail, 50});
     list.push_back({"SingleLayer", {6}, 1, 0.0f, Inputs::Awkward, 50});
     return list;
+}
+
+// The same with the plain builds of the layer-wide forms, whatever the processor.
+TEST_P(ReferenceComparison, EveryFieldAfterEveryStepWithThePlainBuilds) {
+    struct Restore {
+        ~Restore() { neural::detail::UseAvx2(true); }
+    } restore;
+    neural::detail::UseAvx2(false);
+    ASSERT_FALSE(neural::detail::UsesAvx2());
+    EveryFieldAfterEveryStep();
 }
 
 INSTANTIATE_TEST_SUITE_P(Networks, ReferenceComparison, testing::ValuesIn(Scenarios()),
