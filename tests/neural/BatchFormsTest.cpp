@@ -140,13 +140,15 @@ TEST(BatchForms, WeightUpdatesOfColumnsAndRows) {
                 for (uint32_t j = 0; j < size; ++j)
                     expected[j] = static_cast<float>(static_cast<long double>(steps[0]) * outputs[j] +
                                                      links[j * stride].Weight);
-            const neural::UpdateRun run{links.data(),
-                                        stride,
-                                        steps.data(),
-                                        size_t{trial % 3 == 1 ? 0u : 1u},
-                                        outputs.data(),
-                                        size_t{column ? 0u : 1u},
-                                        size};
+            // Every fourth run also writes the pass's Input and Product, from the weights before the change.
+            const bool writeInputs = trial % 4 == 0;
+            std::vector<float> products(size);
+            for (uint32_t j = 0; j < size; ++j)
+                products[j] = outputs[column ? 0 : j] * links[j * stride].Weight;
+            const neural::UpdateRun run{links.data(),   stride,
+                                        steps.data(),   size_t{trial % 3 == 1 ? 0u : 1u},
+                                        outputs.data(), size_t{column ? 0u : 1u},
+                                        size,           writeInputs};
             bool doubtful = false;
             for (uint32_t j = 0; j < size; ++j) {
                 const float w = links[j * stride].Weight;
@@ -160,6 +162,8 @@ TEST(BatchForms, WeightUpdatesOfColumnsAndRows) {
             bool anyUnsafe = false;
             for (uint32_t j = 0; j < size; ++j) {
                 ASSERT_EQ(Bits(links[j * stride].Weight), Bits(expected[j])) << trial << ' ' << j;
+                ASSERT_EQ(Bits(links[j * stride].Input), writeInputs ? Bits(outputs[column ? 0 : j]) : 0u);
+                ASSERT_EQ(Bits(links[j * stride].Product), writeInputs ? Bits(products[j]) : 0u);
                 const uint32_t bits = Bits(expected[j]);
                 anyUnsafe = anyUnsafe || (bits & 0x7F800000u) == 0x7F800000u || bits == 0x80000000u;
             }
