@@ -34,6 +34,8 @@ class QListView;
 class QMenu;
 class QMenuBar;
 class QLogValueAxis;
+class QGraphicsSimpleTextItem;
+class QGraphicsLineItem;
 class QProgressBar;
 class QPushButton;
 class QSlider;
@@ -158,6 +160,9 @@ public:
     void SetUsageBars(const std::vector<IngredientBar>& bars);
     // The bars last given to the usage chart.
     const std::vector<IngredientBar>& ShownUsageBars() const { return usageBars_; }
+    // The marks of the usage chart: the value of each bar above 0, in bar order, each at the end of a
+    // short arrow that rises from the bar's top.
+    const QList<QGraphicsSimpleTextItem*>& UsageMarks() const { return usageMarks_; }
 
     // --- Controls (named as their objectName) ---
 
@@ -330,6 +335,11 @@ private:
     CatalogueModel* catalogueModel_ = nullptr;
     BookModel* bookModel_ = nullptr;
     std::vector<IngredientBar> usageBars_;
+    // One mark and one arrow per bar above 0, with the bar's index; placed again when the plot moves.
+    QList<QGraphicsSimpleTextItem*> usageMarks_;
+    QList<QGraphicsLineItem*> usageArrows_;
+    std::vector<int> usageMarkBars_;
+    void PlaceUsageMarks();
     // Bounds of the points shown so far, per chart, to fit its axes without scanning the series.
     struct ChartBounds {
         bool any = false;

@@ -1,6 +1,8 @@
 // The four charts: their static settings, and the operations the handlers use to fill them.
 #include "ui/DlgMain.h"
 #include "ui/FileText.h"
+#include <QGraphicsLineItem>
+#include <QGraphicsSimpleTextItem>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QLogValueAxis>
 #include <algorithm>
@@ -126,9 +128,8 @@ void TFrmMain::BuildUsageChart() {
     QChart* chart = MakeChart(ChFreqIngre, QStringLiteral("Frequences d'utilisation des ingredients"), false);
     Series4 = new QStackedBarSeries;
     Series4->setObjectName(QStringLiteral("Series4"));
-    Series4->setLabelsVisible(true);
-    Series4->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    Series4->setLabelsFormat(QStringLiteral("@value"));
+    // The series' own labels would make one text per bar and category: marks of their own instead.
+    Series4->setLabelsVisible(false);
     Series4->setBarWidth(0.7);
     chart->addSeries(Series4);
     Series4Labels = new QBarCategoryAxis;
@@ -143,6 +144,7 @@ void TFrmMain::BuildUsageChart() {
     Series4->attachAxis(Series4Labels);
     Series4Values = new QValueAxis;
     Series4Values->setObjectName(QStringLiteral("Series4Values"));
+    connect(chart, &QChart::plotAreaChanged, this, &TFrmMain::PlaceUsageMarks);
     Series4Values->setLabelFormat(QStringLiteral("%g"));
     Series4Values->setRange(0, 10);
     chart->addAxis(Series4Values, Qt::AlignLeft);
@@ -299,9 +301,17 @@ QString TFrmMain::ChartTitle(const QChartView* chart) const {
 
 void TFrmMain::SetUsageBars(const std::vector<IngredientBar>& bars) {
     usageBars_ = bars;
+    QChart* chart = ChFreqIngre->chart();
+    qDeleteAll(usageMarks_);
+    qDeleteAll(usageArrows_);
+    usageMarks_.clear();
+    usageArrows_.clear();
+    usageMarkBars_.clear();
+    // Refilled while out of the chart, so that the bars are laid out once.
+    chart->removeSeries(Series4);
     Series4->clear();
     Series4Labels->clear();
-    // One set per bar, zero in every other category: each bar keeps its own colour and its label.
+    // One set per bar, zero in every other category: each bar keeps its own colour.
     QStringList categories;
     double highest = 0;
     const auto count = static_cast<qsizetype>(bars.size());
@@ -323,13 +333,36 @@ void TFrmMain::SetUsageBars(const std::vector<IngredientBar>& bars) {
         const QColor colour(bar.colour.red, bar.colour.green, bar.colour.blue);
         set->setColor(colour);
         set->setBorderColor(colour.darker(160));
-        set->setLabelColor(Qt::black);
         sets.append(set);
         highest = std::max(highest, bar.value);
+        if (bar.value > 0) {
+            auto* mark = new QGraphicsSimpleTextItem(QString::number(bar.value), chart);
+            usageMarks_.append(mark);
+            usageArrows_.append(new QGraphicsLineItem(chart));
+            usageMarkBars_.push_back(static_cast<int>(i));
+        }
     }
-    Series4Labels->append(categories);
     Series4->append(sets);
-    // Room above the highest bar for its label.
+    Series4Labels->append(categories);
+    // Room above the highest bar for its arrow and mark.
     Series4Values->setRange(0, std::max(10.0, std::ceil(highest * 1.15)));
     Series4Values->applyNiceNumbers();
+    chart->addSeries(Series4);
+    Series4->attachAxis(Series4Labels);
+    Series4->attachAxis(Series4Values);
+    PlaceUsageMarks();
+}
+
+void TFrmMain::PlaceUsageMarks() {
+    constexpr qreal kArrowLength = 20;
+    QChart* chart = ChFreqIngre->chart();
+    for (qsizetype m = 0; m < usageMarks_.size(); ++m) {
+        const int bar = usageMarkBars_[static_cast<std::size_t>(m)];
+        const QPointF top =
+            chart->mapToPosition(QPointF(bar, usageBars_[static_cast<std::size_t>(bar)].value), Series4);
+        usageArrows_[m]->setLine(QLineF(top, top - QPointF(0, kArrowLength)));
+        QGraphicsSimpleTextItem* mark = usageMarks_[m];
+        const QRectF box = mark->boundingRect();
+        mark->setPos(top.x() - box.width() / 2, top.y() - kArrowLength - box.height());
+    }
 }

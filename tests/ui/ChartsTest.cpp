@@ -1,6 +1,7 @@
 // The chart operations the handlers use: values at the next positions, a logarithmic axis that meets
 // values it cannot place, titles on two lines, and the usage bars with one colour each.
 #include "WindowFixture.h"
+#include <QGraphicsSimpleTextItem>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QLogValueAxis>
 #include <limits>
@@ -82,12 +83,29 @@ TEST_F(ChartsTest, EveryUsageBarHasItsOwnColourAndLabel) {
         const BarColour& colour = bars[static_cast<std::size_t>(i)].colour;
         EXPECT_EQ(sets[i]->color(), QColor(colour.red, colour.green, colour.blue));
     }
-    EXPECT_TRUE(window->Series4->isLabelsVisible());
     EXPECT_GE(window->Series4Values->max(), 5.0);
+    // A mark with its value above each bar higher than 0, at the end of an arrow rising from the bar.
+    window->ChFreqIngre->chart()->resize(QSizeF(window->ChFreqIngre->size()));
+    const QList<QGraphicsSimpleTextItem*>& marks = window->UsageMarks();
+    ASSERT_EQ(marks.size(), 2);
+    const int barOf[] = {0, 2};
+    for (int m = 0; m < 2; ++m) {
+        const double value = bars[static_cast<std::size_t>(barOf[m])].value;
+        EXPECT_EQ(marks[m]->text(), QString::number(value));
+        const QPointF top =
+            window->ChFreqIngre->chart()->mapToPosition(QPointF(barOf[m], value), window->Series4);
+        const QRectF box = marks[m]->sceneBoundingRect();
+        // Centred over the bar, above the arrow's 20 pixels.
+        EXPECT_LT(box.left(), top.x());
+        EXPECT_GT(box.right(), top.x());
+        EXPECT_LE(box.bottom(), top.y() - 19.5);
+        EXPECT_GT(box.bottom(), top.y() - 20.5);
+    }
     EXPECT_EQ(window->ShownUsageBars().size(), 3u);
     window->SetUsageBars({});
     EXPECT_TRUE(window->Series4->barSets().isEmpty());
     EXPECT_TRUE(window->Series4Labels->categories().isEmpty());
+    EXPECT_TRUE(window->UsageMarks().isEmpty());
 }
 
 TEST_F(ChartsTest, UsageChartOfManyIngredientsIsPainted) {

@@ -417,7 +417,6 @@ TEST_F(LayoutTest, ChartsTitlesSeriesColoursAndAxes) {
     QChart* usage = window->ChFreqIngre->chart();
     ASSERT_EQ(usage->series().size(), 1);
     EXPECT_EQ(usage->series()[0], Find<QStackedBarSeries>("Series4"));
-    EXPECT_TRUE(window->Series4->isLabelsVisible());
 }
 
 } // namespace
