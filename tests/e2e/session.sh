@@ -20,7 +20,8 @@ if [ -z "${CALVORA_E2E_DISPLAY:-}" ]; then
     fi
   done
   export CALVORA_E2E_DISPLAY=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$0" "$@"
+  # A display number of its own, away from the usual :99 of other Xvfb sessions on the machine.
+  exec xvfb-run -a -n $((200 + $$ % 500)) -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$0" "$@"
 fi
 
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
@@ -139,12 +140,30 @@ slide() {
   fi
   sleep 0.1
 }
-# "Fichier" > "Sauvegarder": the menu title at the menu bar's left, its one item just below.
+# The inode of a file ("none" when absent): a save replaces each file by a new one.
+file_id() { stat -c %i "$1" 2>/dev/null || echo none; }
+# "Fichier" > "Sauvegarder": a click on the menu title at the menu bar's left, then, once the menu
+# has opened, a click in the middle of its one item. Waits until cocktails.txt, the second file
+# written, has been replaced; fails when no save happened within 10 s.
 save() {
+  local before menu="" id X Y WIDTH HEIGHT
+  before=$(file_id "$work/cocktails.txt")
   xdotool mousemove --sync $((wx + 25)) $((cy - 9)) click 1
-  sleep 0.3
-  xdotool mousemove --sync $((wx + 40)) $((cy + 12)) click 1
-  sleep 0.5
+  for _ in $(seq 50); do
+    for id in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null || true); do
+      [ "$id" != "$win" ] && menu=$id
+    done
+    [ -n "$menu" ] && break
+    sleep 0.1
+  done
+  [ -n "$menu" ] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$menu" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+  for _ in $(seq 100); do
+    [ "$(file_id "$work/cocktails.txt")" != "$before" ] && return 0
+    sleep 0.1
+  done
+  return 1
 }
 # The program's windows other than the main window (message boxes).
 dialogs() { program_windows | grep -vx "$win" || true; }
@@ -158,6 +177,7 @@ dismiss_dialogs() {
     xdotool key --window "$id" Return 2>/dev/null || true
     sleep 0.3
   done
+  xdotool windowfocus --sync "$win" 2>/dev/null || true
 }
 expect_no_dialog() {
   [ -z "$(dialogs)" ] || fail "unexpected message box after $1"
@@ -193,7 +213,7 @@ expect_no_dialog "validating the cocktail"
 page 560 33
 slide 340 368 57
 page 340 626
-save
+save || fail "Sauvegarder wrote nothing"
 expect_no_dialog "saving"
 close
 
@@ -206,7 +226,7 @@ same_bytes "$work/cocktails.txt" "$expected/cocktails-1.txt"
 step "3. second start: state, training, generation"
 start
 expect_no_dialog "the second start"
-save
+save || fail "Sauvegarder wrote nothing"
 same_bytes "$work/ingredients.txt" "$expected/ingredients.txt"
 same_bytes "$work/cocktails.txt" "$expected/cocktails-1.txt"
 [ ! -e "$work/cocktails.txt.bak" ] && [ ! -e "$work/ingredients.txt.bak" ] ||
@@ -231,16 +251,16 @@ for attempt in 1 2 3; do
   expect_no_dialog "generating"
   type_into 112 470 "Magique"
   page 112 500
-  if [ -z "$(dialogs)" ]; then
+  # Saved with a second cocktail: kept. Otherwise "Generer un cocktail" (no candidate passed the
+  # rating gate with these networks) holds the window, and the run is made again with new networks.
+  if save && [ "$(wc -l <"$work/cocktails.txt")" -eq 2 ]; then
     kept=1
     break
   fi
-  # "Generer un cocktail": no candidate passed the rating gate with these networks; train anew.
   echo "no generated cocktail at attempt $attempt"
   dismiss_dialogs
 done
 [ "$kept" -eq 1 ] || fail "no cocktail could be generated in 3 attempts"
-save
 expect_no_dialog "the second save"
 same_bytes "$work/ingredients.txt" "$expected/ingredients.txt"
 [ "$(wc -l <"$work/cocktails.txt")" -eq 2 ] || fail "the book does not hold two cocktails"
@@ -278,7 +298,7 @@ sleep 0.3
 shot "load-message"
 dismiss_dialogs
 expect_no_dialog "dismissing the load message"
-save
+save || fail "Sauvegarder wrote nothing"
 expect_no_dialog "saving after the load message"
 same_bytes "$work/cocktails.txt.bak" "$work/truncated"
 same_bytes "$work/cocktails.txt" "$expected/cocktails-1.txt"
