@@ -22,7 +22,9 @@ bool EnterPrivateNamespace(std::string& why) {
     return fault.empty();
 }
 
-std::string SizeOption(std::size_t bytes) { return "size=" + std::to_string(bytes) + ",mode=0755"; }
+std::string SizeOption(std::size_t bytes) {
+    return "size=" + std::to_string(bytes) + ",mode=0755";
+}
 
 } // namespace
 
@@ -42,7 +44,9 @@ std::unique_ptr<MountSandbox> MountSandbox::Tmpfs(const std::filesystem::path& f
     return std::unique_ptr<MountSandbox>(new MountSandbox(folder, bytes));
 }
 
-MountSandbox::~MountSandbox() { ::umount2(folder_.c_str(), MNT_DETACH); }
+MountSandbox::~MountSandbox() {
+    ::umount2(folder_.c_str(), MNT_DETACH);
+}
 
 bool MountSandbox::MakeReadOnly(std::string& why) {
     const std::string options = SizeOption(bytes_);

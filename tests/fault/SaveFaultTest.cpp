@@ -136,8 +136,8 @@ TEST_F(SaveFault, ReadOnlyFolderKeepsBothFiles) {
     }
     const auto before = Snapshot(folder_);
 
-    ExpectRefused(data.Save(state.catalogue, state.book), {kIngredientsFile, kCocktailsFile},
-                  "lecture seule", before);
+    ExpectRefused(data.Save(state.catalogue, state.book), {kIngredientsFile, kCocktailsFile}, "lecture seule",
+                  before);
     EXPECT_EQ(ReadBytes(folder_ / kIngredientsFile), kOldIngredients);
     EXPECT_EQ(ReadBytes(folder_ / kCocktailsFile), kOldCocktails);
 }

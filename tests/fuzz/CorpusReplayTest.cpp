@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -38,9 +39,13 @@ void ReplayFolder(const char* name, std::size_t atLeast) {
 }
 
 // The seed corpus: valid books, the real book, truncated and odd files.
-TEST(FuzzCorpus, EverySeedKeepsTheProperties) { ReplayFolder("corpus", 10); }
+TEST(FuzzCorpus, EverySeedKeepsTheProperties) {
+    ReplayFolder("corpus", 10);
+}
 
 // Each input the fuzzer once found faulty.
-TEST(FuzzCorpus, EveryRegressionKeepsTheProperties) { ReplayFolder("regressions", 1); }
+TEST(FuzzCorpus, EveryRegressionKeepsTheProperties) {
+    ReplayFolder("regressions", 1);
+}
 
 } // namespace

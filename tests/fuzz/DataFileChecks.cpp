@@ -38,13 +38,17 @@ private:
     std::vector<std::string> list_;
 };
 
-std::string At(std::size_t index) { return "enregistrement " + std::to_string(index); }
+std::string At(std::size_t index) {
+    return "enregistrement " + std::to_string(index);
+}
 
-constexpr std::array<float Cocktail::*, 6> kRatings = {&Cocktail::Note,      &Cocktail::Beaute,
-                                                       &Cocktail::Arome,     &Cocktail::Fraicheur,
-                                                       &Cocktail::Douceur,   &Cocktail::Longueur};
+constexpr std::array<float Cocktail::*, 6> kRatings = {&Cocktail::Note,    &Cocktail::Beaute,
+                                                       &Cocktail::Arome,   &Cocktail::Fraicheur,
+                                                       &Cocktail::Douceur, &Cocktail::Longueur};
 
-bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool SameBits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
 
 // Whether a rating is the float nearest to p / 100 for a whole p from 0 to 100: the values the rating
 // sliders give, which must come back identical after a save.
@@ -97,7 +101,8 @@ void CheckCocktailRecord(const CocktailRecord& record, std::size_t i, Faults& fa
     faults.Check(!CheckName(record.name, kMaxCocktailName), At(i) + " : nom hors des règles");
     faults.Check(record.cocktail.Ingredients.size() <= kMaxEntries, At(i) + " : trop de lignes");
     for (const Ingredient& line : record.cocktail.Ingredients) {
-        faults.Check(line.Id >= kMinFileId && line.Id <= kMaxFileId, At(i) + " : identifiant de ligne hors limites");
+        faults.Check(line.Id >= kMinFileId && line.Id <= kMaxFileId,
+                     At(i) + " : identifiant de ligne hors limites");
         faults.Check(line.Qtite >= 0 && line.Qtite <= 100, At(i) + " : part hors de 0 à 100");
         faults.Check(line.Nom.empty() && line.Freq == 0, At(i) + " : champ non lu rempli");
     }
@@ -210,7 +215,8 @@ std::vector<std::string> CheckFilePair(std::string_view ingredients, std::string
             highest = std::max(highest, line.Id);
         }
     }
-    faults.Check(catalogue.MaxIdIngredient() == highest, "MaxIdIngredient n'est pas le plus grand identifiant lu");
+    faults.Check(catalogue.MaxIdIngredient() == highest,
+                 "MaxIdIngredient n'est pas le plus grand identifiant lu");
 
     const std::string savedIngredients = FormatIngredients(catalogue);
     const std::string savedCocktails = FormatCocktails(book);
