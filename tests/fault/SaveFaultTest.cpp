@@ -4,9 +4,11 @@
 #include "tests/fault/MountSandbox.h"
 
 #include "book/DataFolder.h"
+#include "book/DataFormat.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -173,7 +175,17 @@ TEST_F(SaveFault, FullDiskKeepsBothFilesAndFreesTheSpace) {
 // The write call fails after a number of bytes, as a full disk does, on any file system.
 TEST_F(SaveFault, WriteFailingPartWayKeepsTheOldFile) {
     WriteOldFiles();
-    for (const std::size_t allowed : {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{4096}}) {
+    // Cut at the start, early, in the middle, and on the last byte of the smaller file.
+    std::size_t smaller = 0;
+    {
+        DataFolder data(folder_);
+        Changed state;
+        LoadAndGrow(data, state, 6000);
+        smaller = std::min(FormatIngredients(state.catalogue).size(), FormatCocktails(state.book).size());
+    }
+    ASSERT_GT(smaller, 4096u);
+    for (const std::size_t allowed :
+         {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{4096}, smaller - 1}) {
         SCOPED_TRACE(allowed);
         const WriteCall failing = [allowed](int fd, std::string_view bytes) {
             if (bytes.size() <= allowed) {
