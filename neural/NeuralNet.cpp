@@ -25,6 +25,12 @@ bool UnsafeToSkip(float w) {
 // by destination, which is the literal order and exact for any values.
 constexpr uint32_t ColumnWise = 16;
 
+// The weight update skips columns while at most a quarter of the sources are active; denser inputs are
+// updated row by row, which walks the links in storage order.
+bool SparseEnough(uint32_t active, uint32_t width) {
+    return uint64_t{active} * 4 <= width;
+}
+
 } // namespace
 
 CNeuralNet::CNeuralNet(uint16_t layerCount, const uint16_t* layerSizes, float learningRate, uint16_t gain)
@@ -134,9 +140,10 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
     bool unsafe = false;
     // Each sum is plain float multiply then add, in ascending source order: exactly the rounded steps.
     float* sums = sums_.data();
+    if (gap.used)
+        ListActive(i - 1);
     if (gap.used && sparse) {
         // Zero outputs add ±0 to a sum that is never -0, so they are left out.
-        ListActive(i - 1);
         std::fill(sums, sums + size, 0.0f);
         // Columns no longer active first, so that the active ones are still in cache for the weight update.
         for (uint32_t c = 0; c < gap.cleared.count; ++c) {
@@ -146,7 +153,7 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
                 link->Product = 0.0f * link->Weight;
             }
         }
-        if (deferLinks) {
+        if (deferLinks && SparseEnough(gap.active.count, width)) {
             // The learning step's update writes Input and Product of these links as it changes them.
             gap.deferred = true;
             for (uint32_t a = 0; a < gap.active.count; ++a) {
@@ -167,23 +174,39 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
             }
         }
     } else {
-        if (gap.used)
-            ListActive(i - 1);
         for (uint32_t j = 0; j < size; ++j) {
             Link* row = links + size_t{j} * width;
-            // Products first (independent of each other), then their sum in order.
             for (uint32_t k = 0; k < width; ++k) {
                 row[k].Input = source[k].Output;
                 row[k].Product = row[k].Input * row[k].Weight;
             }
-            float sum = 0.0f;
-            for (uint32_t k = 0; k < width; ++k)
-                sum = row[k].Product + sum;
-            sums[j] = sum;
             // Only gaps that skip zero outputs care whether their weights allow it.
             if (gap.used)
                 for (uint32_t k = 0; k < width; ++k)
                     unsafe |= UnsafeToSkip(row[k].Weight);
+        }
+        // Each sum in ascending source order; four rows at a time, so that their additions overlap.
+        uint32_t j = 0;
+        for (; j + 4 <= size; j += 4) {
+            const Link* row = links + size_t{j} * width;
+            float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
+            for (uint32_t k = 0; k < width; ++k) {
+                s0 = row[k].Product + s0;
+                s1 = row[width + k].Product + s1;
+                s2 = row[2 * size_t{width} + k].Product + s2;
+                s3 = row[3 * size_t{width} + k].Product + s3;
+            }
+            sums[j] = s0;
+            sums[j + 1] = s1;
+            sums[j + 2] = s2;
+            sums[j + 3] = s3;
+        }
+        for (; j < size; ++j) {
+            const Link* row = links + size_t{j} * width;
+            float sum = 0.0f;
+            for (uint32_t k = 0; k < width; ++k)
+                sum = row[k].Product + sum;
+            sums[j] = sum;
         }
     }
     // The whole layer's activations at once; the rare doubtful elements again, exactly, in order.
@@ -302,9 +325,10 @@ bool CNeuralNet::UpdateGap(uint32_t g) {
         finite &= std::isfinite(step[j]);
     }
     bool unsafe = false;
-    if (gap.deferred && !(sparseSafe_ && finite))
+    const bool skipping = gap.used && sparseSafe_ && finite && SparseEnough(gap.active.count, width);
+    if (gap.deferred && !skipping)
         WriteDeferredLinks();
-    if (gap.used && sparseSafe_ && finite) {
+    if (skipping) {
         // A finite step times a zero output leaves a finite weight other than -0 unchanged: only the columns
         // of non-zero outputs change.
         // The last columns of the forward pass first: they are the likeliest still in cache. Every weight
