@@ -32,7 +32,14 @@ TFrmMain::TFrmMain(const std::filesystem::path& folder, QWidget* parent)
     BindEvents();
 }
 
-TFrmMain::~TFrmMain() = default;
+TFrmMain::~TFrmMain() {
+    // The lists and their models go first, while the catalogue and the book they show still exist.
+    bookViewport_->removeEventFilter(this);
+    bookViewport_ = nullptr;
+    delete takeCentralWidget();
+    delete bookModel_;
+    delete catalogueModel_;
+}
 
 void TFrmMain::ShowCentred() {
     adjustSize();
@@ -56,7 +63,7 @@ void TFrmMain::showEvent(QShowEvent* event) {
 }
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == LstCocktails->viewport()) {
+    if (watched == bookViewport_ && bookViewport_ != nullptr) {
         // The list first handles the click (and so its selection); the handler runs right after.
         if (event->type() == QEvent::MouseButtonRelease) {
             QMetaObject::invokeMethod(this, &TFrmMain::LstCocktailsClick, Qt::QueuedConnection);

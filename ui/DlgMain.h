@@ -348,4 +348,6 @@ private:
     std::map<const QChart*, ChartBounds> bounds_;
     std::map<const QXYSeries*, qsizetype> nextPositions_;
     std::map<const QChartView*, QString> titles_;
+    // The book's viewport, whose mouse clicks raise LstCocktailsClick and LstCocktailsDblClick.
+    QObject* bookViewport_ = nullptr;
 };

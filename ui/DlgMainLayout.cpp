@@ -412,7 +412,8 @@ void TFrmMain::BindEvents() {
     connect(bookModel_, &QAbstractItemModel::rowsRemoved, this, &TFrmMain::LstCocktailsChange);
     connect(bookModel_, &QAbstractItemModel::modelReset, this, &TFrmMain::LstCocktailsChange);
     // Mouse clicks and double clicks anywhere in the book, seen after the list has handled them.
-    LstCocktails->viewport()->installEventFilter(this);
+    bookViewport_ = LstCocktails->viewport();
+    bookViewport_->installEventFilter(this);
 
     // The pop-up menus open where the mouse was pressed.
     connect(LstIngredients, &QWidget::customContextMenuRequested, this,
