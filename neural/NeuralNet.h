@@ -30,8 +30,10 @@ public:
     void Propagate(const float* inputs, float* outputs);
     // One backpropagation step on one sample; error receives the sum of |target - output|.
     void Learn(const float* inputs, const float* targets, float& error);
-    // To be called after weights were written directly once a pass has run, so the next pass checks them
-    // all again (writing them between construction and the first pass needs no call).
+    // To be called after weights were written directly once a pass has run: the next pass then visits and
+    // checks every link again. Skipping the links of zero outputs needs every weight finite and not -0, and
+    // a skipped link keeps the Product (±0) of its weight's sign when last visited; the network keeps both
+    // true for the weights it computes. Writes before the first pass need no call.
     void WeightsChanged();
 
     // Neurons[i][j]: neuron j of layer i.
