@@ -3,6 +3,7 @@
 #include "ui/FileText.h"
 #include <QGraphicsLineItem>
 #include <QGraphicsSimpleTextItem>
+#include <QLinearGradient>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QLogValueAxis>
 #include <algorithm>
@@ -331,7 +332,15 @@ void TFrmMain::SetUsageBars(const std::vector<IngredientBar>& bars) {
         values[i] = bar.value;
         set->append(values);
         const QColor colour(bar.colour.red, bar.colour.green, bar.colour.blue);
-        set->setColor(colour);
+        // A rectangle shaded across its width; the brush still reports the bar's own colour.
+        QLinearGradient shade(0, 0, 1, 0);
+        shade.setCoordinateMode(QGradient::ObjectBoundingMode);
+        shade.setColorAt(0.0, colour.lighter(125));
+        shade.setColorAt(0.5, colour);
+        shade.setColorAt(1.0, colour.darker(125));
+        QBrush brush(shade);
+        brush.setColor(colour);
+        set->setBrush(brush);
         set->setBorderColor(colour.darker(160));
         sets.append(set);
         highest = std::max(highest, bar.value);

@@ -82,6 +82,9 @@ TEST_F(ChartsTest, EveryUsageBarHasItsOwnColourAndLabel) {
         }
         const BarColour& colour = bars[static_cast<std::size_t>(i)].colour;
         EXPECT_EQ(sets[i]->color(), QColor(colour.red, colour.green, colour.blue));
+        ASSERT_NE(sets[i]->brush().gradient(), nullptr);
+        EXPECT_EQ(sets[i]->brush().gradient()->stops().at(1).second,
+                  QColor(colour.red, colour.green, colour.blue));
     }
     EXPECT_GE(window->Series4Values->max(), 5.0);
     // A mark with its value above each bar higher than 0, at the end of an arrow rising from the bar.
