@@ -200,6 +200,20 @@ TEST_F(ManagementTest, NoFocusedEntryInAnEmptyCatalogueAddsNoRow) {
     EXPECT_TRUE(messages.information.empty());
 }
 
+TEST_F(ManagementTest, TheFocusedEntryIsTheLastClickedOneSelectedOrNot) {
+    AddIngredient("Vodka");
+    AddIngredient("Gin");
+    // Before any click the caret stands on the first entry, like a list box's.
+    Click("BtnAjouterIngreAuCocktail");
+    ClickRow(window->LstIngredients, 1);
+    // A control-click takes the selection off the entry, which keeps the focus.
+    ClickRow(window->LstIngredients, 1, Qt::ControlModifier);
+    ASSERT_TRUE(window->SelectedIngredients().empty());
+    Click("BtnAjouterIngreAuCocktail");
+    EXPECT_EQ(ComposerRows(),
+              (std::vector<std::array<QString, 3>>{{"Gin", "0%", "2"}, {"Vodka", "0%", "1"}}));
+}
+
 TEST_F(ManagementTest, DoubleClickLoadsTheCurrentCocktailBack) {
     AddIngredient("Gin");
     AddIngredient("Citron");
