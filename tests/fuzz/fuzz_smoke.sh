@@ -6,10 +6,10 @@ set -euo pipefail
 root=$1 build=$2 clangxx=$3 seconds=$4
 here="$root/tests/fuzz"
 
-if [ ! -e "$("$clangxx" -print-file-name=libclang_rt.fuzzer-x86_64.a)" ] &&
-   ! "$clangxx" -print-runtime-dir >/dev/null 2>&1; then
-  echo "no libFuzzer runtime for $clangxx: install libclang-rt-14-dev"
-  exit 1
+runtime="$("$clangxx" -print-resource-dir)/lib/linux/libclang_rt.fuzzer-x86_64.a"
+if [ ! -e "$runtime" ]; then
+  echo "skipped: no libFuzzer runtime for $clangxx ($runtime): install libclang-rt-14-dev"
+  exit 77
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$clangxx" \
