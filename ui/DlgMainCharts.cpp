@@ -318,6 +318,7 @@ void TFrmMain::SetUsageBars(const std::vector<IngredientBar>& bars) {
     const auto count = static_cast<qsizetype>(bars.size());
     QList<QBarSet*> sets;
     sets.reserve(count);
+    QFont markFont = Series4Labels->labelsFont();
     for (qsizetype i = 0; i < count; ++i) {
         const IngredientBar& bar = bars[static_cast<std::size_t>(i)];
         QString label = FileTextToQString(bar.label);
@@ -344,12 +345,14 @@ void TFrmMain::SetUsageBars(const std::vector<IngredientBar>& bars) {
         set->setBorderColor(colour.darker(160));
         sets.append(set);
         highest = std::max(highest, bar.value);
-        if (bar.value > 0) {
-            auto* mark = new QGraphicsSimpleTextItem(QString::number(bar.value), chart);
-            usageMarks_.append(mark);
-            usageArrows_.append(new QGraphicsLineItem(chart));
-            usageMarkBars_.push_back(static_cast<int>(i));
-        }
+        // Every bar, of height 0 too, shows its label as a mark: the name, upright so that the marks of
+        // neighbouring bars do not run into each other.
+        auto* mark = new QGraphicsSimpleTextItem(base, chart);
+        mark->setFont(markFont);
+        mark->setRotation(-90);
+        usageMarks_.append(mark);
+        usageArrows_.append(new QGraphicsLineItem(chart));
+        usageMarkBars_.push_back(static_cast<int>(i));
     }
     Series4->append(sets);
     Series4Labels->append(categories);
@@ -370,8 +373,9 @@ void TFrmMain::PlaceUsageMarks() {
         const QPointF top =
             chart->mapToPosition(QPointF(bar, usageBars_[static_cast<std::size_t>(bar)].value), Series4);
         usageArrows_[m]->setLine(QLineF(top, top - QPointF(0, kArrowLength)));
+        // Turned upright, the text runs upwards from its origin and its height lies to the right of it.
         QGraphicsSimpleTextItem* mark = usageMarks_[m];
         const QRectF box = mark->boundingRect();
-        mark->setPos(top.x() - box.width() / 2, top.y() - kArrowLength - box.height());
+        mark->setPos(top.x() - box.height() / 2, top.y() - kArrowLength);
     }
 }

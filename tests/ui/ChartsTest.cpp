@@ -87,16 +87,15 @@ TEST_F(ChartsTest, EveryUsageBarHasItsOwnColourAndLabel) {
                   QColor(colour.red, colour.green, colour.blue));
     }
     EXPECT_GE(window->Series4Values->max(), 5.0);
-    // A mark with its value above each bar higher than 0, at the end of an arrow rising from the bar.
+    // A mark with its label above every bar, of height 0 too, at the end of an arrow rising from the bar.
     window->ChFreqIngre->chart()->resize(QSizeF(window->ChFreqIngre->size()));
     const QList<QGraphicsSimpleTextItem*>& marks = window->UsageMarks();
-    ASSERT_EQ(marks.size(), 2);
-    const int barOf[] = {0, 2};
-    for (int m = 0; m < 2; ++m) {
-        const double value = bars[static_cast<std::size_t>(barOf[m])].value;
-        EXPECT_EQ(marks[m]->text(), QString::number(value));
-        const QPointF top =
-            window->ChFreqIngre->chart()->mapToPosition(QPointF(barOf[m], value), window->Series4);
+    ASSERT_EQ(marks.size(), 3);
+    const QString names[] = {QStringLiteral("Gin"), QStringLiteral("Crème"), QStringLiteral("Gin")};
+    for (int m = 0; m < 3; ++m) {
+        const double value = bars[static_cast<std::size_t>(m)].value;
+        EXPECT_EQ(marks[m]->text(), names[m]);
+        const QPointF top = window->ChFreqIngre->chart()->mapToPosition(QPointF(m, value), window->Series4);
         const QRectF box = marks[m]->sceneBoundingRect();
         // Centred over the bar, above the arrow's 20 pixels.
         EXPECT_LT(box.left(), top.x());
