@@ -31,7 +31,8 @@ inline bool MayRoundApart(double v, uint64_t slack, uint64_t top = 127) {
 inline float MultiplyAdd(float a, float b, float c) {
     const double v = static_cast<double>(a) * static_cast<double>(b) + static_cast<double>(c);
     if (MayRoundApart(v, 0)) [[unlikely]]
-        return static_cast<float>(static_cast<long double>(a) * static_cast<long double>(b) + c);
+        return static_cast<float>(static_cast<long double>(a) * static_cast<long double>(b) +
+                                  static_cast<long double>(c));
     return static_cast<float>(v);
 }
 
@@ -44,8 +45,10 @@ inline float MultiplyAdd(float a, float b, float c) {
 inline float UpdateWeight(double step, float output, float weight, bool& unsafe) {
     const double product = step * static_cast<double>(output);
     const double sum = product + static_cast<double>(weight);
-    if ((ExponentField(product) > ExponentField(sum) + 6) | MayRoundApart(sum, 512, 126)) [[unlikely]] {
-        const float result = static_cast<float>(static_cast<long double>(step) * output + weight);
+    if (ExponentField(product) > ExponentField(sum) + 6 || MayRoundApart(sum, 512, 126)) [[unlikely]] {
+        const float result =
+            static_cast<float>(static_cast<long double>(step) * static_cast<long double>(output) +
+                               static_cast<long double>(weight));
         const uint32_t bits = std::bit_cast<uint32_t>(result);
         unsafe = unsafe || (bits & 0x7F800000u) == 0x7F800000u || bits == 0x80000000u;
         return result;

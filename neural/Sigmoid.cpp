@@ -19,8 +19,8 @@ void CheckFitsFloat(long double v) {
 long double ExtendedActivation(float gain, float x) {
     // The product of two floats is exact in double.
     const double e = std::exp(static_cast<double>(gain) * static_cast<double>(x));
-    CheckFitsFloat(e);
-    const long double rounded = static_cast<float>(e);
+    CheckFitsFloat(static_cast<long double>(e));
+    const long double rounded = static_cast<long double>(static_cast<float>(e));
     return (rounded - 1.0L) / (rounded + 1.0L);
 }
 
