@@ -148,6 +148,7 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
         // Columns no longer active first, so that the active ones are still in cache for the weight update.
         for (uint32_t c = 0; c < gap.cleared.count; ++c) {
             Link* link = links + gap.cleared.index[c];
+#pragma GCC unroll 4
             for (uint32_t j = 0; j < size; ++j, link += width) {
                 link->Input = 0.0f;
                 link->Product = 0.0f * link->Weight;
@@ -159,6 +160,7 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
             for (uint32_t a = 0; a < gap.active.count; ++a) {
                 const float input = gap.active.output[a];
                 const Link* link = links + gap.active.index[a];
+#pragma GCC unroll 4
                 for (uint32_t j = 0; j < size; ++j, link += width)
                     sums[j] = input * link->Weight + sums[j];
             }
@@ -166,6 +168,7 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
             for (uint32_t a = 0; a < gap.active.count; ++a) {
                 const float input = gap.active.output[a];
                 Link* link = links + gap.active.index[a];
+#pragma GCC unroll 4
                 for (uint32_t j = 0; j < size; ++j, link += width) {
                     link->Input = input;
                     link->Product = input * link->Weight;

@@ -49,16 +49,24 @@ template <Shape shape> [[gnu::always_inline]] inline bool UpdateShaped(const Upd
     const size_t linkStride = LinkStride<shape>(run), outputStride = OutputStride<shape>(run);
     if (!RunInDouble<shape>(run, scratch)) {
         // Every double form is exact, finite and at least 2^-126 in magnitude.
-        if (run.writeInputs) {
-            for (uint32_t j = 0; j < run.size; ++j) {
-                Link& link = run.links[j * linkStride];
-                link.Input = run.outputs[j * outputStride];
-                link.Product = link.Input * link.Weight;
-                link.Weight = scratch[j];
+        Link* link = run.links;
+        if (run.writeInputs && shape == Shape::Column) {
+            const float output = run.outputs[0];
+#pragma GCC unroll 4
+            for (uint32_t j = 0; j < run.size; ++j, link += linkStride) {
+                link->Input = output;
+                link->Product = output * link->Weight;
+                link->Weight = scratch[j];
+            }
+        } else if (run.writeInputs) {
+            for (uint32_t j = 0; j < run.size; ++j, link += linkStride) {
+                link->Input = run.outputs[j * outputStride];
+                link->Product = link->Input * link->Weight;
+                link->Weight = scratch[j];
             }
         } else {
-            for (uint32_t j = 0; j < run.size; ++j)
-                run.links[j * linkStride].Weight = scratch[j];
+            for (uint32_t j = 0; j < run.size; ++j, link += linkStride)
+                link->Weight = scratch[j];
         }
         return false;
     }
