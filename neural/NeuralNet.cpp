@@ -322,11 +322,15 @@ bool CNeuralNet::UpdateGap(uint32_t g) {
     const SparseGap& gap = sparse_[g];
     // LearningRate × Delta is exact in double.
     double* step = steps_[g].data();
-    bool finite = true;
+    // The product of two finite floats is finite in double: the steps are finite when the rate and every
+    // error term are.
+    uint32_t nonFinite = 0;
     for (uint32_t j = 0; j < size; ++j) {
         step[j] = static_cast<double>(LearningRate) * static_cast<double>(layer[j].Delta);
-        finite &= std::isfinite(step[j]);
+        nonFinite |=
+            static_cast<uint32_t>((std::bit_cast<uint32_t>(layer[j].Delta) & 0x7F800000u) == 0x7F800000u);
     }
+    const bool finite = nonFinite == 0 && std::isfinite(LearningRate);
     bool unsafe = false;
     const bool skipping = gap.used && sparseSafe_ && finite && SparseEnough(gap.active.count, width);
     if (gap.deferred && !skipping)
