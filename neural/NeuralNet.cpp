@@ -337,9 +337,8 @@ bool CNeuralNet::UpdateGap(uint32_t g) {
         WriteDeferredLinks();
     if (skipping) {
         // A finite step times a zero output leaves a finite weight other than -0 unchanged: only the columns
-        // of non-zero outputs change.
-        // The last columns of the forward pass first: they are the likeliest still in cache. Every weight
-        // changes once from fixed values, so the order does not change the result.
+        // of non-zero outputs change. The forward pass's last columns go first, being the likeliest still in
+        // cache; every weight changes once from fixed values, so the order does not change the result.
         for (uint32_t a = gap.active.count; a-- > 0;) {
             const neural::UpdateRun column{links + gap.active.index[a], width, step, 1,
                                            &gap.active.output[a],       0,     size, gap.deferred};
