@@ -76,16 +76,24 @@ TEST_F(StartupSaveTest, DataFilesFillTheListsWithIconsAndSliders) {
     EXPECT_EQ(window->TbFraicheur->value(), 51);
     EXPECT_EQ(window->TbDouceur->value(), 0); // the float nearest 0.005 lies below it
     EXPECT_EQ(window->TbLongueur->value(), 100);
-    // Ratings outside 0..1 (the loader refuses them in files) are clamped on the sliders.
-    window->Book().At(0).Note = 1.5f;
-    window->Book().At(0).Beaute = -0.2f;
-    window->CocktailChanged(0);
-    EXPECT_EQ(window->TbNote->value(), 100);
-    EXPECT_EQ(window->TbBeaute->value(), 0);
 
     // The next ingredient gets the largest Id read plus one.
     AddIngredient("Rhum");
     EXPECT_EQ(window->Catalogue().At(static_cast<std::size_t>(CatalogueRow("Rhum"))).Id, 8);
+}
+
+TEST_F(StartupSaveTest, RatingsOutsideTheSliderRangeAreReadAndClamped) {
+    // A hand-edited file may hold such ratings; they load without a message and stay as they are.
+    folder.Write("cocktails.txt", "Fort\t0\t1.500000\t-0.250000\t0.500000\t0.500000\t0.500000\t0.500000\r\n");
+    Open();
+    EXPECT_TRUE(messages.information.empty());
+    ASSERT_EQ(BookNames(), (std::vector<QString>{"Fort"}));
+    EXPECT_EQ(BookRowIcon(0), 0);
+    window->PCont->setCurrentIndex(1);
+    ClickRow(window->LstCocktails, 0);
+    EXPECT_EQ(window->TbNote->value(), 100);
+    EXPECT_EQ(window->TbBeaute->value(), 0);
+    EXPECT_EQ(Bits(window->Book().At(0).Note), Bits(1.5f));
 }
 
 TEST_F(StartupSaveTest, LoadProblemsAreShownOnceAfterTheWindowAppears) {
