@@ -40,7 +40,7 @@ std::vector<uint32_t> FreshWeights(TrainingKind kind, std::size_t n) {
 
 // The bipolar sigmoid with gain 1, rounded to a float as the forward pass stores it.
 float Sigmoid(float x) {
-    const long double e = static_cast<float>(std::exp(static_cast<double>(x)));
+    const auto e = static_cast<long double>(static_cast<float>(std::exp(static_cast<double>(x))));
     return static_cast<float>((e - 1.0L) / (e + 1.0L));
 }
 
