@@ -1,5 +1,6 @@
 #include "neural/NeuralNet.h"
 
+#include "neural/ColumnCopy.h"
 #include "neural/ErrorTerms.h"
 #include "neural/ExactRounding.h"
 #include "neural/Random.h"
@@ -67,6 +68,7 @@ CNeuralNet::CNeuralNet(uint16_t layerCount, const uint16_t* layerSizes, float le
                 list->output.resize(LayerSizes[g]);
             }
             gap.listed.resize(LayerSizes[g]);
+            gap.weights.resize(size_t{LayerSizes[g]} * LayerSizes[g + 1]);
         }
         steps_[g].resize(LayerSizes[g + 1]);
     }
@@ -83,6 +85,18 @@ CNeuralNet::CNeuralNet(uint16_t layerCount, const uint16_t* layerSizes, float le
 
 void CNeuralNet::WeightsChanged() {
     sparseSafe_ = false;
+    for (SparseGap& gap : sparse_)
+        gap.copied = false;
+}
+
+void CNeuralNet::CopyWeights(uint32_t g) {
+    SparseGap& gap = sparse_[g];
+    const Link* links = Links[g].get();
+    const uint32_t width = LayerSizes[g], size = LayerSizes[g + 1];
+    for (uint32_t j = 0; j < size; ++j)
+        for (uint32_t k = 0; k < width; ++k)
+            gap.weights[size_t{k} * size + j] = links[size_t{j} * width + k].Weight;
+    gap.copied = true;
 }
 
 long double CNeuralNet::Activation(float x) const {
@@ -143,38 +157,25 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
     if (gap.used)
         ListActive(i - 1);
     if (gap.used && sparse) {
-        // Zero outputs add ±0 to a sum that is never -0, so they are left out.
+        // Zero outputs add ±0 to a sum that is never -0, so they are left out. The sums and products are
+        // computed from the contiguous copy of the weights; only the stores visit the links.
+        if (!gap.copied)
+            CopyWeights(i - 1);
+        float* weights = gap.weights.data();
         std::fill(sums, sums + size, 0.0f);
         // Columns no longer active first, so that the active ones are still in cache for the weight update.
         for (uint32_t c = 0; c < gap.cleared.count; ++c) {
-            Link* link = links + gap.cleared.index[c];
-#pragma GCC unroll 4
-            for (uint32_t j = 0; j < size; ++j, link += width) {
-                link->Input = 0.0f;
-                link->Product = 0.0f * link->Weight;
-            }
+            const uint32_t k = gap.cleared.index[c];
+            neural::ClearColumn({links + k, width, weights + size_t{k} * size, size});
         }
-        if (deferLinks && SparseEnough(gap.active.count, width)) {
-            // The learning step's update writes Input and Product of these links as it changes them.
-            gap.deferred = true;
-            for (uint32_t a = 0; a < gap.active.count; ++a) {
-                const float input = gap.active.output[a];
-                const Link* link = links + gap.active.index[a];
-#pragma GCC unroll 4
-                for (uint32_t j = 0; j < size; ++j, link += width)
-                    sums[j] = input * link->Weight + sums[j];
-            }
-        } else {
-            for (uint32_t a = 0; a < gap.active.count; ++a) {
-                const float input = gap.active.output[a];
-                Link* link = links + gap.active.index[a];
-#pragma GCC unroll 4
-                for (uint32_t j = 0; j < size; ++j, link += width) {
-                    link->Input = input;
-                    link->Product = input * link->Weight;
-                    sums[j] = link->Product + sums[j];
-                }
-            }
+        // The learning step's update writes Input and Product of these links as it changes them.
+        gap.deferred = deferLinks && SparseEnough(gap.active.count, width);
+        for (uint32_t a = 0; a < gap.active.count; ++a) {
+            const uint32_t k = gap.active.index[a];
+            const float input = gap.active.output[a];
+            neural::SumColumn(input, weights + size_t{k} * size, sums, size);
+            if (!gap.deferred)
+                neural::WriteColumnInputs({links + k, width, weights + size_t{k} * size, size}, input);
         }
     } else {
         for (uint32_t j = 0; j < size; ++j) {
@@ -339,10 +340,13 @@ bool CNeuralNet::UpdateGap(uint32_t g) {
         // A finite step times a zero output leaves a finite weight other than -0 unchanged: only the columns
         // of non-zero outputs change. The forward pass's last columns go first, being the likeliest still in
         // cache; every weight changes once from fixed values, so the order does not change the result.
+        if (!gap.copied)
+            CopyWeights(g);
+        float* weights = sparse_[g].weights.data();
         for (uint32_t a = gap.active.count; a-- > 0;) {
-            const neural::UpdateRun column{links + gap.active.index[a], width, step, 1,
-                                           &gap.active.output[a],       0,     size, gap.deferred};
-            unsafe |= neural::UpdateLinks(column, values_.data());
+            const uint32_t k = gap.active.index[a];
+            const neural::ColumnCopy column{links + k, width, weights + size_t{k} * size, size};
+            unsafe |= neural::UpdateColumn(column, step, gap.active.output[a], gap.deferred, values_.data());
         }
     } else {
         float* outputs = sums_.data();
@@ -352,6 +356,8 @@ bool CNeuralNet::UpdateGap(uint32_t g) {
             const neural::UpdateRun row{links + size_t{j} * width, 1, &step[j], 0, outputs, 1, width};
             unsafe |= neural::UpdateLinks(row, values_.data());
         }
+        // The copy of the weights is made again when a sparse pass next needs it.
+        sparse_[g].copied = false;
     }
     sparse_[g].deferred = false;
     return !(gap.used && unsafe);

@@ -69,6 +69,8 @@ private:
         ActiveSources cleared;       // sources active in the pass before but 0 in the last
         std::vector<uint8_t> listed; // per source: in active
         bool deferred = false;       // Input and Product of the active links are left to the weight update
+        std::vector<float> weights;  // source-major copy of the gap's weights, column k at k × destinations
+        bool copied = false;         // weights holds the links' weights bit for bit
     };
 
     // Sets the input layer.
@@ -81,6 +83,8 @@ private:
     bool PassLayer(uint32_t i, bool sparse, bool deferLinks);
     // Writes the Input and Product values that a learning step's forward pass deferred.
     void WriteDeferredLinks();
+    // Makes the source-major copy of gap g's weights from its links.
+    void CopyWeights(uint32_t g);
     // Lists the non-zero outputs of layer g as the active sources of gap g, and those no longer active.
     void ListActive(uint32_t g);
     // The derivative of every neuron of layer i at its last sum, rounded to float.

@@ -1,0 +1,156 @@
+#include "neural/ColumnCopy.h"
+
+#include "neural/ExactRounding.h"
+#include "neural/SigmoidBatch.h"
+
+#include <bit>
+
+namespace neural {
+
+namespace {
+
+[[gnu::always_inline]] inline void SumBody(float input, const float* weights, float* sums, uint32_t n) {
+    for (uint32_t j = 0; j < n; ++j)
+        sums[j] = input * weights[j] + sums[j];
+}
+
+[[gnu::always_inline]] inline void ClearBody(const ColumnCopy& column) {
+    Link* link = column.links;
+    const float* weights = column.weights;
+#pragma GCC unroll 4
+    for (uint32_t j = 0; j < column.size; ++j, link += column.stride) {
+        link->Input = 0.0f;
+        link->Product = 0.0f * weights[j];
+    }
+}
+
+[[gnu::always_inline]] inline void WriteInputsBody(const ColumnCopy& column, float input) {
+    Link* link = column.links;
+    const float* weights = column.weights;
+#pragma GCC unroll 4
+    for (uint32_t j = 0; j < column.size; ++j, link += column.stride) {
+        link->Input = input;
+        link->Product = input * weights[j];
+    }
+}
+
+[[gnu::always_inline]] inline bool UpdateBody(const ColumnCopy& column, const double* steps, float output,
+                                              bool writeInputs, float* scratch) {
+    float* weights = column.weights;
+    const uint32_t size = column.size;
+    // The double forms and whether any of them needs the extended form: the test of UpdateWeight, written
+    // with signed comparisons so that it vectorises.
+    int64_t risky = 0;
+    for (uint32_t j = 0; j < size; ++j) {
+        const double product = steps[j] * static_cast<double>(output);
+        const double sum = product + static_cast<double>(weights[j]);
+        const int64_t productExponent = static_cast<int64_t>(std::bit_cast<uint64_t>(product) << 1 >> 53);
+        const uint64_t bits = std::bit_cast<uint64_t>(sum);
+        const int64_t sumExponent = static_cast<int64_t>(bits << 1 >> 53);
+        const int64_t low =
+            static_cast<int64_t>((bits - ((uint64_t{1} << 28) - 512)) & ((uint64_t{1} << 29) - 1));
+        risky |= static_cast<int64_t>(productExponent > sumExponent + 6) |
+                 static_cast<int64_t>(sumExponent < 1023 - 126) |
+                 static_cast<int64_t>(sumExponent > 1023 + 126) | static_cast<int64_t>(low <= 1024);
+        scratch[j] = static_cast<float>(sum);
+    }
+    Link* link = column.links;
+    if (risky == 0) {
+        // Every double form is exact, finite and at least 2^-126 in magnitude.
+        if (writeInputs) {
+#pragma GCC unroll 4
+            for (uint32_t j = 0; j < size; ++j, link += column.stride) {
+                link->Input = output;
+                link->Product = output * weights[j];
+                link->Weight = scratch[j];
+            }
+        } else {
+#pragma GCC unroll 4
+            for (uint32_t j = 0; j < size; ++j, link += column.stride)
+                link->Weight = scratch[j];
+        }
+        for (uint32_t j = 0; j < size; ++j)
+            weights[j] = scratch[j];
+        return false;
+    }
+    bool unsafe = false;
+    for (uint32_t j = 0; j < size; ++j, link += column.stride) {
+        if (writeInputs) {
+            link->Input = output;
+            link->Product = output * weights[j];
+        }
+        weights[j] = UpdateWeight(steps[j], output, weights[j], unsafe);
+        link->Weight = weights[j];
+    }
+    return unsafe;
+}
+
+} // namespace
+
+namespace detail {
+
+void SumColumnPortable(float input, const float* weights, float* sums, uint32_t n) {
+    SumBody(input, weights, sums, n);
+}
+
+__attribute__((target("avx2"))) void SumColumnAvx2(float input, const float* weights, float* sums,
+                                                   uint32_t n) {
+    SumBody(input, weights, sums, n);
+}
+
+void ClearColumnPortable(const ColumnCopy& column) {
+    ClearBody(column);
+}
+
+__attribute__((target("avx2"))) void ClearColumnAvx2(const ColumnCopy& column) {
+    ClearBody(column);
+}
+
+void WriteColumnInputsPortable(const ColumnCopy& column, float input) {
+    WriteInputsBody(column, input);
+}
+
+__attribute__((target("avx2"))) void WriteColumnInputsAvx2(const ColumnCopy& column, float input) {
+    WriteInputsBody(column, input);
+}
+
+bool UpdateColumnPortable(const ColumnCopy& column, const double* steps, float output, bool writeInputs,
+                          float* scratch) {
+    return UpdateBody(column, steps, output, writeInputs, scratch);
+}
+
+__attribute__((target("avx2"))) bool UpdateColumnAvx2(const ColumnCopy& column, const double* steps,
+                                                      float output, bool writeInputs, float* scratch) {
+    return UpdateBody(column, steps, output, writeInputs, scratch);
+}
+
+} // namespace detail
+
+void SumColumn(float input, const float* weights, float* sums, uint32_t n) {
+    if (detail::UsesAvx2())
+        detail::SumColumnAvx2(input, weights, sums, n);
+    else
+        detail::SumColumnPortable(input, weights, sums, n);
+}
+
+void ClearColumn(const ColumnCopy& column) {
+    if (detail::UsesAvx2())
+        detail::ClearColumnAvx2(column);
+    else
+        detail::ClearColumnPortable(column);
+}
+
+void WriteColumnInputs(const ColumnCopy& column, float input) {
+    if (detail::UsesAvx2())
+        detail::WriteColumnInputsAvx2(column, input);
+    else
+        detail::WriteColumnInputsPortable(column, input);
+}
+
+bool UpdateColumn(const ColumnCopy& column, const double* steps, float output, bool writeInputs,
+                  float* scratch) {
+    return detail::UsesAvx2() ? detail::UpdateColumnAvx2(column, steps, output, writeInputs, scratch)
+                              : detail::UpdateColumnPortable(column, steps, output, writeInputs, scratch);
+}
+
+} // namespace neural
