@@ -178,20 +178,23 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
                 neural::WriteColumnInputs({links + k, width, weights + size_t{k} * size, size}, input);
         }
     } else {
-        for (uint32_t j = 0; j < size; ++j) {
+        // Rows beyond the last four are written as they are summed (below): the stores then fill the wait
+        // between the dependent additions.
+        const uint32_t blocked = size / 4 * 4;
+        for (uint32_t j = 0; j < blocked; ++j) {
             Link* row = links + size_t{j} * width;
             for (uint32_t k = 0; k < width; ++k) {
                 row[k].Input = source[k].Output;
                 row[k].Product = row[k].Input * row[k].Weight;
             }
-            // Only gaps that skip zero outputs care whether their weights allow it.
-            if (gap.used)
-                for (uint32_t k = 0; k < width; ++k)
-                    unsafe |= UnsafeToSkip(row[k].Weight);
         }
+        // Only gaps that skip zero outputs care whether their weights allow it.
+        if (gap.used)
+            for (size_t e = 0; e < size_t{size} * width; ++e)
+                unsafe |= UnsafeToSkip(links[e].Weight);
         // Each sum in ascending source order; four rows at a time, so that their additions overlap.
         uint32_t j = 0;
-        for (; j + 4 <= size; j += 4) {
+        for (; j < blocked; j += 4) {
             const Link* row = links + size_t{j} * width;
             float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
             for (uint32_t k = 0; k < width; ++k) {
@@ -206,10 +209,15 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
             sums[j + 3] = s3;
         }
         for (; j < size; ++j) {
-            const Link* row = links + size_t{j} * width;
+            Link* row = links + size_t{j} * width;
             float sum = 0.0f;
-            for (uint32_t k = 0; k < width; ++k)
-                sum = row[k].Product + sum;
+            for (uint32_t k = 0; k < width; ++k) {
+                const float input = source[k].Output;
+                const float product = input * row[k].Weight;
+                row[k].Input = input;
+                row[k].Product = product;
+                sum = product + sum;
+            }
             sums[j] = sum;
         }
     }
