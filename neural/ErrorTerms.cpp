@@ -4,6 +4,7 @@
 #include "neural/SigmoidBatch.h"
 
 #include <bit>
+#include <cmath>
 
 namespace neural {
 
@@ -32,9 +33,38 @@ namespace {
                                     static_cast<double>(acc[j]));
 }
 
+[[gnu::always_inline]] inline bool StartBody(float delta, const Link* links, float* acc, uint32_t n) {
+    // delta × w + 0 rounded once: the product of two floats rounded once is the float product, and adding +0
+    // changes only a -0. A product that is -0 only because it underflowed keeps its sign, as in the exact
+    // sum, so the product's sign goes back in wherever both factors are non-zero (it is the sum's own sign
+    // for a non-zero product). Returns whether a factor or a product is not finite (left to the caller).
+    const uint32_t deltaMask = delta != 0.0f ? 0x80000000u : 0u;
+    uint32_t nonFinite = 0;
+    for (uint32_t j = 0; j < n; ++j) {
+        const float w = links[j].Weight;
+        const float product = delta * w;
+        const uint32_t productBits = std::bit_cast<uint32_t>(product);
+        const uint32_t weightBits = std::bit_cast<uint32_t>(w);
+        const uint32_t keep = (weightBits << 1) != 0 ? deltaMask : 0u;
+        acc[j] = std::bit_cast<float>(std::bit_cast<uint32_t>(product + 0.0f) | (productBits & keep));
+        nonFinite |= static_cast<uint32_t>((productBits & 0x7F800000u) == 0x7F800000u) |
+                     static_cast<uint32_t>((weightBits & 0x7F800000u) == 0x7F800000u);
+    }
+    return nonFinite != 0;
+}
+
 } // namespace
 
 namespace detail {
+
+bool StartErrorTermsPortable(float delta, const Link* links, float* acc, uint32_t n) {
+    return StartBody(delta, links, acc, n);
+}
+
+__attribute__((target("avx2"))) bool StartErrorTermsAvx2(float delta, const Link* links, float* acc,
+                                                         uint32_t n) {
+    return StartBody(delta, links, acc, n);
+}
 
 void AccumulateErrorTermsPortable(float delta, const Link* links, float* acc, uint32_t n) {
     AccumulateBody(delta, links, acc, n);
@@ -46,6 +76,17 @@ __attribute__((target("avx2"))) void AccumulateErrorTermsAvx2(float delta, const
 }
 
 } // namespace detail
+
+void StartErrorTerms(float delta, const Link* links, float* acc, uint32_t n) {
+    const bool nonFinite = detail::UsesAvx2() ? detail::StartErrorTermsAvx2(delta, links, acc, n)
+                                              : detail::StartErrorTermsPortable(delta, links, acc, n);
+    if (nonFinite || !std::isfinite(delta)) {
+        // Infinities and NaN take the general path, which carries them as the extended form does.
+        for (uint32_t j = 0; j < n; ++j)
+            acc[j] = 0.0f;
+        AccumulateErrorTerms(delta, links, acc, n);
+    }
+}
 
 void AccumulateErrorTerms(float delta, const Link* links, float* acc, uint32_t n) {
     if (detail::UsesAvx2())

@@ -11,9 +11,16 @@ namespace neural {
 // float, carried in extended precision, exactly.
 void AccumulateErrorTerms(float delta, const Link* links, float* acc, uint32_t n);
 
+// acc[j] = MultiplyAdd(delta, links[j].Weight, 0) for j < n: the first step of the accumulation, in float
+// (one rounding of an exact product), exactly.
+void StartErrorTerms(float delta, const Link* links, float* acc, uint32_t n);
+
 namespace detail {
 void AccumulateErrorTermsPortable(float delta, const Link* links, float* acc, uint32_t n);
 void AccumulateErrorTermsAvx2(float delta, const Link* links, float* acc, uint32_t n);
+// Return whether a factor or a product is not finite, leaving acc to the general path.
+bool StartErrorTermsPortable(float delta, const Link* links, float* acc, uint32_t n);
+bool StartErrorTermsAvx2(float delta, const Link* links, float* acc, uint32_t n);
 } // namespace detail
 
 } // namespace neural

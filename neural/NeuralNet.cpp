@@ -315,8 +315,11 @@ void CNeuralNet::ComputeDeltas(const float* targets) {
         // acc_j = Delta_k × W(l, j → k) + acc_j in ascending k, each rounded once; row k of the next gap
         // holds W(l, j → k) for every j.
         float* acc = sums_.data();
-        std::fill(acc, acc + width, 0.0f);
-        for (uint32_t k = 0; k < LayerSizes[l + 1]; ++k)
+        if (LayerSizes[l + 1] == 0)
+            std::fill(acc, acc + width, 0.0f);
+        else
+            neural::StartErrorTerms(next[0].Delta, links, acc, width);
+        for (uint32_t k = 1; k < LayerSizes[l + 1]; ++k)
             neural::AccumulateErrorTerms(next[k].Delta, links + size_t{k} * width, acc, width);
         for (uint32_t j = 0; j < width; ++j)
             layer[j].Delta = g[j] * acc[j];
