@@ -156,7 +156,31 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
     float* sums = sums_.data();
     if (gap.used)
         ListActive(i - 1);
-    if (gap.used && sparse) {
+    // The copy of the weights pays when the update will keep it (few sources active) or it is at hand.
+    const bool fromCopy = gap.used && sparse && (gap.copied || SparseEnough(gap.active.count, width));
+    if (gap.used && sparse && !fromCopy) {
+        // Zero outputs add ±0 to a sum that is never -0, so they are left out; many sources are active, so
+        // the update will go row by row and Input and Product are written here.
+        std::fill(sums, sums + size, 0.0f);
+        for (uint32_t c = 0; c < gap.cleared.count; ++c) {
+            Link* link = links + gap.cleared.index[c];
+#pragma GCC unroll 4
+            for (uint32_t j = 0; j < size; ++j, link += width) {
+                link->Input = 0.0f;
+                link->Product = 0.0f * link->Weight;
+            }
+        }
+        for (uint32_t a = 0; a < gap.active.count; ++a) {
+            const float input = gap.active.output[a];
+            Link* link = links + gap.active.index[a];
+#pragma GCC unroll 4
+            for (uint32_t j = 0; j < size; ++j, link += width) {
+                link->Input = input;
+                link->Product = input * link->Weight;
+                sums[j] = link->Product + sums[j];
+            }
+        }
+    } else if (fromCopy) {
         // Zero outputs add ±0 to a sum that is never -0, so they are left out. The sums and products are
         // computed from the contiguous copy of the weights; only the stores visit the links.
         if (!gap.copied)
