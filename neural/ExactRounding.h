@@ -56,4 +56,17 @@ inline float UpdateWeight(double step, float output, float weight, bool& unsafe)
     return static_cast<float>(sum);
 }
 
+// The test of UpdateWeight on its double forms product and sum: 1 when extended precision must decide, else
+// 0. Written with signed comparisons and no branch, so that loops over a column vectorise.
+[[gnu::always_inline]] inline int64_t UpdateMayRoundApart(double product, double sum) {
+    const int64_t productExponent = static_cast<int64_t>(std::bit_cast<uint64_t>(product) << 1 >> 53);
+    const uint64_t bits = std::bit_cast<uint64_t>(sum);
+    const int64_t sumExponent = static_cast<int64_t>(bits << 1 >> 53);
+    const int64_t low =
+        static_cast<int64_t>((bits - ((uint64_t{1} << 28) - 512)) & ((uint64_t{1} << 29) - 1));
+    return static_cast<int64_t>(productExponent > sumExponent + 6) |
+           static_cast<int64_t>(sumExponent < 1023 - 126) | static_cast<int64_t>(sumExponent > 1023 + 126) |
+           static_cast<int64_t>(low <= 1024);
+}
+
 } // namespace neural

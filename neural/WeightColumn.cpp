@@ -32,14 +32,7 @@ template <Shape shape> [[gnu::always_inline]] inline bool RunInDouble(const Upda
     for (uint32_t j = 0; j < run.size; ++j) {
         const double product = run.steps[j * stepStride] * static_cast<double>(run.outputs[j * outputStride]);
         const double sum = product + static_cast<double>(run.links[j * linkStride].Weight);
-        const int64_t productExponent = static_cast<int64_t>(std::bit_cast<uint64_t>(product) << 1 >> 53);
-        const uint64_t bits = std::bit_cast<uint64_t>(sum);
-        const int64_t sumExponent = static_cast<int64_t>(bits << 1 >> 53);
-        const int64_t low =
-            static_cast<int64_t>((bits - ((uint64_t{1} << 28) - 512)) & ((uint64_t{1} << 29) - 1));
-        risky |= static_cast<int64_t>(productExponent > sumExponent + 6) |
-                 static_cast<int64_t>(sumExponent < 1023 - 126) |
-                 static_cast<int64_t>(sumExponent > 1023 + 126) | static_cast<int64_t>(low <= 1024);
+        risky |= UpdateMayRoundApart(product, sum);
         scratch[j] = static_cast<float>(sum);
     }
     return risky != 0;
