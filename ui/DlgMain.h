@@ -128,6 +128,12 @@ public:
     std::optional<std::string> AcceptTypedName(const QString& typed, std::size_t limit);
     // Marks both networks as not trained for the current catalogue.
     void MarkNetworksUntrained();
+    // Adds to the book a cocktail named by a typed title, with the ratings of the given cocktail and one
+    // line per row of a report list (the row's name, its share without the "%", its Id); shows the
+    // message that refuses an empty title, an empty list or a name the files cannot hold, and then
+    // changes nothing.
+    void AddCocktailFromRows(const QString& title, const QTreeWidget* list, const QString& noTitle,
+                             const QString& noRows, const Cocktail& ratings);
 
     // --- Report-style lists ---
 

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kQtiteColumn = 1;
-constexpr int kIdColumn = 2;
 // Where a generated row keeps the Windows-1252 bytes of its ingredient's name.
 constexpr int kNameBytesRole = Qt::UserRole;
 
@@ -182,39 +180,10 @@ void TFrmMain::BtnGenererCocktailClick() {
 }
 
 void TFrmMain::BtnValiderCocktailClick() {
-    const QString title = EdTitreCocktailGenere->text();
-    if (title.isEmpty()) {
-        ShowMessage(QStringLiteral("Donner un nom au cocktail"));
-        return;
-    }
-    const int rows = LstGeneratedCocktail->topLevelItemCount();
-    if (rows == 0) {
-        ShowMessage(QStringLiteral("Generer un cocktail"));
-        return;
-    }
-    std::optional<std::string> name = AcceptTypedName(title, kMaxCocktailName);
-    if (!name) {
-        return;
-    }
-    if (book_.Count() >= kMaxEntries) {
-        ShowMessage(QStringLiteral("Le livre est plein : il ne peut pas compter plus de %1 cocktails")
-                        .arg(kMaxEntries));
-        return;
-    }
     // All six ratings 0, unlike a composed cocktail.
-    Cocktail cocktail;
-    cocktail.Ingredients.reserve(static_cast<std::size_t>(rows));
-    for (int r = 0; r < rows; ++r) {
-        const QTreeWidgetItem* row = LstGeneratedCocktail->topLevelItem(r);
-        Ingredient line;
-        line.Nom = row->data(0, kNameBytesRole).toByteArray().toStdString();
-        QString share = row->text(kQtiteColumn);
-        share.chop(1);
-        line.Qtite = ParseWholeNumber(share.toStdString());
-        line.Id = ParseWholeNumber(row->text(kIdColumn).toStdString());
-        cocktail.Ingredients.push_back(std::move(line));
-    }
-    AddCocktailToBook(std::move(*name), std::move(cocktail));
+    AddCocktailFromRows(EdTitreCocktailGenere->text(), LstGeneratedCocktail,
+                        QStringLiteral("Donner un nom au cocktail"), QStringLiteral("Generer un cocktail"),
+                        Cocktail{});
 }
 
 void TFrmMain::BtnMajFreqIngreClick() {

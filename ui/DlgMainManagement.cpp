@@ -33,7 +33,7 @@ void AppendComposerRow(QTreeWidget* composer, const std::string& nom, int32_t qt
     row->setData(0, kNameBytesRole, QByteArray::fromStdString(nom));
 }
 
-// The name bytes of a composer row.
+// The Windows-1252 name kept with a composer or generated row.
 std::string ComposerRowName(const QTreeWidgetItem* row) {
     return row->data(0, kNameBytesRole).toByteArray().toStdString();
 }
@@ -131,14 +131,27 @@ void TFrmMain::BtnSupprimerDuCocktClick() {
 }
 
 void TFrmMain::AjouterCocktailClick() {
-    const QString title = EdTitreCocktail->text();
+    Cocktail ratings;
+    ratings.Note = 0;
+    ratings.Beaute = 0.5f;
+    ratings.Arome = 0.5f;
+    ratings.Fraicheur = 0.5f;
+    ratings.Douceur = 0.5f;
+    ratings.Longueur = 0.5f;
+    AddCocktailFromRows(EdTitreCocktail->text(), LstIngredientsCocktail,
+                        QStringLiteral("Donner un titre au cocktail"),
+                        QStringLiteral("Ajouter d'abord des ingredients"), ratings);
+}
+
+void TFrmMain::AddCocktailFromRows(const QString& title, const QTreeWidget* list, const QString& noTitle,
+                                   const QString& noRows, const Cocktail& ratings) {
     if (title.isEmpty()) {
-        ShowMessage(QStringLiteral("Donner un titre au cocktail"));
+        ShowMessage(noTitle);
         return;
     }
-    const int rows = LstIngredientsCocktail->topLevelItemCount();
+    const int rows = list->topLevelItemCount();
     if (rows == 0) {
-        ShowMessage(QStringLiteral("Ajouter d'abord des ingredients"));
+        ShowMessage(noRows);
         return;
     }
     std::optional<std::string> name = AcceptTypedName(title, kMaxCocktailName);
@@ -155,16 +168,11 @@ void TFrmMain::AjouterCocktailClick() {
                         .arg(kMaxEntries));
         return;
     }
-    Cocktail cocktail;
-    cocktail.Note = 0;
-    cocktail.Beaute = 0.5f;
-    cocktail.Arome = 0.5f;
-    cocktail.Fraicheur = 0.5f;
-    cocktail.Douceur = 0.5f;
-    cocktail.Longueur = 0.5f;
+    Cocktail cocktail = ratings;
+    cocktail.Ingredients.clear();
     cocktail.Ingredients.reserve(static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {
-        const QTreeWidgetItem* row = LstIngredientsCocktail->topLevelItem(r);
+        const QTreeWidgetItem* row = list->topLevelItem(r);
         Ingredient line;
         line.Nom = ComposerRowName(row);
         QString share = row->text(kQtiteColumn);
