@@ -3,6 +3,7 @@
 #include "neural/ColumnCopy.h"
 #include "neural/ErrorTerms.h"
 #include "neural/ExactRounding.h"
+#include "neural/OneOutput.h"
 #include "neural/Random.h"
 #include "neural/Sigmoid.h"
 #include "neural/SigmoidBatch.h"
@@ -320,7 +321,7 @@ void CNeuralNet::LayerDerivatives(uint32_t i, float* derivatives) const {
     }
 }
 
-void CNeuralNet::ComputeDeltas(const float* targets) {
+void CNeuralNet::ComputeDeltas(const float* targets, bool leaveFirstHidden) {
     const uint32_t last = LayerCount - 1;
     float* g = values_.data();
     Neuron* output = Neurons[last].get();
@@ -336,6 +337,8 @@ void CNeuralNet::ComputeDeltas(const float* targets) {
         const Link* links = Links[l].get();
         const uint32_t width = LayerSizes[l];
         LayerDerivatives(l, g);
+        if (l == 1 && leaveFirstHidden)
+            return;
         // acc_j = Delta_k × W(l, j → k) + acc_j in ascending k, each rounded once; row k of the next gap
         // holds W(l, j → k) for every j.
         float* acc = sums_.data();
@@ -415,16 +418,30 @@ void CNeuralNet::Learn(const float* inputs, const float* targets, float& error) 
     }
     if (last == 0)
         return;
-    // Every error term is complete before the first weight changes, so an error raised by the
-    // derivative leaves the weights as they were.
+    // A single output behind one hidden layer: the hidden error terms and the last gap's update share one
+    // pass over its links.
+    const bool oneOutput = last == 2 && LayerSizes[2] == 1 && LayerSizes[1] > 0;
+    // Every derivative is known before the first weight changes, so an error raised by one leaves the
+    // weights as they were.
     try {
-        ComputeDeltas(targets);
+        ComputeDeltas(targets, oneOutput);
     } catch (...) {
         WriteDeferredLinks(); // the step's forward pass stays complete
         throw;
     }
     bool safe = true;
-    for (uint32_t l = last; l >= 1; --l)
+    uint32_t l = last;
+    if (oneOutput) {
+        // The hidden layer's derivatives are in values_; the weights before the change go to sums_.
+        const float delta = Neurons[2][0].Delta;
+        const double step = static_cast<double>(LearningRate) * static_cast<double>(delta);
+        neural::LearnOneOutputGap(
+            {Links[1].get(), Neurons[1].get(), values_.data(), delta, step, LayerSizes[1]}, sums_.data());
+        sparse_[1].copied = false;
+        sparse_[1].deferred = false;
+        l = 1;
+    }
+    for (; l >= 1; --l)
         safe = UpdateGap(l - 1) && safe;
     sparseSafe_ = sparseSafe_ && safe;
 }

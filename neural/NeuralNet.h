@@ -91,8 +91,9 @@ private:
     void ListActive(uint32_t g);
     // The derivative of every neuron of layer i at its last sum, rounded to float.
     void LayerDerivatives(uint32_t i, float* derivatives) const;
-    // Error terms of every layer behind the input layer.
-    void ComputeDeltas(const float* targets);
+    // Error terms of every layer behind the input layer; with leaveFirstHidden, layer 1 gets only its
+    // derivatives (in values_), its error terms being left to the caller.
+    void ComputeDeltas(const float* targets, bool leaveFirstHidden);
     // Changes every weight of gap g once from the error terms; returns false when a new weight of a sparse
     // gap makes skipping unsafe.
     bool UpdateGap(uint32_t g);

@@ -117,6 +117,9 @@ std::vector<Scenario> Scenarios() {
     list.push_back({"RatingSignedWeights", {16, 48, 1}, 1, 1.5f, Inputs::Cocktail, 300});
     list.push_back({"TasteSignedWeights", {16, 32, 5}, 1, 1.5f, Inputs::Cocktail, 300});
     list.push_back({"RatingDense", {12, 36, 1}, 1, 0.0f, Inputs::Dense, 300});
+    list.push_back({"RatingGainTwo", {8, 24, 1}, 2, 0.8f, Inputs::Cocktail, 300});
+    list.push_back({"RatingAwkwardInputs", {10, 30, 1}, 1, 1.0f, Inputs::Awkward, 300});
+    list.push_back({"FourLayersOneOutput", {9, 12, 7, 1}, 1, 0.8f, Inputs::Cocktail, 300});
     list.push_back({"TasteDense", {12, 24, 5}, 1, 0.6f, Inputs::Dense, 300});
     list.push_back({"TasteAwkwardInputs", {10, 20, 5}, 1, 1.0f, Inputs::Awkward, 300});
     list.push_back({"GainTwo", {8, 16, 5}, 2, 0.0f, Inputs::Cocktail, 300});
