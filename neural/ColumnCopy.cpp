@@ -9,6 +9,15 @@ namespace neural {
 
 namespace {
 
+// Rows ahead at which the column loops ask for their links' cache lines, for writing: one line per link, a
+// row apart, so that many of them are fetched at once rather than one store miss after the other. A
+// prefetch has no effect on any value and never faults, beyond the array too.
+constexpr size_t PrefetchRows = 8;
+
+[[gnu::always_inline]] inline void PrefetchForWrite(const Link* link, size_t stride) {
+    __builtin_prefetch(link + PrefetchRows * stride, 1);
+}
+
 [[gnu::always_inline]] inline void SumBody(float input, const float* weights, float* sums, uint32_t n) {
     for (uint32_t j = 0; j < n; ++j)
         sums[j] = input * weights[j] + sums[j];
@@ -19,6 +28,7 @@ namespace {
     const float* weights = column.weights;
 #pragma GCC unroll 4
     for (uint32_t j = 0; j < column.size; ++j, link += column.stride) {
+        PrefetchForWrite(link, column.stride);
         link->Input = 0.0f;
         link->Product = 0.0f * weights[j];
     }
@@ -40,12 +50,15 @@ namespace {
     const uint32_t size = column.size;
     // The double forms and whether any of them needs the extended form: the test of UpdateWeight, written
     // with signed comparisons so that it vectorises.
+    // The copy takes the double forms at once; scratch keeps the weights before the change.
     int64_t risky = 0;
     for (uint32_t j = 0; j < size; ++j) {
+        const float before = weights[j];
         const double product = steps[j] * static_cast<double>(output);
-        const double sum = product + static_cast<double>(weights[j]);
+        const double sum = product + static_cast<double>(before);
         risky |= UpdateMayRoundApart(product, sum);
-        scratch[j] = static_cast<float>(sum);
+        scratch[j] = before;
+        weights[j] = static_cast<float>(sum);
     }
     Link* link = column.links;
     if (risky == 0) {
@@ -53,26 +66,27 @@ namespace {
         if (writeInputs) {
 #pragma GCC unroll 4
             for (uint32_t j = 0; j < size; ++j, link += column.stride) {
+                PrefetchForWrite(link, column.stride);
                 link->Input = output;
-                link->Product = output * weights[j];
-                link->Weight = scratch[j];
+                link->Product = output * scratch[j];
+                link->Weight = weights[j];
             }
         } else {
 #pragma GCC unroll 4
-            for (uint32_t j = 0; j < size; ++j, link += column.stride)
-                link->Weight = scratch[j];
+            for (uint32_t j = 0; j < size; ++j, link += column.stride) {
+                PrefetchForWrite(link, column.stride);
+                link->Weight = weights[j];
+            }
         }
-        for (uint32_t j = 0; j < size; ++j)
-            weights[j] = scratch[j];
         return false;
     }
     bool unsafe = false;
     for (uint32_t j = 0; j < size; ++j, link += column.stride) {
         if (writeInputs) {
             link->Input = output;
-            link->Product = output * weights[j];
+            link->Product = output * scratch[j];
         }
-        weights[j] = UpdateWeight(steps[j], output, weights[j], unsafe);
+        weights[j] = UpdateWeight(steps[j], output, scratch[j], unsafe);
         link->Weight = weights[j];
     }
     return unsafe;
