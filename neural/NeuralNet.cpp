@@ -111,6 +111,11 @@ long double CNeuralNet::Derivative(float x) const {
 void CNeuralNet::PassInputLayer(const float* inputs) {
     Neuron* layer = Neurons[0].get();
     const bool finiteGain = std::isfinite(Gain);
+    // The first gap's list of non-zero outputs is made on the way.
+    const bool listing = LayerCount > 1 && sparse_[0].used;
+    if (listing)
+        BeginList(0);
+    ActiveSources* now = listing ? &sparse_[0].active : nullptr;
     for (uint32_t k = 0; k < LayerSizes[0]; ++k) {
         layer[k].Sum = inputs[k];
         // Activation(±0) is +0 for any finite Gain; most of a cocktail's inputs are 0.
@@ -118,20 +123,42 @@ void CNeuralNet::PassInputLayer(const float* inputs) {
             layer[k].Output = 0.0f;
         } else {
             double unused;
-            layer[k].Output = neural::FastActivation(Gain, inputs[k], unused);
+            const float output = neural::FastActivation(Gain, inputs[k], unused);
+            layer[k].Output = output;
+            if (listing && output != 0.0f) {
+                now->index[now->count] = k;
+                now->output[now->count] = output;
+                sparse_[0].listed[k] = 1;
+                ++now->count;
+            }
         }
     }
+    if (listing)
+        EndList(0);
+}
+
+void CNeuralNet::BeginList(uint32_t g) {
+    SparseGap& gap = sparse_[g];
+    std::swap(gap.active, gap.spare);
+    for (uint32_t b = 0; b < gap.spare.count; ++b)
+        gap.listed[gap.spare.index[b]] = 0;
+    gap.active.count = 0;
+}
+
+void CNeuralNet::EndList(uint32_t g) {
+    SparseGap& gap = sparse_[g];
+    const ActiveSources& before = gap.spare;
+    gap.cleared.count = 0;
+    for (uint32_t b = 0; b < before.count; ++b)
+        if (!gap.listed[before.index[b]])
+            gap.cleared.index[gap.cleared.count++] = before.index[b];
 }
 
 void CNeuralNet::ListActive(uint32_t g) {
     SparseGap& gap = sparse_[g];
-    std::swap(gap.active, gap.spare);
+    BeginList(g);
     ActiveSources& now = gap.active;
-    const ActiveSources& before = gap.spare;
-    for (uint32_t b = 0; b < before.count; ++b)
-        gap.listed[before.index[b]] = 0;
     const Neuron* layer = Neurons[g].get();
-    now.count = 0;
     for (uint32_t k = 0; k < LayerSizes[g]; ++k) {
         if (layer[k].Output != 0.0f) {
             now.index[now.count] = k;
@@ -140,10 +167,7 @@ void CNeuralNet::ListActive(uint32_t g) {
             ++now.count;
         }
     }
-    gap.cleared.count = 0;
-    for (uint32_t b = 0; b < before.count; ++b)
-        if (!gap.listed[before.index[b]])
-            gap.cleared.index[gap.cleared.count++] = before.index[b];
+    EndList(g);
 }
 
 bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
@@ -155,7 +179,8 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
     bool unsafe = false;
     // Each sum is plain float multiply then add, in ascending source order: exactly the rounded steps.
     float* sums = sums_.data();
-    if (gap.used)
+    // The input layer lists the first gap's sources itself.
+    if (gap.used && i > 1)
         ListActive(i - 1);
     // The copy of the weights pays when the update will keep it (few sources active) or it is at hand.
     const bool fromCopy = gap.used && sparse && (gap.copied || SparseEnough(gap.active.count, width));
@@ -353,7 +378,7 @@ void CNeuralNet::ComputeDeltas(const float* targets, bool leaveFirstHidden) {
     }
 }
 
-bool CNeuralNet::UpdateGap(uint32_t g) {
+bool CNeuralNet::UpdateGap(uint32_t g, bool stepsKnown, bool deltasFinite) {
     const Neuron* layer = Neurons[g + 1].get();
     const Neuron* source = Neurons[g].get();
     Link* links = Links[g].get();
@@ -363,11 +388,13 @@ bool CNeuralNet::UpdateGap(uint32_t g) {
     double* step = steps_[g].data();
     // The product of two finite floats is finite in double: the steps are finite when the rate and every
     // error term are.
-    uint32_t nonFinite = 0;
-    for (uint32_t j = 0; j < size; ++j) {
-        step[j] = static_cast<double>(LearningRate) * static_cast<double>(layer[j].Delta);
-        nonFinite |=
-            static_cast<uint32_t>((std::bit_cast<uint32_t>(layer[j].Delta) & 0x7F800000u) == 0x7F800000u);
+    uint32_t nonFinite = deltasFinite ? 0 : 1;
+    if (!stepsKnown) {
+        for (uint32_t j = 0; j < size; ++j) {
+            step[j] = static_cast<double>(LearningRate) * static_cast<double>(layer[j].Delta);
+            nonFinite |=
+                static_cast<uint32_t>((std::bit_cast<uint32_t>(layer[j].Delta) & 0x7F800000u) == 0x7F800000u);
+        }
     }
     const bool finite = nonFinite == 0 && std::isfinite(LearningRate);
     bool unsafe = false;
@@ -435,13 +462,16 @@ void CNeuralNet::Learn(const float* inputs, const float* targets, float& error) 
         // The hidden layer's derivatives are in values_; the weights before the change go to sums_.
         const float delta = Neurons[2][0].Delta;
         const double step = static_cast<double>(LearningRate) * static_cast<double>(delta);
-        neural::LearnOneOutputGap(
-            {Links[1].get(), Neurons[1].get(), values_.data(), delta, step, LayerSizes[1]}, sums_.data());
+        const bool deltasFinite =
+            neural::LearnOneOutputGap({Links[1].get(), Neurons[1].get(), values_.data(), delta, step,
+                                       LayerSizes[1], LearningRate, steps_[0].data()},
+                                      sums_.data());
         sparse_[1].copied = false;
         sparse_[1].deferred = false;
-        l = 1;
+        safe = UpdateGap(0, true, deltasFinite);
+        l = 0;
     }
     for (; l >= 1; --l)
-        safe = UpdateGap(l - 1) && safe;
+        safe = UpdateGap(l - 1, false, true) && safe;
     sparseSafe_ = sparseSafe_ && safe;
 }

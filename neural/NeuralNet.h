@@ -89,14 +89,19 @@ private:
     void CopyWeights(uint32_t g);
     // Lists the non-zero outputs of layer g as the active sources of gap g, and those no longer active.
     void ListActive(uint32_t g);
+    // The two ends of that listing: the last list kept as the one before and emptied, then the sources no
+    // longer active found; in between the sources are appended in ascending order.
+    void BeginList(uint32_t g);
+    void EndList(uint32_t g);
     // The derivative of every neuron of layer i at its last sum, rounded to float.
     void LayerDerivatives(uint32_t i, float* derivatives) const;
     // Error terms of every layer behind the input layer; with leaveFirstHidden, layer 1 gets only its
     // derivatives (in values_), its error terms being left to the caller.
     void ComputeDeltas(const float* targets, bool leaveFirstHidden);
     // Changes every weight of gap g once from the error terms; returns false when a new weight of a sparse
-    // gap makes skipping unsafe.
-    bool UpdateGap(uint32_t g);
+    // gap makes skipping unsafe. With stepsKnown, the steps of the gap are already in steps_, and
+    // deltasFinite tells whether the error terms they come from are all finite.
+    bool UpdateGap(uint32_t g, bool stepsKnown, bool deltasFinite);
 
     // Receives the outputs of the forward pass inside Learn.
     std::vector<float> scratch_;

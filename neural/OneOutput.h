@@ -17,15 +17,21 @@ struct OneOutputGap {
     float delta;
     double step;
     uint32_t n;
+    // The step of each hidden neuron for the gap before, LearningRate × its new error term (exact in double),
+    // computed on the way since the pass has the term at hand.
+    float rate;
+    double* hiddenSteps;
 };
 
 // hidden[j].Delta = derivatives[j] × MultiplyAdd(delta, W_j, 0) from the weights before the change, then
-// W_j = UpdateWeight(step, hidden[j].Output, W_j), exactly. scratch holds n floats.
-void LearnOneOutputGap(const OneOutputGap& gap, float* scratch);
+// W_j = UpdateWeight(step, hidden[j].Output, W_j), exactly; hiddenSteps[j] = rate × hidden[j].Delta. scratch
+// holds n floats. Returns whether every new error term is finite.
+bool LearnOneOutputGap(const OneOutputGap& gap, float* scratch);
 
 namespace detail {
 // The single pass in double; returns bit 0 when an error term needs the general path (a factor or product
-// not finite), bit 1 when a weight needs extended precision. scratch receives the weights before the change.
+// not finite), bit 1 when a weight needs extended precision, bit 2 when an error term is not finite. scratch
+// receives the weights before the change.
 uint32_t OneOutputPassPortable(const OneOutputGap& gap, float* scratch);
 uint32_t OneOutputPassAvx2(const OneOutputGap& gap, float* scratch);
 } // namespace detail

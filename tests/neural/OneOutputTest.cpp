@@ -5,6 +5,7 @@
 #include "neural/OneOutput.h"
 #include "neural/SigmoidBatch.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -83,12 +84,19 @@ TEST(OneOutput, PassMatchesTheExtendedFormsInBothBuilds) {
                 hidden[j].Sum = 0.125f;
             }
             std::vector<float> scratch(n), deltas(n), weights(n);
-            neural::LearnOneOutputGap({links.data(), hidden.data(), c.derivatives.data(), c.delta, c.step,
-                                       static_cast<uint32_t>(n)},
-                                      scratch.data());
+            std::vector<double> steps(n);
+            constexpr float rate = 0x1.333334p-2f;
+            const bool finite =
+                neural::LearnOneOutputGap({links.data(), hidden.data(), c.derivatives.data(), c.delta, c.step,
+                                           static_cast<uint32_t>(n), rate, steps.data()},
+                                          scratch.data());
             LiteralStep(c, deltas, weights);
+            bool allFinite = true;
             for (size_t j = 0; j < n; ++j) {
                 EXPECT_EQ(Bits(hidden[j].Delta), Bits(deltas[j])) << "delta " << j;
+                const double step = static_cast<double>(rate) * static_cast<double>(deltas[j]);
+                EXPECT_EQ(std::bit_cast<uint64_t>(steps[j]), std::bit_cast<uint64_t>(step)) << "step " << j;
+                allFinite = allFinite && std::isfinite(deltas[j]);
                 EXPECT_EQ(Bits(links[j].Weight), Bits(weights[j])) << "weight " << j;
                 // Nothing else is written.
                 EXPECT_EQ(Bits(links[j].Input), Bits(0.25f));
@@ -96,6 +104,7 @@ TEST(OneOutput, PassMatchesTheExtendedFormsInBothBuilds) {
                 EXPECT_EQ(Bits(hidden[j].Output), Bits(c.outputs[j]));
                 EXPECT_EQ(Bits(hidden[j].Sum), Bits(0.125f));
             }
+            EXPECT_EQ(finite, allFinite);
         }
     }
 }
