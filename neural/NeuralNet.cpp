@@ -4,6 +4,7 @@
 #include "neural/ErrorTerms.h"
 #include "neural/ExactRounding.h"
 #include "neural/OneOutput.h"
+#include "neural/OutputSum.h"
 #include "neural/Random.h"
 #include "neural/Sigmoid.h"
 #include "neural/SigmoidBatch.h"
@@ -82,6 +83,7 @@ CNeuralNet::CNeuralNet(uint16_t layerCount, const uint16_t* layerSizes, float le
     }
     sums_.resize(widest);
     values_.resize(widest);
+    derivatives_.resize(widest);
 }
 
 void CNeuralNet::WeightsChanged() {
@@ -227,6 +229,15 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
             if (!gap.deferred)
                 neural::WriteColumnInputs({links + k, width, weights + size_t{k} * size, size}, input);
         }
+    } else if (size == 1 && i >= 2 && !gap.used) {
+        // A single destination behind a layer computed in this pass, whose outputs are still in values_: one
+        // chain of additions. In a learning step of a one-output network with Gain 1 it also computes the
+        // layer's derivatives, which the step needs next.
+        derivativesKnown_ = deferLinks && i == 2 && LayerCount == 3 && Gain == 1.0f;
+        const neural::OutputSumPass pass{links, values_.data(), width,
+                                         derivativesKnown_ ? expOfSum_[1].data() : nullptr,
+                                         derivatives_.data()};
+        sums[0] = neural::SumToOneOutput(pass, derivativesDoubtful_);
     } else {
         // Rows beyond the last four are written as they are summed (below): the stores then fill the wait
         // between the dependent additions.
@@ -280,9 +291,12 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
         layer[j].Output = outputs[j];
     }
     if (doubtful) {
-        for (uint32_t j = 0; j < size; ++j)
-            if (neural::ActivationNeedsExact(Gain, sums[j]))
-                layer[j].Output = neural::FastActivation(Gain, sums[j], expOfSum[j]);
+        for (uint32_t j = 0; j < size; ++j) {
+            if (neural::ActivationNeedsExact(Gain, sums[j])) {
+                outputs[j] = neural::FastActivation(Gain, sums[j], expOfSum[j]);
+                layer[j].Output = outputs[j];
+            }
+        }
     }
     return !(gap.used && unsafe);
 }
@@ -316,6 +330,7 @@ void CNeuralNet::Forward(const float* inputs, float* outputs, bool deferLinks) {
     // A pass cut short by a floating-point error leaves links half written: the next pass is dense.
     const bool sparse = sparseSafe_;
     sparseSafe_ = false;
+    derivativesKnown_ = false;
     for (SparseGap& gap : sparse_)
         gap.deferred = false;
     PassInputLayer(inputs);
@@ -361,9 +376,17 @@ void CNeuralNet::ComputeDeltas(const float* targets, bool leaveFirstHidden) {
         const Neuron* next = Neurons[l + 1].get();
         const Link* links = Links[l].get();
         const uint32_t width = LayerSizes[l];
-        LayerDerivatives(l, g);
-        if (l == 1 && leaveFirstHidden)
+        if (l == 1 && leaveFirstHidden) {
+            // The forward pass may have computed them already, all but the doubtful ones.
+            if (!derivativesKnown_)
+                LayerDerivatives(1, derivatives_.data());
+            else if (derivativesDoubtful_)
+                for (uint32_t j = 0; j < width; ++j)
+                    if (neural::DerivativeNeedsExact(expOfSum_[1][j]))
+                        derivatives_[j] = static_cast<float>(Derivative(layer[j].Sum));
             return;
+        }
+        LayerDerivatives(l, g);
         // acc_j = Delta_k × W(l, j → k) + acc_j in ascending k, each rounded once; row k of the next gap
         // holds W(l, j → k) for every j.
         float* acc = sums_.data();
@@ -459,11 +482,11 @@ void CNeuralNet::Learn(const float* inputs, const float* targets, float& error) 
     bool safe = true;
     uint32_t l = last;
     if (oneOutput) {
-        // The hidden layer's derivatives are in values_; the weights before the change go to sums_.
+        // The hidden layer's derivatives are in derivatives_; the weights before the change go to sums_.
         const float delta = Neurons[2][0].Delta;
         const double step = static_cast<double>(LearningRate) * static_cast<double>(delta);
         const bool deltasFinite =
-            neural::LearnOneOutputGap({Links[1].get(), Neurons[1].get(), values_.data(), delta, step,
+            neural::LearnOneOutputGap({Links[1].get(), Neurons[1].get(), derivatives_.data(), delta, step,
                                        LayerSizes[1], LearningRate, steps_[0].data()},
                                       sums_.data());
         sparse_[1].copied = false;

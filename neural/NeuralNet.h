@@ -96,7 +96,7 @@ private:
     // The derivative of every neuron of layer i at its last sum, rounded to float.
     void LayerDerivatives(uint32_t i, float* derivatives) const;
     // Error terms of every layer behind the input layer; with leaveFirstHidden, layer 1 gets only its
-    // derivatives (in values_), its error terms being left to the caller.
+    // derivatives (in derivatives_), its error terms being left to the caller.
     void ComputeDeltas(const float* targets, bool leaveFirstHidden);
     // Changes every weight of gap g once from the error terms; returns false when a new weight of a sparse
     // gap makes skipping unsafe. With stepsKnown, the steps of the gap are already in steps_, and
@@ -112,6 +112,11 @@ private:
     // Sums being accumulated, and values computed for a whole layer at once (outputs, derivatives).
     std::vector<float> sums_;
     std::vector<float> values_;
+    // Layer 1's derivatives in a learning step of a one-output network; derivativesKnown_ when its forward
+    // pass computed them, all but the doubtful ones (derivativesDoubtful_) that still need the exact form.
+    std::vector<float> derivatives_;
+    bool derivativesKnown_ = false;
+    bool derivativesDoubtful_ = false;
     // Per layer: exp(Gain × Sum) of each neuron at the last pass (within 4 units of the double's last place),
     // reused by the derivative when Gain is 1.
     std::vector<std::vector<double>> expOfSum_;

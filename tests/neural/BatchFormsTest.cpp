@@ -4,6 +4,7 @@
 #include "neural/ErrorTerms.h"
 #include "neural/ExactRounding.h"
 #include "neural/FloatError.h"
+#include "neural/OutputSum.h"
 #include "neural/Sigmoid.h"
 #include "neural/SigmoidBatch.h"
 #include "neural/WeightColumn.h"
@@ -11,6 +12,30 @@
 #include <cmath>
 
 namespace {
+
+using OutputSumForm = float (*)(const neural::OutputSumPass&, bool&);
+
+// The derivatives that the pass into a single output computes along its sum, taken as a layer-wide derive
+// form; on the way the sum and the links are checked against the plain chain of additions.
+template <OutputSumForm form> bool DeriveAlongSum(const double* exps, float* derivatives, uint32_t n) {
+    std::vector<Link> links(n);
+    std::vector<float> outputs(n);
+    for (uint32_t j = 0; j < n; ++j) {
+        links[j] = {-1.0f, 0.001f * static_cast<float>(j % 97) - 0.05f, -1.0f};
+        outputs[j] = 1.0f / static_cast<float>(1 + j % 13) - 0.3f;
+    }
+    bool doubtful = false;
+    const float sum = form({links.data(), outputs.data(), n, exps, derivatives}, doubtful);
+    float expected = 0.0f;
+    for (uint32_t j = 0; j < n; ++j) {
+        const float product = outputs[j] * links[j].Weight;
+        EXPECT_EQ(Bits(links[j].Input), Bits(outputs[j]));
+        EXPECT_EQ(Bits(links[j].Product), Bits(product));
+        expected = product + expected;
+    }
+    EXPECT_EQ(Bits(sum), Bits(expected));
+    return doubtful;
+}
 
 struct Build {
     const char* name;
@@ -21,12 +46,19 @@ struct Build {
 };
 
 std::vector<Build> Builds() {
-    std::vector<Build> builds = {{"portable", neural::detail::ActivateManyPortable,
-                                  neural::detail::DeriveManyPortable, neural::detail::UpdateLinksPortable,
-                                  neural::detail::AccumulateErrorTermsPortable}};
-    if (neural::detail::HasAvx2())
+    std::vector<Build> builds = {
+        {"portable", neural::detail::ActivateManyPortable, neural::detail::DeriveManyPortable,
+         neural::detail::UpdateLinksPortable, neural::detail::AccumulateErrorTermsPortable},
+        {"portable, along an output's sum", neural::detail::ActivateManyPortable,
+         DeriveAlongSum<neural::detail::SumToOneOutputPortable>, neural::detail::UpdateLinksPortable,
+         neural::detail::AccumulateErrorTermsPortable}};
+    if (neural::detail::HasAvx2()) {
         builds.push_back({"avx2", neural::detail::ActivateManyAvx2, neural::detail::DeriveManyAvx2,
                           neural::detail::UpdateLinksAvx2, neural::detail::AccumulateErrorTermsAvx2});
+        builds.push_back({"avx2, along an output's sum", neural::detail::ActivateManyAvx2,
+                          DeriveAlongSum<neural::detail::SumToOneOutputAvx2>, neural::detail::UpdateLinksAvx2,
+                          neural::detail::AccumulateErrorTermsAvx2});
+    }
     return builds;
 }
 

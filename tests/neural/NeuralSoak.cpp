@@ -6,6 +6,7 @@
 #include "ReferenceNet.h"
 #include "neural/FloatError.h"
 #include "neural/NeuralNet.h"
+#include "neural/OutputSum.h"
 #include "neural/Sigmoid.h"
 #include "neural/SigmoidBatch.h"
 
@@ -31,6 +32,18 @@ void Fail(const char* what, double x) {
 
 using Activate = bool (*)(float, const float*, float*, double*, uint32_t);
 using Derive = bool (*)(const double*, float*, uint32_t);
+
+// The derivatives computed along the sum into a single output, as a layer-wide derive form.
+template <float (*form)(const neural::OutputSumPass&, bool&)>
+bool DeriveAlongSum(const double* exps, float* derivatives, uint32_t n) {
+    thread_local std::vector<Link> links;
+    thread_local std::vector<float> outputs;
+    links.assign(n, Link{});
+    outputs.assign(n, 0.5f);
+    bool doubtful = false;
+    form({links.data(), outputs.data(), n, exps, derivatives}, doubtful);
+    return doubtful;
+}
 
 // Every float x, in blocks, as the engine runs a layer: batch, then the exact path for doubtful elements.
 void CheckAllFloats(Activate activate, Derive derive, unsigned threads) {
@@ -190,9 +203,19 @@ int main(int argc, char** argv) {
     CheckAllFloats(neural::detail::ActivateManyPortable, neural::detail::DeriveManyPortable, threads);
     std::printf("every float up to 89 in magnitude, portable build: %llu mismatches\n",
                 static_cast<unsigned long long>(failures.load()));
+    CheckAllFloats(neural::detail::ActivateManyPortable,
+                   DeriveAlongSum<neural::detail::SumToOneOutputPortable>, threads);
+    std::printf("every float up to 89 in magnitude, portable build, derivatives along an output's sum: %llu "
+                "mismatches so far\n",
+                static_cast<unsigned long long>(failures.load()));
     if (neural::detail::HasAvx2()) {
         CheckAllFloats(neural::detail::ActivateManyAvx2, neural::detail::DeriveManyAvx2, threads);
         std::printf("every float up to 89 in magnitude, AVX2 build: %llu mismatches so far\n",
+                    static_cast<unsigned long long>(failures.load()));
+        CheckAllFloats(neural::detail::ActivateManyAvx2, DeriveAlongSum<neural::detail::SumToOneOutputAvx2>,
+                       threads);
+        std::printf("every float up to 89 in magnitude, AVX2 build, derivatives along an output's sum: %llu "
+                    "mismatches so far\n",
                     static_cast<unsigned long long>(failures.load()));
     }
     // Half the steps with the plain builds of the layer-wide forms, half with the processor's choice.
