@@ -42,16 +42,26 @@ constexpr uint32_t DerivativeSlack = 64;
     return static_cast<int32_t>(!((y >= -87.0) & (y <= 88.0))) | NearMidpoint(e, ExpSlack);
 }
 
+// The same test on 64-bit lanes, so that a loop of doubles keeps one lane width.
+[[gnu::always_inline]] inline int64_t ActivationRiskyWide(double y, double e) {
+    const int64_t low = static_cast<int64_t>((std::bit_cast<uint64_t>(e) - ((uint64_t{1} << 28) - ExpSlack)) &
+                                             ((uint64_t{1} << 29) - 1));
+    return static_cast<int64_t>(!((y >= -87.0) & (y <= 88.0))) | static_cast<int64_t>(low <= 2 * ExpSlack);
+}
+
 [[gnu::always_inline]] inline bool ActivateManyBody(float gain, const float* sums, float* outputs,
                                                     double* exps, uint32_t n) {
-    int32_t risky = 0;
+    // Two loops, each with a short chain of dependent operations per element, so that the processor keeps
+    // many elements in flight: the exponentials, then the quotients and the test.
+    for (uint32_t j = 0; j < n; ++j)
+        exps[j] = PolynomialExpBody(static_cast<double>(gain) * static_cast<double>(sums[j]));
+    int64_t risky = 0;
     for (uint32_t j = 0; j < n; ++j) {
         const double y = static_cast<double>(gain) * static_cast<double>(sums[j]);
-        const double e = PolynomialExpBody(y);
+        const double e = exps[j];
         const double rounded = static_cast<double>(static_cast<float>(e));
         outputs[j] = static_cast<float>((rounded - 1.0) / (rounded + 1.0));
-        exps[j] = e;
-        risky |= ActivationRisky(y, e);
+        risky |= ActivationRiskyWide(y, e);
     }
     return risky != 0;
 }
