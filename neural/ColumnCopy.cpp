@@ -4,18 +4,22 @@
 #include "neural/SigmoidBatch.h"
 
 #include <bit>
+#include <cstdint>
 
 namespace neural {
 
 namespace {
 
-// Rows ahead at which the column loops ask for their links' cache lines, for writing: one line per link, a
-// row apart, so that many of them are fetched at once rather than one store miss after the other. A
-// prefetch has no effect on any value and never faults, beyond the array too.
+// Rows ahead (or behind, going up) at which the column loops ask for their links' cache lines, for writing:
+// one line per link, a row apart, so that many of them are fetched at once rather than one store miss after
+// the other. A prefetch has no effect on any value and never faults, beyond the array too; its address is
+// computed as a number, not as a pointer into the array.
 constexpr size_t PrefetchRows = 8;
 
-[[gnu::always_inline]] inline void PrefetchForWrite(const Link* link, size_t stride) {
-    __builtin_prefetch(link + PrefetchRows * stride, 1);
+[[gnu::always_inline]] inline void PrefetchForWrite(const Link* link, size_t stride, bool up = false) {
+    const uintptr_t distance = PrefetchRows * stride * sizeof(Link);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(link);
+    __builtin_prefetch(reinterpret_cast<const void*>(up ? at - distance : at + distance), 1);
 }
 
 [[gnu::always_inline]] inline void SumBody(float input, const float* weights, float* sums, uint32_t n) {
@@ -23,12 +27,14 @@ constexpr size_t PrefetchRows = 8;
         sums[j] = input * weights[j] + sums[j];
 }
 
+// Goes up from the last row: the column cleared first is most often the one the step before updated last,
+// whose last rows are still in the first-level cache.
 [[gnu::always_inline]] inline void ClearBody(const ColumnCopy& column) {
-    Link* link = column.links;
     const float* weights = column.weights;
 #pragma GCC unroll 4
-    for (uint32_t j = 0; j < column.size; ++j, link += column.stride) {
-        PrefetchForWrite(link, column.stride);
+    for (uint32_t j = column.size; j-- > 0;) {
+        Link* link = column.links + j * column.stride;
+        PrefetchForWrite(link, column.stride, true);
         link->Input = 0.0f;
         link->Product = 0.0f * weights[j];
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 // Double-precision forms of the network's extended-precision steps, each with a cheap test of whether its
@@ -56,17 +57,18 @@ inline float UpdateWeight(double step, float output, float weight, bool& unsafe)
     return static_cast<float>(sum);
 }
 
-// The test of UpdateWeight on its double forms product and sum: 1 when extended precision must decide, else
-// 0. Written with signed comparisons and no branch, so that loops over a column vectorise.
+// The test of UpdateWeight on its double forms product and sum, or one that fails on even fewer of them: 1
+// when extended precision must decide, else 0. |product| <= 64 |sum| keeps the product within 6 binades
+// above the sum, and the sum's range is compared as doubles (NaN fails both comparisons). Written without a
+// branch and on 64-bit lanes throughout, so that loops over a column vectorise into a few instructions.
 [[gnu::always_inline]] inline int64_t UpdateMayRoundApart(double product, double sum) {
-    const int64_t productExponent = static_cast<int64_t>(std::bit_cast<uint64_t>(product) << 1 >> 53);
+    const double sumSize = std::fabs(sum);
     const uint64_t bits = std::bit_cast<uint64_t>(sum);
-    const int64_t sumExponent = static_cast<int64_t>(bits << 1 >> 53);
     const int64_t low =
         static_cast<int64_t>((bits - ((uint64_t{1} << 28) - 512)) & ((uint64_t{1} << 29) - 1));
-    return static_cast<int64_t>(productExponent > sumExponent + 6) |
-           static_cast<int64_t>(sumExponent < 1023 - 126) | static_cast<int64_t>(sumExponent > 1023 + 126) |
-           static_cast<int64_t>(low <= 1024);
+    const bool fine =
+        (sumSize >= 0x1p-126) & (sumSize < 0x1p127) & (std::fabs(product) <= sumSize * 64.0) & (low > 1024);
+    return static_cast<int64_t>(!fine);
 }
 
 } // namespace neural

@@ -3,6 +3,7 @@
 #include "neural/ColumnCopy.h"
 #include "neural/ErrorTerms.h"
 #include "neural/ExactRounding.h"
+#include "neural/LayerRecords.h"
 #include "neural/OneOutput.h"
 #include "neural/OutputSum.h"
 #include "neural/Random.h"
@@ -118,20 +119,30 @@ void CNeuralNet::PassInputLayer(const float* inputs) {
     if (listing)
         BeginList(0);
     ActiveSources* now = listing ? &sparse_[0].active : nullptr;
-    for (uint32_t k = 0; k < LayerSizes[0]; ++k) {
-        layer[k].Sum = inputs[k];
-        // Activation(±0) is +0 for any finite Gain; most of a cocktail's inputs are 0.
-        if (inputs[k] == 0.0f && finiteGain) {
-            layer[k].Output = 0.0f;
-        } else {
-            double unused;
-            const float output = neural::FastActivation(Gain, inputs[k], unused);
-            layer[k].Output = output;
-            if (listing && output != 0.0f) {
-                now->index[now->count] = k;
-                now->output[now->count] = output;
-                sparse_[0].listed[k] = 1;
-                ++now->count;
+    uint8_t* listed = listing ? sparse_[0].listed.data() : nullptr;
+    const uint32_t width = LayerSizes[0];
+    const float gain = Gain;
+    uint32_t k = 0;
+    while (k < width) {
+        // Activation(±0) is +0 for any finite Gain; most of a cocktail's inputs are 0, and whole groups of
+        // them are stored at once. The group that stops the run goes one by one, in order.
+        if (finiteGain)
+            k = neural::StoreZeroInputs(layer, inputs, k, width);
+        const uint32_t end = std::min(width, k + 8);
+        for (; k < end; ++k) {
+            layer[k].Sum = inputs[k];
+            if (inputs[k] == 0.0f && finiteGain) {
+                layer[k].Output = 0.0f;
+            } else {
+                double unused;
+                const float output = neural::FastActivation(gain, inputs[k], unused);
+                layer[k].Output = output;
+                if (listing && output != 0.0f) {
+                    now->index[now->count] = k;
+                    now->output[now->count] = output;
+                    listed[k] = 1;
+                    ++now->count;
+                }
             }
         }
     }
@@ -286,10 +297,7 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
     double* expOfSum = expOfSum_[i].data();
     float* outputs = values_.data();
     const bool doubtful = neural::ActivateMany(Gain, sums, outputs, expOfSum, size);
-    for (uint32_t j = 0; j < size; ++j) {
-        layer[j].Sum = sums[j];
-        layer[j].Output = outputs[j];
-    }
+    neural::StoreSumsAndOutputs(layer, sums, outputs, size);
     if (doubtful) {
         for (uint32_t j = 0; j < size; ++j) {
             if (neural::ActivationNeedsExact(Gain, sums[j])) {

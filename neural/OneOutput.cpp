@@ -1,6 +1,7 @@
 #include "neural/OneOutput.h"
 
 #include "neural/ExactRounding.h"
+#include "neural/RecordLanes.h"
 #include "neural/SigmoidBatch.h"
 
 #include <bit>
@@ -10,7 +11,11 @@ namespace neural {
 
 namespace {
 
-[[gnu::always_inline]] inline uint32_t PassBody(const OneOutputGap& gap, float* __restrict scratch) {
+static_assert(sizeof(Link) == 3 * sizeof(float) && sizeof(Neuron) == 3 * sizeof(float));
+
+// The pass over elements start to n - 1.
+[[gnu::always_inline]] inline uint32_t PassBody(const OneOutputGap& gap, float* __restrict scratch,
+                                                uint32_t start) {
     // The error term's first step is delta × w + 0 rounded once, as in the error terms of wider layers: the
     // float product, with the product's sign kept where an underflow made it -0.
     const float delta = gap.delta;
@@ -21,7 +26,7 @@ namespace {
     Neuron* __restrict hidden = gap.hidden;
     double* __restrict hiddenSteps = gap.hiddenSteps;
     const float* __restrict derivatives = gap.derivatives;
-    for (uint32_t j = 0; j < gap.n; ++j) {
+    for (uint32_t j = start; j < gap.n; ++j) {
         // Both loads before the stores: a load that overlapped a narrow store just made would wait for it.
         const float w = links[j].Weight;
         const float output = hidden[j].Output;
@@ -48,16 +53,88 @@ namespace {
     return (nonFinite != 0 ? 1u : 0u) | (risky != 0 ? 2u : 0u) | (deltaNonFinite != 0 ? 4u : 0u);
 }
 
+// All ones in the lanes where the double forms of UpdateWeight are sure of the float, as
+// UpdateMayRoundApart tests them (|change| <= 64 |sum|, the sum's range, its distance to a midpoint).
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256d UpdateIsFine(__m256d change,
+                                                                                   __m256d sum) {
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(INT64_MAX));
+    const __m256d size = _mm256_and_pd(sum, magnitude);
+    const __m256i low = _mm256_and_si256(
+        _mm256_sub_epi64(_mm256_castpd_si256(sum), _mm256_set1_epi64x((int64_t{1} << 28) - 512)),
+        _mm256_set1_epi64x((int64_t{1} << 29) - 1));
+    const __m256d inRange = _mm256_and_pd(_mm256_cmp_pd(size, _mm256_set1_pd(0x1p-126), _CMP_GE_OQ),
+                                          _mm256_cmp_pd(size, _mm256_set1_pd(0x1p127), _CMP_LT_OQ));
+    const __m256d close = _mm256_cmp_pd(_mm256_and_pd(change, magnitude),
+                                        _mm256_mul_pd(size, _mm256_set1_pd(64.0)), _CMP_LE_OQ);
+    const __m256d apart = _mm256_castsi256_pd(_mm256_cmpgt_epi64(low, _mm256_set1_epi64x(1024)));
+    return _mm256_and_pd(_mm256_and_pd(inRange, close), apart);
+}
+
 } // namespace
 
 namespace detail {
 
 uint32_t OneOutputPassPortable(const OneOutputGap& gap, float* scratch) {
-    return PassBody(gap, scratch);
+    return PassBody(gap, scratch, 0);
 }
 
+// Eight links and eight hidden neurons at a time, each group loaded as three whole vectors, changed in its
+// one field and stored whole: two wide stores a group instead of sixteen narrow ones. A non-finite weight or
+// product always makes the error term non-finite too, so one test of the error terms tells both that the
+// general path must redo them and that one is not finite.
 __attribute__((target("avx2"))) uint32_t OneOutputPassAvx2(const OneOutputGap& gap, float* scratch) {
-    return PassBody(gap, scratch);
+    const __m256 delta = _mm256_set1_ps(gap.delta);
+    const __m256 deltaSign = _mm256_castsi256_ps(_mm256_set1_epi32(gap.delta != 0.0f ? INT32_MIN : 0));
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256i exponent = _mm256_set1_epi32(0x7F800000);
+    const __m256d rate = _mm256_set1_pd(static_cast<double>(gap.rate));
+    const __m256d step = _mm256_set1_pd(gap.step);
+    __m256i nonFinite = _mm256_setzero_si256();
+    __m256d fine = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    // Local copies: the stores below could otherwise alias the description of the gap.
+    Link* const gapLinks = gap.links;
+    Neuron* const gapHidden = gap.hidden;
+    const float* const derivatives = gap.derivatives;
+    double* const hiddenSteps = gap.hiddenSteps;
+    const uint32_t n = gap.n;
+    uint32_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+        lanes::Records links = lanes::Load(gapLinks + j);
+        lanes::Records hidden = lanes::Load(gapHidden + j);
+        const __m256 w = lanes::Get<1>(links);
+        const __m256 output = lanes::Get<1>(hidden);
+        _mm256_storeu_ps(scratch + j, w);
+        const __m256 product = _mm256_mul_ps(delta, w);
+        // product + 0 turns an underflowed -0 into +0; the sign goes back where the weight is not ±0.
+        const __m256 weightNonZero = _mm256_cmp_ps(w, zero, _CMP_NEQ_UQ);
+        const __m256 acc = _mm256_or_ps(_mm256_add_ps(product, zero),
+                                        _mm256_and_ps(product, _mm256_and_ps(weightNonZero, deltaSign)));
+        const __m256 hiddenDelta = _mm256_mul_ps(_mm256_loadu_ps(derivatives + j), acc);
+        nonFinite = _mm256_or_si256(
+            nonFinite,
+            _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_castps_si256(hiddenDelta), exponent), exponent));
+        lanes::Set<2>(hidden, hiddenDelta);
+        lanes::Store(gapHidden + j, hidden);
+        _mm256_storeu_pd(hiddenSteps + j,
+                         _mm256_mul_pd(rate, _mm256_cvtps_pd(_mm256_castps256_ps128(hiddenDelta))));
+        _mm256_storeu_pd(hiddenSteps + j + 4,
+                         _mm256_mul_pd(rate, _mm256_cvtps_pd(_mm256_extractf128_ps(hiddenDelta, 1))));
+        const __m256d changeLow = _mm256_mul_pd(step, _mm256_cvtps_pd(_mm256_castps256_ps128(output)));
+        const __m256d changeHigh = _mm256_mul_pd(step, _mm256_cvtps_pd(_mm256_extractf128_ps(output, 1)));
+        const __m256d sumLow = _mm256_add_pd(changeLow, _mm256_cvtps_pd(_mm256_castps256_ps128(w)));
+        const __m256d sumHigh = _mm256_add_pd(changeHigh, _mm256_cvtps_pd(_mm256_extractf128_ps(w, 1)));
+        fine = _mm256_and_pd(
+            fine, _mm256_and_pd(UpdateIsFine(changeLow, sumLow), UpdateIsFine(changeHigh, sumHigh)));
+        const __m256 updated = _mm256_set_m128(_mm256_cvtpd_ps(sumHigh), _mm256_cvtpd_ps(sumLow));
+        lanes::Set<1>(links, updated);
+        lanes::Store(gapLinks + j, links);
+    }
+    uint32_t doubts = PassBody(gap, scratch, j);
+    if (!_mm256_testz_si256(nonFinite, nonFinite))
+        doubts |= 1u;
+    if (_mm256_movemask_pd(fine) != 0xF)
+        doubts |= 2u;
+    return doubts;
 }
 
 } // namespace detail

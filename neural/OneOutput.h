@@ -30,8 +30,8 @@ bool LearnOneOutputGap(const OneOutputGap& gap, float* scratch);
 
 namespace detail {
 // The single pass in double; returns bit 0 when an error term needs the general path (a factor or product
-// not finite), bit 1 when a weight needs extended precision, bit 2 when an error term is not finite. scratch
-// receives the weights before the change.
+// not finite; the AVX2 build also whenever an error term is not finite), bit 1 when a weight needs extended
+// precision, bit 2 when an error term is not finite. scratch receives the weights before the change.
 uint32_t OneOutputPassPortable(const OneOutputGap& gap, float* scratch);
 uint32_t OneOutputPassAvx2(const OneOutputGap& gap, float* scratch);
 } // namespace detail

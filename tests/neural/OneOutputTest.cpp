@@ -60,6 +60,20 @@ std::vector<OneOutputCase> Cases() {
     awkward.weights[3] = std::numeric_limits<float>::infinity();
     awkward.weights[5] = -0x1p-60f;
     cases.push_back(awkward);
+    // Products that underflow to -0 and +0 with every value finite, in the eight-wide groups and after them.
+    OneOutputCase underflow{"Underflow", random(29), random(29), random(29), -0x1p-100f, 0x1p-90};
+    for (size_t j : {1u, 6u, 13u, 26u})
+        underflow.weights[j] = (j % 2 ? 1.0f : -1.0f) * 0x1p-60f;
+    underflow.weights[9] = -0.0f;
+    underflow.weights[10] = 0.0f;
+    cases.push_back(underflow);
+    // An error term that overflows to infinity from finite factors, and one that is NaN (0 × infinity).
+    OneOutputCase overflow{"ErrorTermOverflow", random(16), random(16), random(16), 0x1p100f, 0.0};
+    overflow.weights[2] = 0x1p27f;
+    overflow.derivatives[2] = 4.0f;
+    overflow.weights[12] = std::numeric_limits<float>::infinity();
+    overflow.derivatives[12] = 0.0f;
+    cases.push_back(overflow);
     return cases;
 }
 
