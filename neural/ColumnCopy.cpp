@@ -2,6 +2,7 @@
 
 #include "neural/ExactRounding.h"
 #include "neural/SigmoidBatch.h"
+#include "neural/UpdateTestAvx2.h"
 
 #include <bit>
 #include <cstdint>
@@ -98,6 +99,78 @@ constexpr size_t PrefetchRows = 8;
     return unsafe;
 }
 
+// The AVX2 update computes and stores eight rows at a time and asks for the lines of the links FusedAhead
+// rows further on, so that the arithmetic of these rows runs while those lines come in and the stores then
+// find them in the first-level cache.
+constexpr uint32_t FusedAhead = 48;
+
+template <bool WriteInputs>
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline bool
+FusedUpdateAvx2(const ColumnCopy& column, const double* steps, float output, float* scratch) {
+    float* const weights = column.weights;
+    Link* const links = column.links;
+    const uint32_t size = column.size;
+    const size_t stride = column.stride;
+    const uintptr_t rowBytes = stride * sizeof(Link);
+    const __m256d outputWide = _mm256_set1_pd(static_cast<double>(output));
+    const __m256 outputs = _mm256_set1_ps(output);
+    __m256d fine = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    alignas(32) float products[8];
+    alignas(32) float updated[8];
+    uint32_t j = 0;
+    for (; j + 8 <= size; j += 8) {
+        const uintptr_t ahead = reinterpret_cast<uintptr_t>(links + j * stride) + FusedAhead * rowBytes;
+        for (uint32_t q = 0; q < 8; ++q)
+            __builtin_prefetch(reinterpret_cast<const void*>(ahead + q * rowBytes), 1);
+        const __m256 before = _mm256_loadu_ps(weights + j);
+        _mm256_storeu_ps(scratch + j, before);
+        const __m256d changeLow = _mm256_mul_pd(_mm256_loadu_pd(steps + j), outputWide);
+        const __m256d changeHigh = _mm256_mul_pd(_mm256_loadu_pd(steps + j + 4), outputWide);
+        const __m256d sumLow = _mm256_add_pd(changeLow, _mm256_cvtps_pd(_mm256_castps256_ps128(before)));
+        const __m256d sumHigh = _mm256_add_pd(changeHigh, _mm256_cvtps_pd(_mm256_extractf128_ps(before, 1)));
+        fine = _mm256_and_pd(
+            fine, _mm256_and_pd(UpdateIsFine(changeLow, sumLow), UpdateIsFine(changeHigh, sumHigh)));
+        const __m256 after = _mm256_set_m128(_mm256_cvtpd_ps(sumHigh), _mm256_cvtpd_ps(sumLow));
+        _mm256_storeu_ps(weights + j, after);
+        _mm256_store_ps(updated, after);
+        if constexpr (WriteInputs)
+            _mm256_store_ps(products, _mm256_mul_ps(outputs, before));
+        for (uint32_t q = 0; q < 8; ++q) {
+            Link* link = links + (j + q) * stride;
+            if constexpr (WriteInputs) {
+                link->Input = output;
+                link->Product = products[q];
+            }
+            link->Weight = updated[q];
+        }
+    }
+    int64_t risky = 0;
+    for (; j < size; ++j) {
+        const float before = weights[j];
+        const double change = steps[j] * static_cast<double>(output);
+        const double sum = change + static_cast<double>(before);
+        risky |= UpdateMayRoundApart(change, sum);
+        scratch[j] = before;
+        weights[j] = static_cast<float>(sum);
+        Link* link = links + j * stride;
+        if constexpr (WriteInputs) {
+            link->Input = output;
+            link->Product = output * before;
+        }
+        link->Weight = weights[j];
+    }
+    // Every double form exact, finite and at least 2^-126 in magnitude: the new weights are safe to skip.
+    if (risky == 0 && _mm256_movemask_pd(fine) == 0xF)
+        return false;
+    // Some double forms could round apart: every weight again from its value before the change, exactly.
+    bool unsafe = false;
+    for (j = 0; j < size; ++j) {
+        weights[j] = UpdateWeight(steps[j], output, scratch[j], unsafe);
+        links[j * stride].Weight = weights[j];
+    }
+    return unsafe;
+}
+
 } // namespace
 
 namespace detail {
@@ -134,7 +207,8 @@ bool UpdateColumnPortable(const ColumnCopy& column, const double* steps, float o
 
 __attribute__((target("avx2"))) bool UpdateColumnAvx2(const ColumnCopy& column, const double* steps,
                                                       float output, bool writeInputs, float* scratch) {
-    return UpdateBody(column, steps, output, writeInputs, scratch);
+    return writeInputs ? FusedUpdateAvx2<true>(column, steps, output, scratch)
+                       : FusedUpdateAvx2<false>(column, steps, output, scratch);
 }
 
 } // namespace detail
