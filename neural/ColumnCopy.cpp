@@ -112,6 +112,7 @@ FusedUpdateAvx2(const ColumnCopy& column, const double* steps, float output, flo
     const uint32_t size = column.size;
     const size_t stride = column.stride;
     const uintptr_t rowBytes = stride * sizeof(Link);
+    const uintptr_t next = reinterpret_cast<uintptr_t>(column.next);
     const __m256d outputWide = _mm256_set1_pd(static_cast<double>(output));
     const __m256 outputs = _mm256_set1_ps(output);
     __m256d fine = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
@@ -119,7 +120,11 @@ FusedUpdateAvx2(const ColumnCopy& column, const double* steps, float output, flo
     alignas(32) float updated[8];
     uint32_t j = 0;
     for (; j + 8 <= size; j += 8) {
-        const uintptr_t ahead = reinterpret_cast<uintptr_t>(links + j * stride) + FusedAhead * rowBytes;
+        // Near the end of the column, the lines asked for are the next column's first ones.
+        const uint32_t row = j + FusedAhead;
+        const uintptr_t ahead = row + 8 <= size || next == 0
+                                    ? reinterpret_cast<uintptr_t>(links) + row * rowBytes
+                                    : next + (row - size) * rowBytes;
         for (uint32_t q = 0; q < 8; ++q)
             __builtin_prefetch(reinterpret_cast<const void*>(ahead + q * rowBytes), 1);
         const __m256 before = _mm256_loadu_ps(weights + j);

@@ -441,7 +441,8 @@ bool CNeuralNet::UpdateGap(uint32_t g, bool stepsKnown, bool deltasFinite) {
         float* weights = sparse_[g].weights.data();
         for (uint32_t a = gap.active.count; a-- > 0;) {
             const uint32_t k = gap.active.index[a];
-            const neural::ColumnCopy column{links + k, width, weights + size_t{k} * size, size};
+            const neural::ColumnCopy column{links + k, width, weights + size_t{k} * size, size,
+                                            a > 0 ? links + gap.active.index[a - 1] : nullptr};
             unsafe |= neural::UpdateColumn(column, step, gap.active.output[a], gap.deferred, values_.data());
         }
     } else {
