@@ -176,12 +176,6 @@ void TFrmMain::MarkNetworksUntrained() {
     RnaGoutOk = false;
 }
 
-QTreeWidgetItem* TFrmMain::AppendReportRow(QTreeWidget* list, const QString& caption, const QString& second,
-                                           const QString& third) {
-    auto* item = new QTreeWidgetItem(list, QStringList{caption, second, third});
-    return item;
-}
-
 // --- The data files ---
 
 void TFrmMain::Sauvegarder1Click() {

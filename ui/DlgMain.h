@@ -135,13 +135,6 @@ public:
     void AddCocktailFromRows(const QString& title, const QTreeWidget* list, const QString& noTitle,
                              const QString& noRows, const Cocktail& ratings);
 
-    // --- Report-style lists ---
-
-    // Appends a row to a report-style list (LstIngredientsCocktail, LstGeneratedCocktail): the caption
-    // and the texts of the two sub-items.
-    static QTreeWidgetItem* AppendReportRow(QTreeWidget* list, const QString& caption, const QString& second,
-                                            const QString& third);
-
     // --- Charts ---
 
     // Removes every point of a line or point series; the next point goes to horizontal position 0.

@@ -5,6 +5,7 @@
 #include "neural/Random.h"
 #include "ui/DlgMain.h"
 #include "ui/FileText.h"
+#include "ui/IngredientRows.h"
 #include "ui/Messages.h"
 #include "ui/WholeNumber.h"
 #include <QCheckBox>
@@ -16,9 +17,6 @@
 #include <stdexcept>
 
 namespace {
-
-// Where a generated row keeps the Windows-1252 bytes of its ingredient's name.
-constexpr int kNameBytesRole = Qt::UserRole;
 
 // A progress bar refusing a negative maximum, with the toolkit's French text.
 class ProgressRangeError : public std::runtime_error {
@@ -127,10 +125,7 @@ public:
         QTreeWidget* list = window_.LstGeneratedCocktail;
         list->clear();
         for (const GeneratedRow& row : rows) {
-            QTreeWidgetItem* item = TFrmMain::AppendReportRow(list, FileTextToQString(row.nom),
-                                                              QString::asprintf("%d%%", row.percent),
-                                                              QString::asprintf("%d", row.id));
-            item->setData(0, kNameBytesRole, QByteArray::fromStdString(row.nom));
+            AppendIngredientRow(list, row.nom, row.percent, row.id);
         }
     }
 

@@ -2,6 +2,7 @@
 #include "ui/BookModels.h"
 #include "ui/DlgMain.h"
 #include "ui/FileText.h"
+#include "ui/IngredientRows.h"
 #include "ui/Messages.h"
 #include "ui/Ratings.h"
 #include "ui/WholeNumber.h"
@@ -13,29 +14,8 @@
 
 namespace {
 
-// Column of a composer row that holds the share ("%d%%") and the Id ("%d").
-constexpr int kQtiteColumn = 1;
-constexpr int kIdColumn = 2;
-// Where a composer row keeps the Windows-1252 bytes of its ingredient's name.
-constexpr int kNameBytesRole = Qt::UserRole;
-
 QString Percent(int32_t share) {
     return QString::asprintf("%d%%", share);
-}
-QString Whole(int32_t value) {
-    return QString::asprintf("%d", value);
-}
-
-// Appends a composer row showing a name, keeping its exact bytes for the cocktail's line.
-void AppendComposerRow(QTreeWidget* composer, const std::string& nom, int32_t qtite, int32_t id) {
-    QTreeWidgetItem* row =
-        TFrmMain::AppendReportRow(composer, FileTextToQString(nom), Percent(qtite), Whole(id));
-    row->setData(0, kNameBytesRole, QByteArray::fromStdString(nom));
-}
-
-// The Windows-1252 name kept with a composer or generated row.
-std::string ComposerRowName(const QTreeWidgetItem* row) {
-    return row->data(0, kNameBytesRole).toByteArray().toStdString();
 }
 
 QString Quoted(const std::string& bytes) {
@@ -79,13 +59,17 @@ QString TFrmMain::UserOfIngredient(int32_t id) const {
             }
         }
     }
-    for (int r = 0; r < LstIngredientsCocktail->topLevelItemCount(); ++r) {
-        if (LstIngredientsCocktail->topLevelItem(r)->text(kIdColumn) == Whole(id)) {
-            const QString title = EdTitreCocktail->text();
-            return title.isEmpty()
-                       ? QStringLiteral("le cocktail en cours de création l'utilise")
-                       : QStringLiteral("le cocktail en cours de création « %1 » l'utilise").arg(title);
-        }
+    if (HasIngredientRow(LstIngredientsCocktail, id)) {
+        const QString title = EdTitreCocktail->text();
+        return title.isEmpty()
+                   ? QStringLiteral("le cocktail en cours de création l'utilise")
+                   : QStringLiteral("le cocktail en cours de création « %1 » l'utilise").arg(title);
+    }
+    // The generated cocktail can still be added to the book.
+    if (HasIngredientRow(LstGeneratedCocktail, id)) {
+        const QString title = EdTitreCocktailGenere->text();
+        return title.isEmpty() ? QStringLiteral("le cocktail généré l'utilise")
+                               : QStringLiteral("le cocktail généré « %1 » l'utilise").arg(title);
     }
     return {};
 }
@@ -119,7 +103,7 @@ void TFrmMain::BtnAjouterIngreAuCocktailClick() {
         return;
     }
     const Ingredient& ingredient = catalogue_.At(*focused);
-    AppendComposerRow(LstIngredientsCocktail, ingredient.Nom, TBarQtite->value(), ingredient.Id);
+    AppendIngredientRow(LstIngredientsCocktail, ingredient.Nom, TBarQtite->value(), ingredient.Id);
 }
 
 void TFrmMain::BtnSupprimerDuCocktClick() {
@@ -174,7 +158,7 @@ void TFrmMain::AddCocktailFromRows(const QString& title, const QTreeWidget* list
     for (int r = 0; r < rows; ++r) {
         const QTreeWidgetItem* row = list->topLevelItem(r);
         Ingredient line;
-        line.Nom = ComposerRowName(row);
+        line.Nom = IngredientRowName(row);
         QString share = row->text(kQtiteColumn);
         share.chop(1);
         line.Qtite = ParseWholeNumber(share.toStdString());
@@ -197,7 +181,7 @@ void TFrmMain::LstCocktailsDblClick() {
     EdTitreCocktail->setText(FileTextToQString(book_.NameAt(*current)));
     LstIngredientsCocktail->clear();
     for (const Ingredient& line : book_.At(*current).Ingredients) {
-        AppendComposerRow(LstIngredientsCocktail, line.Nom, line.Qtite, line.Id);
+        AppendIngredientRow(LstIngredientsCocktail, line.Nom, line.Qtite, line.Id);
     }
 }
 

@@ -1,6 +1,7 @@
 // The cocktail management tab driven through its controls: catalogue, composer, book and ratings.
 #include "WindowFixture.h"
 #include "learning/Fractions.h"
+#include "ui/IngredientRows.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -381,6 +382,27 @@ TEST_F(ManagementTest, AnIngredientInUseIsNotRemoved) {
     messages.Clear();
     ClickRow(window->LstIngredients, CatalogueRow("Citron"));
     ChoosePopupItemOverRow(window->LstIngredients, CatalogueRow("Citron"), "Supprimer1");
+    EXPECT_TRUE(messages.information.empty());
+    EXPECT_EQ(CatalogueNames(), (std::vector<QString>{"Gin"}));
+}
+
+TEST_F(ManagementTest, AnIngredientOfTheGeneratedCocktailIsNotRemoved) {
+    AddIngredient("Gin");
+    AddIngredient("Rhum");
+    const int32_t rhum = window->Catalogue().At(static_cast<std::size_t>(CatalogueRow("Rhum"))).Id;
+    // As a generation leaves it: the list can still be added to the book.
+    AppendIngredientRow(window->LstGeneratedCocktail, "Rhum", 100, rhum);
+    window->EdTitreCocktailGenere->setText(QStringLiteral("Zephyr"));
+    ClickRow(window->LstIngredients, CatalogueRow("Rhum"));
+    ChoosePopupItemOverRow(window->LstIngredients, CatalogueRow("Rhum"), "Supprimer1");
+    ASSERT_EQ(messages.information.size(), 1u);
+    EXPECT_NE(messages.information[0].indexOf(QStringLiteral("généré « Zephyr »")), -1)
+        << messages.information[0].toStdString();
+    EXPECT_EQ(CatalogueNames(), (std::vector<QString>{"Gin", "Rhum"}));
+
+    window->LstGeneratedCocktail->clear();
+    messages.Clear();
+    ChoosePopupItemOverRow(window->LstIngredients, CatalogueRow("Rhum"), "Supprimer1");
     EXPECT_TRUE(messages.information.empty());
     EXPECT_EQ(CatalogueNames(), (std::vector<QString>{"Gin"}));
 }
