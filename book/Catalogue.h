@@ -33,7 +33,9 @@ public:
     int32_t MaxIdIngredient() const { return maxId_; }
     // Raises MaxIdIngredient to id when id is larger.
     void NoteIdInUse(int32_t id);
-    // Issues the next identifier: MaxIdIngredient + 1, which becomes MaxIdIngredient.
+    // Whether an identifier is left to issue: MaxIdIngredient is below the highest one the files take.
+    bool CanIssueId() const { return maxId_ < kMaxFileId; }
+    // Issues the next identifier: MaxIdIngredient + 1, which becomes MaxIdIngredient. Needs CanIssueId().
     int32_t IssueId();
 
 private:

@@ -10,10 +10,6 @@
 
 // The two data files as bytes: pure writers and readers, with no file access.
 
-// Lowest and highest identifier the readers accept. Identifiers are issued from 1 one at a time; the
-// ceiling leaves room to issue new ones without overflowing the 32-bit counter.
-inline constexpr int32_t kMinFileId = 1;
-inline constexpr int32_t kMaxFileId = 999999999;
 // Most problems a reader lists for one file; a further one only says how many more there were.
 inline constexpr std::size_t kMaxProblemsPerFile = 100;
 

@@ -2,6 +2,11 @@
 #include <cstdint>
 #include <string>
 
+// Lowest and highest identifier the data file readers accept. Identifiers are issued from 1 one at a time
+// and never above the ceiling, so that every issued one is read back.
+inline constexpr int32_t kMinFileId = 1;
+inline constexpr int32_t kMaxFileId = 999999999;
+
 // Longest ingredient name the data files hold, in characters (Windows-1252 bytes).
 inline constexpr std::size_t kMaxIngredientName = 149;
 // Longest cocktail name the data files hold, in characters (Windows-1252 bytes).

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QTreeWidget>
-#include <limits>
 
 namespace {
 
@@ -39,7 +38,7 @@ void TFrmMain::BtnAjouterIngredientClick() {
                         .arg(kMaxEntries));
         return;
     }
-    if (catalogue_.MaxIdIngredient() == std::numeric_limits<int32_t>::max()) {
+    if (!catalogue_.CanIssueId()) {
         ShowMessage(QStringLiteral("Plus aucun identifiant d'ingrédient n'est disponible"));
         return;
     }

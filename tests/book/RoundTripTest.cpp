@@ -89,6 +89,24 @@ TEST(RoundTrip, IdentifiersSevenThreeTwelveGiveMaxIdTwelve) {
     EXPECT_EQ(catalogue.MaxIdIngredient(), 13);
 }
 
+// The last identifier issued is the highest the reader takes, so that it comes back after a save.
+TEST(RoundTrip, IdentifiersStopAtTheHighestTheFilesTake) {
+    IngredientCatalogue catalogue = MakeCatalogue({{"Gin", kMaxFileId - 1}});
+    ASSERT_TRUE(catalogue.CanIssueId());
+    Ingredient last;
+    last.Nom = "Rhum";
+    last.Id = catalogue.IssueId();
+    EXPECT_EQ(last.Id, kMaxFileId);
+    catalogue.Add(last);
+    EXPECT_FALSE(catalogue.CanIssueId());
+
+    IngredientCatalogue reloaded(kTestLocale);
+    EXPECT_TRUE(LoadIngredients(FormatIngredients(catalogue), reloaded).empty());
+    ASSERT_EQ(reloaded.Count(), 2u);
+    EXPECT_EQ(reloaded.PositionIngredient(kMaxFileId), 1);
+    EXPECT_FALSE(reloaded.CanIssueId());
+}
+
 TEST(RoundTrip, NoFilesGiveIdentifiersFromOne) {
     IngredientCatalogue catalogue(kTestLocale);
     CocktailBook book(kTestLocale);

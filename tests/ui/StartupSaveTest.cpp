@@ -82,6 +82,17 @@ TEST_F(StartupSaveTest, DataFilesFillTheListsWithIconsAndSliders) {
     EXPECT_EQ(window->Catalogue().At(static_cast<std::size_t>(CatalogueRow("Rhum"))).Id, 8);
 }
 
+TEST_F(StartupSaveTest, NoIdentifierIsIssuedAboveTheHighestTheFilesTake) {
+    folder.Write("ingredients.txt", "Gin\t999999999\t");
+    Open();
+    window->PCont->setCurrentIndex(1);
+    AddIngredient("Rhum");
+    ASSERT_EQ(messages.information.size(), 1u);
+    EXPECT_EQ(messages.information[0],
+              QStringLiteral("Plus aucun identifiant d'ingrédient n'est disponible"));
+    EXPECT_EQ(CatalogueNames(), (std::vector<QString>{"Gin"}));
+}
+
 TEST_F(StartupSaveTest, RatingsOutsideTheSliderRangeAreReadAndClamped) {
     // A hand-edited file may hold such ratings; they load without a message and stay as they are.
     folder.Write("cocktails.txt", "Fort\t0\t1.500000\t-0.250000\t0.500000\t0.500000\t0.500000\t0.500000\r\n");
