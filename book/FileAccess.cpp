@@ -63,7 +63,9 @@ std::optional<std::string> WriteTemporary(const std::filesystem::path& temporary
                                           const WriteCall& write, std::optional<mode_t> permissions) {
     FileHandle file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (file.Get() < 0) {
-        return Reason("impossible de créer le fichier temporaire " + temporary.filename().string(), errno);
+        // errno is read before the text is built: building it may change errno.
+        const int error = errno;
+        return Reason("impossible de créer le fichier temporaire " + temporary.filename().string(), error);
     }
     if (permissions) {
         // Best effort: a file that keeps the default permissions is still a good file.
@@ -73,9 +75,10 @@ std::optional<std::string> WriteTemporary(const std::filesystem::path& temporary
     if (const int error = write(file.Get(), bytes); error != 0) {
         fault = Reason("impossible d'écrire le fichier temporaire " + temporary.filename().string(), error);
     } else if (::fsync(file.Get()) != 0) {
+        const int syncError = errno;
         fault = Reason("impossible d'enregistrer sur le disque le fichier temporaire " +
                            temporary.filename().string(),
-                       errno);
+                       syncError);
     } else if (const int closeError = file.Close(); closeError != 0) {
         fault =
             Reason("impossible de fermer le fichier temporaire " + temporary.filename().string(), closeError);
