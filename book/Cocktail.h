@@ -1,5 +1,6 @@
 #pragma once
 #include "book/Ingredient.h"
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,11 @@ struct Cocktail {
 
     friend bool operator==(const Cocktail&, const Cocktail&) = default;
 };
+
+// The six ratings in file order: Note, then the five taste criteria.
+inline constexpr std::array<float Cocktail::*, 6> kCocktailRatings = {
+    &Cocktail::Note,      &Cocktail::Beaute,  &Cocktail::Arome,
+    &Cocktail::Fraicheur, &Cocktail::Douceur, &Cocktail::Longueur};
 
 // Well rated: Note above 0.5.
 inline bool IsWellRated(const Cocktail& c) {

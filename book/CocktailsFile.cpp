@@ -17,11 +17,9 @@ std::string FormatCocktailLine(const std::string& name, const Cocktail& cocktail
         AppendInteger(out, line.Qtite);
         out += '\t';
     }
-    const std::array<float, 6> ratings = {cocktail.Note,      cocktail.Beaute,  cocktail.Arome,
-                                          cocktail.Fraicheur, cocktail.Douceur, cocktail.Longueur};
-    for (std::size_t i = 0; i < ratings.size(); ++i) {
-        AppendRating(out, ratings[i]);
-        out += i + 1 < ratings.size() ? "\t" : "\r\n";
+    for (std::size_t i = 0; i < kCocktailRatings.size(); ++i) {
+        AppendRating(out, cocktail.*kCocktailRatings[i]);
+        out += i + 1 < kCocktailRatings.size() ? "\t" : "\r\n";
     }
     return out;
 }
@@ -36,16 +34,13 @@ std::string FormatCocktails(const CocktailBook& book) {
 
 namespace {
 
-// The six ratings in file order, with the words that name them in messages.
-constexpr std::array<float Cocktail::*, 6> kRatings = {&Cocktail::Note,    &Cocktail::Beaute,
-                                                       &Cocktail::Arome,   &Cocktail::Fraicheur,
-                                                       &Cocktail::Douceur, &Cocktail::Longueur};
-constexpr std::array<const char*, 6> kRatingWords = {"la note",
-                                                     "la note de beauté",
-                                                     "la note d'arôme",
-                                                     "la note de fraîcheur",
-                                                     "la note de douceur",
-                                                     "la note de longueur"};
+// The words that name the six ratings in messages, in file order.
+constexpr std::array<const char*, kCocktailRatings.size()> kRatingWords = {"la note",
+                                                                           "la note de beauté",
+                                                                           "la note d'arôme",
+                                                                           "la note de fraîcheur",
+                                                                           "la note de douceur",
+                                                                           "la note de longueur"};
 
 // Reads the fields of one line (up to, not including, its LF) into a record; gives the fault, if any.
 class LineReader {
@@ -90,11 +85,11 @@ public:
             }
             record.cocktail.Ingredients.push_back(std::move(item));
         }
-        for (std::size_t r = 0; r < kRatings.size(); ++r) {
-            if (auto fault = Rating(record.cocktail.*kRatings[r], kRatingWords[r])) {
+        for (std::size_t r = 0; r < kCocktailRatings.size(); ++r) {
+            if (auto fault = Rating(record.cocktail.*kCocktailRatings[r], kRatingWords[r])) {
                 return fault;
             }
-            if (r + 1 < kRatings.size()) {
+            if (r + 1 < kCocktailRatings.size()) {
                 if (auto fault = Tab(kRatingWords[r])) {
                     return fault;
                 }

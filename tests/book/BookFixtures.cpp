@@ -69,10 +69,7 @@ void ExpectSameBook(const CocktailBook& expected, const CocktailBook& actual) {
         const Cocktail& a = expected.At(i);
         const Cocktail& b = actual.At(i);
         EXPECT_EQ(a.Ingredients, b.Ingredients) << "index " << i;
-        const float Cocktail::*const ratings[] = {&Cocktail::Note,    &Cocktail::Beaute,
-                                                  &Cocktail::Arome,   &Cocktail::Fraicheur,
-                                                  &Cocktail::Douceur, &Cocktail::Longueur};
-        for (const auto rating : ratings) {
+        for (const auto rating : kCocktailRatings) {
             EXPECT_EQ(Bits(a.*rating), Bits(b.*rating)) << "index " << i;
         }
     }

@@ -42,10 +42,6 @@ std::string At(std::size_t index) {
     return "enregistrement " + std::to_string(index);
 }
 
-constexpr std::array<float Cocktail::*, 6> kRatings = {&Cocktail::Note,    &Cocktail::Beaute,
-                                                       &Cocktail::Arome,   &Cocktail::Fraicheur,
-                                                       &Cocktail::Douceur, &Cocktail::Longueur};
-
 bool SameBits(float a, float b) {
     return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
 }
@@ -106,7 +102,7 @@ void CheckCocktailRecord(const CocktailRecord& record, std::size_t i, Faults& fa
         faults.Check(line.Qtite >= 0 && line.Qtite <= 100, At(i) + " : part hors de 0 à 100");
         faults.Check(line.Nom.empty() && line.Freq == 0, At(i) + " : champ non lu rempli");
     }
-    for (float Cocktail::*rating : kRatings) {
+    for (float Cocktail::*rating : kCocktailRatings) {
         const float value = record.cocktail.*rating;
         faults.Check(std::isfinite(value), At(i) + " : note qui n'est pas un nombre fini");
     }
@@ -118,7 +114,7 @@ bool SameCocktail(const Cocktail& saved, const Cocktail& read) {
     if (saved.Ingredients != read.Ingredients) {
         return false;
     }
-    for (float Cocktail::*rating : kRatings) {
+    for (float Cocktail::*rating : kCocktailRatings) {
         if (IsWholePercent(saved.*rating) && !SameBits(saved.*rating, read.*rating)) {
             return false;
         }
