@@ -28,10 +28,6 @@ public:
     // Removes the entries at these positions (any order).
     void RemovePositions(std::vector<std::size_t> positions);
 
-    // The catalogue shown.
-    IngredientCatalogue& Catalogue() { return catalogue_; }
-    const IngredientCatalogue& Catalogue() const { return catalogue_; }
-
 private:
     IngredientCatalogue& catalogue_;
 };
@@ -55,10 +51,6 @@ public:
     void RemoveIndices(std::vector<std::size_t> indices);
     // Tells the views that the cocktail at an index changed (its ratings, hence perhaps its icon).
     void CocktailChanged(std::size_t index);
-
-    // The book shown.
-    CocktailBook& Book() { return book_; }
-    const CocktailBook& Book() const { return book_; }
 
 private:
     CocktailBook& book_;

@@ -76,16 +76,23 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
 
 // --- Selections ---
 
-std::vector<std::size_t> TFrmMain::SelectedCocktails() const {
+namespace {
+// The rows selected in a list of count entries, ascending, each once.
+std::vector<std::size_t> SortedRows(const QItemSelectionModel* selection, std::size_t count) {
     std::vector<std::size_t> rows;
-    for (const QModelIndex& index : LstCocktails->selectionModel()->selectedIndexes()) {
-        if (index.isValid() && static_cast<std::size_t>(index.row()) < book_.Count()) {
+    for (const QModelIndex& index : selection->selectedIndexes()) {
+        if (index.isValid() && static_cast<std::size_t>(index.row()) < count) {
             rows.push_back(static_cast<std::size_t>(index.row()));
         }
     }
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
+}
+} // namespace
+
+std::vector<std::size_t> TFrmMain::SelectedCocktails() const {
+    return SortedRows(LstCocktails->selectionModel(), book_.Count());
 }
 
 std::optional<std::size_t> TFrmMain::CurrentCocktail() const {
@@ -116,15 +123,7 @@ void TFrmMain::SetBookSelection(const std::vector<bool>& selected) {
 }
 
 std::vector<std::size_t> TFrmMain::SelectedIngredients() const {
-    std::vector<std::size_t> positions;
-    for (const QModelIndex& index : LstIngredients->selectionModel()->selectedIndexes()) {
-        if (index.isValid() && static_cast<std::size_t>(index.row()) < catalogue_.Count()) {
-            positions.push_back(static_cast<std::size_t>(index.row()));
-        }
-    }
-    std::sort(positions.begin(), positions.end());
-    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-    return positions;
+    return SortedRows(LstIngredients->selectionModel(), catalogue_.Count());
 }
 
 std::vector<bool> TFrmMain::IngredientSelectionFlags() const {
@@ -133,11 +132,6 @@ std::vector<bool> TFrmMain::IngredientSelectionFlags() const {
         flags[position] = true;
     }
     return flags;
-}
-
-bool TFrmMain::IsIngredientSelected(std::size_t position) const {
-    return position < catalogue_.Count() &&
-           LstIngredients->selectionModel()->isSelected(catalogueModel_->index(static_cast<int>(position)));
 }
 
 std::optional<std::size_t> TFrmMain::FocusedIngredient() const {

@@ -69,20 +69,14 @@ public:
 
     // --- The catalogue, the book and the networks ---
 
-    // The ingredient catalogue (change it through CatalogueItems() so the list follows).
+    // The ingredient catalogue (the handlers change it through its model, so that the list follows).
     IngredientCatalogue& Catalogue() { return catalogue_; }
     const IngredientCatalogue& Catalogue() const { return catalogue_; }
-    // The cocktail book (change it through BookItems() so the list follows).
+    // The cocktail book (the handlers change it through its model, so that the list follows).
     CocktailBook& Book() { return book_; }
     const CocktailBook& Book() const { return book_; }
-    // The catalogue's model, shown by LstIngredients.
-    CatalogueModel& CatalogueItems() { return *catalogueModel_; }
-    // The book's model, shown by LstCocktails.
-    BookModel& BookItems() { return *bookModel_; }
     // Highest ingredient identifier issued or read.
     int32_t MaxIdIngredient() const { return catalogue_.MaxIdIngredient(); }
-    // The folder holding the data files.
-    const std::filesystem::path& DataFolderPath() const { return dataFolder_.Folder(); }
     // The load problems that start-up found, already shown once the window appeared.
     const std::vector<LoadProblem>& LoadProblems() const { return loadProblems_; }
 
@@ -94,11 +88,6 @@ public:
     bool RnaGoutOk = false;
     // The rating network has been trained for the current catalogue.
     bool RnaNotesOk = false;
-
-    // The first catalogue Ingredient whose Id is equal, or nullptr.
-    const Ingredient* TrouverIngredient(int32_t id) const { return catalogue_.TrouverIngredient(id); }
-    // The catalogue position of the first entry whose Id is equal, or -1.
-    int PositionIngredient(int32_t id) const { return catalogue_.PositionIngredient(id); }
 
     // --- Selections ---
 
@@ -112,8 +101,6 @@ public:
     std::vector<std::size_t> SelectedIngredients() const;
     // One flag per catalogue position: whether that entry is selected.
     std::vector<bool> IngredientSelectionFlags() const;
-    // Whether the catalogue entry at a position is selected.
-    bool IsIngredientSelected(std::size_t position) const;
     // The position of the focused catalogue entry, or none when the catalogue is empty.
     std::optional<std::size_t> FocusedIngredient() const;
 
@@ -137,19 +124,11 @@ public:
 
     // --- Charts ---
 
-    // Removes every point of a line or point series; the next point goes to horizontal position 0.
-    void ClearSeries(QXYSeries* series);
-    // Adds a point with this value at the series' next horizontal position (0, 1, 2, ... after a clear)
-    // and widens the chart's axes to show it. On a logarithmic axis a value that is not above 0 takes
-    // its position but is not drawn.
-    void AppendValue(QXYSeries* series, double value);
-    // The same for several values in one batch.
-    void AppendValues(QXYSeries* series, const std::vector<float>& values);
-    // ClearSeries then AppendValues in one change of the series, so that a point series keeps its
-    // markers instead of deleting and creating them again.
+    // Replaces the points of a line or point series by values at horizontal positions 0, 1, 2, ... in one
+    // change of the series (a point series then keeps its markers instead of deleting and creating them
+    // again), and fits the chart's axes to what its series show. On a logarithmic axis a value that is not
+    // above 0 takes its position but is not drawn; nor is an infinity or a NaN on any axis.
     void ReplaceValues(QXYSeries* series, const std::vector<float>& values);
-    // The horizontal position that the next value of a series takes.
-    qsizetype NextPosition(const QXYSeries* series) const;
     // Replaces a chart's title; a line feed starts a new line.
     void SetChartTitle(QChartView* chart, const QString& title);
     // A chart's title as last given, line feeds included.
@@ -159,8 +138,8 @@ public:
     void SetUsageBars(const std::vector<IngredientBar>& bars);
     // The bars last given to the usage chart.
     const std::vector<IngredientBar>& ShownUsageBars() const { return usageBars_; }
-    // The marks of the usage chart: the value of each bar above 0, in bar order, each at the end of a
-    // short arrow that rises from the bar's top.
+    // The marks of the usage chart: the label of every bar, in bar order, each at the end of a short arrow
+    // that rises from the bar's top.
     const QList<QGraphicsSimpleTextItem*>& UsageMarks() const { return usageMarks_; }
 
     // --- Controls (named as their objectName) ---
@@ -321,10 +300,8 @@ private:
     void BuildMenus();
     void BindEvents();
     void ShowRatingsOfCurrentCocktail();
-    // The cocktail or composer row that still uses an ingredient Id, described in French, or empty.
+    // The cocktail, composer row or generated row that still uses an ingredient Id, in French, or empty.
     QString UserOfIngredient(int32_t id) const;
-    // Widens the axes of a chart so that a point shows.
-    void WidenAxes(QChart* chart, double x, double y);
 
     IngredientCatalogue catalogue_;
     CocktailBook book_;
@@ -334,18 +311,10 @@ private:
     CatalogueModel* catalogueModel_ = nullptr;
     BookModel* bookModel_ = nullptr;
     std::vector<IngredientBar> usageBars_;
-    // One mark and one arrow per bar above 0, with the bar's index; placed again when the plot moves.
+    // One mark and one arrow per bar, in bar order; placed again when the plot moves.
     QList<QGraphicsSimpleTextItem*> usageMarks_;
     QList<QGraphicsLineItem*> usageArrows_;
-    std::vector<int> usageMarkBars_;
     void PlaceUsageMarks();
-    // Bounds of the points shown so far, per chart, to fit its axes without scanning the series.
-    struct ChartBounds {
-        bool any = false;
-        double minX = 0, maxX = 0, minY = 0, maxY = 0;
-    };
-    std::map<const QChart*, ChartBounds> bounds_;
-    std::map<const QXYSeries*, qsizetype> nextPositions_;
     std::map<const QChartView*, QString> titles_;
     // The book's viewport, whose mouse clicks raise LstCocktailsClick and LstCocktailsDblClick.
     QObject* bookViewport_ = nullptr;

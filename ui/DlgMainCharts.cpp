@@ -78,6 +78,29 @@ bool IsLogarithmic(const QAbstractAxis* axis) {
     return axis != nullptr && axis->type() == QAbstractAxis::AxisTypeLogValue;
 }
 
+// Sets the ranges of a chart's axes to show the points between two corners, both ranges at once: every
+// change of a range lays out every point again. An axis marked with a fixed range keeps it.
+void FitAxes(QChart* chart, QPointF low, QPointF high) {
+    if (auto* horizontal = qobject_cast<QValueAxis*>(HorizontalAxis(chart))) {
+        horizontal->setRange(low.x(), std::max(high.x(), low.x() + 1));
+        horizontal->applyNiceNumbers();
+    }
+    QAbstractAxis* vertical = VerticalAxis(chart);
+    if (vertical == nullptr || vertical->property(kFixedRange).toBool()) {
+        return;
+    }
+    if (auto* log = qobject_cast<QLogValueAxis*>(vertical)) {
+        // Whole decades around the points, so that the labels stay readable.
+        const double bottom = std::pow(10.0, std::floor(std::log10(low.y())));
+        const double top = std::pow(10.0, std::ceil(std::log10(high.y())));
+        log->setRange(bottom, std::max(top, bottom * 10));
+    } else if (auto* linear = qobject_cast<QValueAxis*>(vertical)) {
+        const double span = high.y() - low.y();
+        const double margin = span > 0 ? span * 0.05 : std::max(std::abs(low.y()) * 0.05, 0.5);
+        linear->setRange(low.y() - margin, high.y() + margin);
+    }
+}
+
 } // namespace
 
 void TFrmMain::BuildErrorChart() {
@@ -152,96 +175,20 @@ void TFrmMain::BuildUsageChart() {
     Series4->attachAxis(Series4Values);
 }
 
-void TFrmMain::ClearSeries(QXYSeries* series) {
-    series->clear();
-    nextPositions_[series] = 0;
-    // Fit the chart again to what its other series still show.
-    QChart* chart = series->chart();
-    if (chart == nullptr) {
-        return;
-    }
-    bounds_[chart] = ChartBounds{};
-    QList<QPointF> remaining;
-    for (QAbstractSeries* other : chart->series()) {
-        if (auto* xy = qobject_cast<QXYSeries*>(other)) {
-            remaining.append(xy->points());
-        }
-    }
-    // Widened by the two corners only: every change of a range lays out every point again.
-    if (!remaining.isEmpty()) {
-        const auto [low, high] = Corners(remaining);
-        WidenAxes(chart, low.x(), low.y());
-        WidenAxes(chart, high.x(), high.y());
-    }
-}
-
-qsizetype TFrmMain::NextPosition(const QXYSeries* series) const {
-    const auto found = nextPositions_.find(series);
-    return found == nextPositions_.end() ? 0 : found->second;
-}
-
-void TFrmMain::AppendValue(QXYSeries* series, double value) {
-    const auto x = static_cast<double>(nextPositions_[series]++);
-    QChart* chart = series->chart();
-    const bool logarithmic = chart != nullptr && IsLogarithmic(VerticalAxis(chart));
-    // A logarithmic axis cannot place 0 or less, and no axis can place an infinity or a NaN.
-    if (!std::isfinite(value) || (logarithmic && !(value > 0))) {
-        return;
-    }
-    series->append(x, value);
-    if (chart != nullptr) {
-        WidenAxes(chart, x, value);
-    }
-}
-
-void TFrmMain::AppendValues(QXYSeries* series, const std::vector<float>& values) {
-    QChart* chart = series->chart();
-    const bool logarithmic = chart != nullptr && IsLogarithmic(VerticalAxis(chart));
-    QList<QPointF> points;
-    points.reserve(static_cast<qsizetype>(values.size()));
-    qsizetype& next = nextPositions_[series];
-    for (const float value : values) {
-        const auto x = static_cast<double>(next++);
-        const auto y = static_cast<double>(value);
-        if (!std::isfinite(y) || (logarithmic && !(y > 0))) {
-            continue;
-        }
-        points.append(QPointF(x, y));
-    }
-    if (points.isEmpty()) {
-        return;
-    }
-    // The axes are widened by the batch's two corners before the points are added: every change of a
-    // range lays out every point of the series again.
-    if (chart != nullptr) {
-        const auto [low, high] = Corners(points);
-        WidenAxes(chart, low.x(), low.y());
-        WidenAxes(chart, high.x(), high.y());
-    }
-    // append() of a list still reports, and lays out, every point on its own; replace() does it once.
-    QList<QPointF> all = series->points();
-    all.append(points);
-    series->replace(all);
-}
-
 void TFrmMain::ReplaceValues(QXYSeries* series, const std::vector<float>& values) {
     QChart* chart = series->chart();
     const bool logarithmic = chart != nullptr && IsLogarithmic(VerticalAxis(chart));
     QList<QPointF> points;
     points.reserve(static_cast<qsizetype>(values.size()));
-    qsizetype& next = nextPositions_[series];
-    next = 0;
-    for (const float value : values) {
-        const auto x = static_cast<double>(next++);
-        const auto y = static_cast<double>(value);
-        if (!std::isfinite(y) || (logarithmic && !(y > 0))) {
-            continue;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const auto y = static_cast<double>(values[i]);
+        // A logarithmic axis cannot place 0 or less, and no axis can place an infinity or a NaN.
+        if (std::isfinite(y) && (!logarithmic || y > 0)) {
+            points.append(QPointF(static_cast<double>(i), y));
         }
-        points.append(QPointF(x, y));
     }
     if (chart != nullptr) {
         // Fit the chart to the new points and to what its other series show.
-        bounds_[chart] = ChartBounds{};
         QList<QPointF> shown = points;
         for (QAbstractSeries* other : chart->series()) {
             auto* xy = qobject_cast<QXYSeries*>(other);
@@ -249,44 +196,12 @@ void TFrmMain::ReplaceValues(QXYSeries* series, const std::vector<float>& values
                 shown.append(xy->points());
             }
         }
-        // Both corners at once, so that each axis changes its range once.
         if (!shown.isEmpty()) {
             const auto [low, high] = Corners(shown);
-            bounds_[chart] = ChartBounds{true, low.x(), high.x(), low.y(), high.y()};
-            WidenAxes(chart, low.x(), low.y());
+            FitAxes(chart, low, high);
         }
     }
     series->replace(points);
-}
-
-void TFrmMain::WidenAxes(QChart* chart, double x, double y) {
-    ChartBounds& bounds = bounds_[chart];
-    if (!bounds.any) {
-        bounds = ChartBounds{true, x, x, y, y};
-    } else {
-        bounds.minX = std::min(bounds.minX, x);
-        bounds.maxX = std::max(bounds.maxX, x);
-        bounds.minY = std::min(bounds.minY, y);
-        bounds.maxY = std::max(bounds.maxY, y);
-    }
-    if (auto* horizontal = qobject_cast<QValueAxis*>(HorizontalAxis(chart))) {
-        horizontal->setRange(bounds.minX, std::max(bounds.maxX, bounds.minX + 1));
-        horizontal->applyNiceNumbers();
-    }
-    QAbstractAxis* vertical = VerticalAxis(chart);
-    if (vertical == nullptr || vertical->property(kFixedRange).toBool()) {
-        return;
-    }
-    if (auto* log = qobject_cast<QLogValueAxis*>(vertical)) {
-        // Whole decades around the points, so that the labels stay readable.
-        const double low = std::pow(10.0, std::floor(std::log10(bounds.minY)));
-        double high = std::pow(10.0, std::ceil(std::log10(bounds.maxY)));
-        log->setRange(low, std::max(high, low * 10));
-    } else if (auto* linear = qobject_cast<QValueAxis*>(vertical)) {
-        const double span = bounds.maxY - bounds.minY;
-        const double margin = span > 0 ? span * 0.05 : std::max(std::abs(bounds.minY) * 0.05, 0.5);
-        linear->setRange(bounds.minY - margin, bounds.maxY + margin);
-    }
 }
 
 void TFrmMain::SetChartTitle(QChartView* chart, const QString& title) {
@@ -307,7 +222,6 @@ void TFrmMain::SetUsageBars(const std::vector<IngredientBar>& bars) {
     qDeleteAll(usageArrows_);
     usageMarks_.clear();
     usageArrows_.clear();
-    usageMarkBars_.clear();
     // Refilled while out of the chart, so that the bars are laid out once.
     chart->removeSeries(Series4);
     Series4->clear();
@@ -352,7 +266,6 @@ void TFrmMain::SetUsageBars(const std::vector<IngredientBar>& bars) {
         mark->setRotation(-90);
         usageMarks_.append(mark);
         usageArrows_.append(new QGraphicsLineItem(chart));
-        usageMarkBars_.push_back(static_cast<int>(i));
     }
     Series4->append(sets);
     Series4Labels->append(categories);
@@ -369,9 +282,8 @@ void TFrmMain::PlaceUsageMarks() {
     constexpr qreal kArrowLength = 20;
     QChart* chart = ChFreqIngre->chart();
     for (qsizetype m = 0; m < usageMarks_.size(); ++m) {
-        const int bar = usageMarkBars_[static_cast<std::size_t>(m)];
-        const QPointF top =
-            chart->mapToPosition(QPointF(bar, usageBars_[static_cast<std::size_t>(bar)].value), Series4);
+        const QPointF top = chart->mapToPosition(
+            QPointF(static_cast<double>(m), usageBars_[static_cast<std::size_t>(m)].value), Series4);
         usageArrows_[m]->setLine(QLineF(top, top - QPointF(0, kArrowLength)));
         // Turned upright, the text runs upwards from its origin and its height lies to the right of it.
         QGraphicsSimpleTextItem* mark = usageMarks_[m];

@@ -1,4 +1,5 @@
 #include "ui/WholeNumber.h"
+#include "book/FieldText.h"
 #include <string>
 
 namespace {
@@ -15,30 +16,11 @@ std::string WholeNumberMessage(std::string_view text) {
 WholeNumberError::WholeNumberError(std::string_view text) : std::runtime_error(WholeNumberMessage(text)) {}
 
 int32_t ParseWholeNumber(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    if (i == text.size()) {
+    // The data files' reader of identifiers takes the same form; here nothing may follow the digits.
+    std::size_t end = 0;
+    int32_t value = 0;
+    if (ReadInteger(text, end, value) != FieldRead::Ok || end != text.size()) {
         throw WholeNumberError(text);
     }
-    // Accumulate the magnitude in 64 bits; stop as soon as it leaves the 32-bit range.
-    const int64_t limit = negative ? INT64_C(2147483648) : INT64_C(2147483647);
-    int64_t magnitude = 0;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9') {
-            throw WholeNumberError(text);
-        }
-        magnitude = magnitude * 10 + (c - '0');
-        if (magnitude > limit) {
-            throw WholeNumberError(text);
-        }
-    }
-    return static_cast<int32_t>(negative ? -magnitude : magnitude);
+    return value;
 }

@@ -15,40 +15,39 @@ protected:
     static QImage Paint(QChartView* view) { return view->grab().toImage(); }
 };
 
-TEST_F(ChartsTest, ValuesTakeTheNextPositionsAndALogAxisSkipsWhatItCannotPlace) {
+TEST_F(ChartsTest, ValuesTakeTheirPositionsAndALogAxisSkipsWhatItCannotPlace) {
     window->PCont->setCurrentIndex(0);
-    window->AppendValues(window->Series1,
-                         {0.5f, 0.0f, 0.25f, -1.0f, std::numeric_limits<float>::infinity(), 0.125f});
-    window->AppendValue(window->Series1, 0.0);
-    window->AppendValue(window->Series1, 2.0);
-    const QList<QPointF> points = window->Series1->points();
-    EXPECT_EQ(points, (QList<QPointF>{{0, 0.5}, {2, 0.25}, {5, 0.125}, {7, 2.0}}));
-    EXPECT_EQ(window->NextPosition(window->Series1), 8);
+    window->ReplaceValues(window->Series1, {0.5f, 0.0f, 0.25f, -1.0f, std::numeric_limits<float>::infinity(),
+                                            0.125f, 0.0f, 2.0f});
+    EXPECT_EQ(window->Series1->points(), (QList<QPointF>{{0, 0.5}, {2, 0.25}, {5, 0.125}, {7, 2.0}}));
     // The whole book of one cocktail gives a spread of 0 in every pass: nothing to draw, nothing broken.
-    window->AppendValues(window->Series5, std::vector<float>(20, 0.0f));
+    window->ReplaceValues(window->Series5, std::vector<float>(20, 0.0f));
     EXPECT_TRUE(window->Series5->points().isEmpty());
-    EXPECT_EQ(window->NextPosition(window->Series5), 20);
     auto* log = qobject_cast<QLogValueAxis*>(window->Chart1->chart()->axes(Qt::Vertical).first());
     ASSERT_NE(log, nullptr);
     EXPECT_GT(log->min(), 0.0);
     EXPECT_LE(log->min(), 0.125);
     EXPECT_GE(log->max(), 2.0);
+    auto* bottom = qobject_cast<QValueAxis*>(window->Chart1->chart()->axes(Qt::Horizontal).first());
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_LE(bottom->min(), 0.0);
+    EXPECT_GE(bottom->max(), 7.0);
     EXPECT_FALSE(Paint(window->Chart1).isNull());
 
-    window->ClearSeries(window->Series1);
-    EXPECT_TRUE(window->Series1->points().isEmpty());
-    EXPECT_EQ(window->NextPosition(window->Series1), 0);
-    window->AppendValue(window->Series1, 0.75);
+    // Replaced values start again at position 0.
+    window->ReplaceValues(window->Series1, {0.75f});
     EXPECT_EQ(window->Series1->points(), (QList<QPointF>{{0, 0.75}}));
+    window->ReplaceValues(window->Series1, {});
+    EXPECT_TRUE(window->Series1->points().isEmpty());
 }
 
 TEST_F(ChartsTest, ALinearAxisShowsZeroAndNegativeValuesAndTheNoteAxisStaysFixed) {
-    window->AppendValues(window->Series3, {-0.5f, 0.0f, 0.9f});
+    window->ReplaceValues(window->Series3, {-0.5f, 0.0f, 0.9f});
     EXPECT_EQ(window->Series3->points(), (QList<QPointF>{{0, -0.5}, {1, 0}, {2, static_cast<double>(0.9f)}}));
     auto* fixed = qobject_cast<QValueAxis*>(window->Chart2->chart()->axes(Qt::Vertical).first());
     EXPECT_EQ(fixed->min(), -1.0);
     EXPECT_EQ(fixed->max(), 1.0);
-    window->AppendValues(window->Series2, {3.0f, 0.0f});
+    window->ReplaceValues(window->Series2, {3.0f, 0.0f});
     auto* free = qobject_cast<QValueAxis*>(window->Chart3->chart()->axes(Qt::Vertical).first());
     EXPECT_LE(free->min(), 0.0);
     EXPECT_GE(free->max(), 3.0);
