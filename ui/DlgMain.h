@@ -36,6 +36,7 @@ class QMenuBar;
 class QLogValueAxis;
 class QGraphicsSimpleTextItem;
 class QGraphicsLineItem;
+class QGraphicsRectItem;
 class QProgressBar;
 class QPushButton;
 class QSlider;
@@ -141,6 +142,8 @@ public:
     // The marks of the usage chart: the label of every bar, in bar order, each at the end of a short arrow
     // that rises from the bar's top.
     const QList<QGraphicsSimpleTextItem*>& UsageMarks() const { return usageMarks_; }
+    // The bars of the usage chart, in bar order: each a rectangle in its own colour, shaded across.
+    const QList<QGraphicsRectItem*>& UsageRects() const { return usageRects_; }
 
     // --- Controls (named as their objectName) ---
 
@@ -311,7 +314,8 @@ private:
     CatalogueModel* catalogueModel_ = nullptr;
     BookModel* bookModel_ = nullptr;
     std::vector<IngredientBar> usageBars_;
-    // One mark and one arrow per bar, in bar order; placed again when the plot moves.
+    // One rectangle, one mark and one arrow per bar, in bar order; placed again when the plot moves.
+    QList<QGraphicsRectItem*> usageRects_;
     QList<QGraphicsSimpleTextItem*> usageMarks_;
     QList<QGraphicsLineItem*> usageArrows_;
     void PlaceUsageMarks();

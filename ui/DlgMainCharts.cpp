@@ -2,6 +2,7 @@
 #include "ui/DlgMain.h"
 #include "ui/FileText.h"
 #include <QGraphicsLineItem>
+#include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QLinearGradient>
 #include <QtCharts/QBarSet>
@@ -73,6 +74,9 @@ std::pair<QPointF, QPointF> Corners(const QList<QPointF>& points) {
     }
     return {low, high};
 }
+
+// Depth of the usage chart's bars among the chart's items: that of its series, above grid and axes.
+constexpr qreal kUsageBarsZ = 4;
 
 bool IsLogarithmic(const QAbstractAxis* axis) {
     return axis != nullptr && axis->type() == QAbstractAxis::AxisTypeLogValue;
@@ -218,23 +222,26 @@ QString TFrmMain::ChartTitle(const QChartView* chart) const {
 void TFrmMain::SetUsageBars(const std::vector<IngredientBar>& bars) {
     usageBars_ = bars;
     QChart* chart = ChFreqIngre->chart();
+    qDeleteAll(usageRects_);
     qDeleteAll(usageMarks_);
     qDeleteAll(usageArrows_);
+    usageRects_.clear();
     usageMarks_.clear();
     usageArrows_.clear();
     // Refilled while out of the chart, so that the bars are laid out once.
     chart->removeSeries(Series4);
     Series4->clear();
     Series4Labels->clear();
-    // One set per bar, zero in every other category: each bar keeps its own colour.
+    // One set holds every value, for the axes and the plot's layout, and is not drawn: each bar is a
+    // rectangle of the chart's own in its own colour. A set per bar would need a value in every category,
+    // as many bar items as the square of the catalogue's size.
+    auto* values = new QBarSet(QString());
+    values->setColor(Qt::transparent);
+    values->setBorderColor(Qt::transparent);
     QStringList categories;
     double highest = 0;
-    const auto count = static_cast<qsizetype>(bars.size());
-    QList<QBarSet*> sets;
-    sets.reserve(count);
     QFont markFont = Series4Labels->labelsFont();
-    for (qsizetype i = 0; i < count; ++i) {
-        const IngredientBar& bar = bars[static_cast<std::size_t>(i)];
+    for (const IngredientBar& bar : bars) {
         QString label = FileTextToQString(bar.label);
         // Categories must be distinct; two ingredients of the same name get a numbered label.
         const QString base = label;
@@ -242,10 +249,7 @@ void TFrmMain::SetUsageBars(const std::vector<IngredientBar>& bars) {
             label = QStringLiteral("%1 (%2)").arg(base).arg(n);
         }
         categories.append(label);
-        auto* set = new QBarSet(label);
-        QList<qreal> values(count, 0.0);
-        values[i] = bar.value;
-        set->append(values);
+        values->append(bar.value);
         const QColor colour(bar.colour.red, bar.colour.green, bar.colour.blue);
         // A rectangle shaded across its width; the brush still reports the bar's own colour.
         QLinearGradient shade(0, 0, 1, 0);
@@ -255,9 +259,12 @@ void TFrmMain::SetUsageBars(const std::vector<IngredientBar>& bars) {
         shade.setColorAt(1.0, colour.darker(125));
         QBrush brush(shade);
         brush.setColor(colour);
-        set->setBrush(brush);
-        set->setBorderColor(colour.darker(160));
-        sets.append(set);
+        auto* rect = new QGraphicsRectItem(chart);
+        rect->setBrush(brush);
+        rect->setPen(QPen(colour.darker(160)));
+        // Above the grid and the axes, as the chart's own bars are.
+        rect->setZValue(kUsageBarsZ);
+        usageRects_.append(rect);
         highest = std::max(highest, bar.value);
         // Every bar, of height 0 too, shows its label as a mark: the name, upright so that the marks of
         // neighbouring bars do not run into each other.
@@ -267,7 +274,11 @@ void TFrmMain::SetUsageBars(const std::vector<IngredientBar>& bars) {
         usageMarks_.append(mark);
         usageArrows_.append(new QGraphicsLineItem(chart));
     }
-    Series4->append(sets);
+    if (!bars.empty()) {
+        Series4->append(values);
+    } else {
+        delete values;
+    }
     Series4Labels->append(categories);
     // Room above the highest bar for its arrow and mark.
     Series4Values->setRange(0, std::max(10.0, std::ceil(highest * 1.15)));
@@ -281,9 +292,14 @@ void TFrmMain::SetUsageBars(const std::vector<IngredientBar>& bars) {
 void TFrmMain::PlaceUsageMarks() {
     constexpr qreal kArrowLength = 20;
     QChart* chart = ChFreqIngre->chart();
+    const qreal halfWidth = Series4->barWidth() / 2;
     for (qsizetype m = 0; m < usageMarks_.size(); ++m) {
-        const QPointF top = chart->mapToPosition(
-            QPointF(static_cast<double>(m), usageBars_[static_cast<std::size_t>(m)].value), Series4);
+        const auto x = static_cast<double>(m);
+        const double value = usageBars_[static_cast<std::size_t>(m)].value;
+        const QPointF top = chart->mapToPosition(QPointF(x, value), Series4);
+        usageRects_[m]->setRect(QRectF(chart->mapToPosition(QPointF(x - halfWidth, value), Series4),
+                                       chart->mapToPosition(QPointF(x + halfWidth, 0), Series4))
+                                    .normalized());
         usageArrows_[m]->setLine(QLineF(top, top - QPointF(0, kArrowLength)));
         // Turned upright, the text runs upwards from its origin and its height lies to the right of it.
         QGraphicsSimpleTextItem* mark = usageMarks_[m];

@@ -109,8 +109,19 @@ void BM_ChartPoints(benchmark::State& state) {
     }
 }
 
+// "Maj" on the usage tab: the count over the book and the chart's bars, marks and arrows, painted.
+void BM_WindowUsage(benchmark::State& state) {
+    ShowTab(3);
+    for (auto _ : state) {
+        window->BtnMajFreqIngreClick();
+        window->ChFreqIngre->grab();
+    }
+    state.counters["bars"] = static_cast<double>(window->ShownUsageBars().size());
+}
+
 } // namespace
 
+BENCHMARK(BM_WindowUsage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProgressBarAdvances)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartPoints)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // The chart operations the handlers use: values at the next positions, a logarithmic axis that meets
 // values it cannot place, titles on two lines, and the usage bars with one colour each.
 #include "WindowFixture.h"
+#include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QLogValueAxis>
@@ -68,21 +69,21 @@ TEST_F(ChartsTest, EveryUsageBarHasItsOwnColourAndLabel) {
     bars[1] = {0, Cp1252("Crème"), {160, 250, 210}};
     bars[2] = {5, "Gin", {254, 159, 207}};
     window->SetUsageBars(bars);
+    // One set holds the values for the axes; each bar is drawn in its own colour.
     const QList<QBarSet*> sets = window->Series4->barSets();
-    ASSERT_EQ(sets.size(), 3);
+    ASSERT_EQ(sets.size(), 1);
+    ASSERT_EQ(sets[0]->count(), 3);
     // Two ingredients of the same name keep two categories.
     EXPECT_EQ(window->Series4Labels->categories(),
               (QStringList{QStringLiteral("Gin"), QStringLiteral("Crème"), QStringLiteral("Gin (2)")}));
+    const QList<QGraphicsRectItem*>& rects = window->UsageRects();
+    ASSERT_EQ(rects.size(), 3);
     for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(sets[i]->count(), 3);
-        for (int c = 0; c < 3; ++c) {
-            EXPECT_EQ(sets[i]->at(c), c == i ? bars[static_cast<std::size_t>(i)].value : 0.0)
-                << i << "," << c;
-        }
+        EXPECT_EQ(sets[0]->at(i), bars[static_cast<std::size_t>(i)].value) << i;
         const BarColour& colour = bars[static_cast<std::size_t>(i)].colour;
-        EXPECT_EQ(sets[i]->color(), QColor(colour.red, colour.green, colour.blue));
-        ASSERT_NE(sets[i]->brush().gradient(), nullptr);
-        EXPECT_EQ(sets[i]->brush().gradient()->stops().at(1).second,
+        EXPECT_EQ(rects[i]->brush().color(), QColor(colour.red, colour.green, colour.blue));
+        ASSERT_NE(rects[i]->brush().gradient(), nullptr);
+        EXPECT_EQ(rects[i]->brush().gradient()->stops().at(1).second,
                   QColor(colour.red, colour.green, colour.blue));
     }
     EXPECT_GE(window->Series4Values->max(), 5.0);
@@ -95,6 +96,13 @@ TEST_F(ChartsTest, EveryUsageBarHasItsOwnColourAndLabel) {
         const double value = bars[static_cast<std::size_t>(m)].value;
         EXPECT_EQ(marks[m]->text(), names[m]);
         const QPointF top = window->ChFreqIngre->chart()->mapToPosition(QPointF(m, value), window->Series4);
+        // The bar rises from 0 to its value, centred on its category.
+        const QPointF base = window->ChFreqIngre->chart()->mapToPosition(QPointF(m, 0), window->Series4);
+        const QRectF bar = rects[m]->rect();
+        EXPECT_NEAR(bar.top(), top.y(), 0.5) << m;
+        EXPECT_NEAR(bar.bottom(), base.y(), 0.5) << m;
+        EXPECT_NEAR(bar.center().x(), top.x(), 0.5) << m;
+        EXPECT_GT(bar.width(), 1.0) << m;
         const QRectF box = marks[m]->sceneBoundingRect();
         // Centred over the bar, above the arrow's 20 pixels.
         EXPECT_LT(box.left(), top.x());
@@ -105,6 +113,7 @@ TEST_F(ChartsTest, EveryUsageBarHasItsOwnColourAndLabel) {
     EXPECT_EQ(window->ShownUsageBars().size(), 3u);
     window->SetUsageBars({});
     EXPECT_TRUE(window->Series4->barSets().isEmpty());
+    EXPECT_TRUE(window->UsageRects().isEmpty());
     EXPECT_TRUE(window->Series4Labels->categories().isEmpty());
     EXPECT_TRUE(window->UsageMarks().isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "learning/Usage.h"
 #include "neural/Random.h"
 #include <QCheckBox>
+#include <QGraphicsRectItem>
 #include <QLineEdit>
 #include <QListView>
 #include <QProgressBar>
@@ -365,9 +366,10 @@ TEST_F(LearningWindowTest, UsageChartCountsWellRatedLinesWithFreshColours) {
         const BarColour colour = DrawBarColour(replay);
         EXPECT_EQ(bars[p].colour.Value(), colour.Value()) << p;
     }
-    EXPECT_EQ(w.Series4->barSets().size(), 4);
-    EXPECT_EQ(w.Series4->barSets()[1]->at(1), 5.0);
-    EXPECT_EQ(w.Series4->barSets()[1]->color(),
+    ASSERT_EQ(w.Series4->barSets().size(), 1);
+    EXPECT_EQ(w.Series4->barSets()[0]->at(1), 5.0);
+    ASSERT_EQ(w.UsageRects().size(), 4);
+    EXPECT_EQ(w.UsageRects()[1]->brush().color(),
               QColor(bars[1].colour.red, bars[1].colour.green, bars[1].colour.blue));
 
     Click("BtnMajFreqIngre");
