@@ -16,12 +16,16 @@ WantedCocktail WantedFromPositions(const WantedPositions& positions) {
     return wanted;
 }
 
-void BuildCandidateVector(const Candidate& candidate, uint16_t size, float* vector) {
-    std::fill(vector, vector + size, 0.0f);
+void AddCandidateShares(const Candidate& candidate, float* vector) {
     for (std::size_t j = 0; j < candidate.positions.size(); ++j) {
         float& value = vector[candidate.positions[j]];
         value = value + candidate.shares[j];
     }
+}
+
+void BuildCandidateVector(const Candidate& candidate, uint16_t size, float* vector) {
+    std::fill(vector, vector + size, 0.0f);
+    AddCandidateShares(candidate, vector);
 }
 
 bool PassesRatingGate(int32_t wanted, float rating) {
@@ -76,10 +80,7 @@ GenerationOutcome MakeTries(CNeuralNet& notes, CNeuralNet& gout, uint16_t catalo
     std::array<float, kTasteCriteria> taste{};
     for (int32_t t = 0; t < tries; ++t) {
         DrawCandidate(draw, catalogueSize, lines, candidate);
-        for (std::size_t j = 0; j < candidate.positions.size(); ++j) {
-            float& value = vector[candidate.positions[j]];
-            value = value + candidate.shares[j];
-        }
+        AddCandidateShares(candidate, vector.data());
         TryReport report;
         report.candidate = &candidate;
         notes.Propagate(vector.data(), &report.rating);
@@ -97,7 +98,6 @@ GenerationOutcome MakeTries(CNeuralNet& notes, CNeuralNet& gout, uint16_t catalo
         for (const uint16_t position : candidate.positions) {
             vector[position] = 0.0f;
         }
-        report.triesDone = t + 1;
         observer.TryDone(report);
     }
     return outcome;

@@ -1,5 +1,6 @@
 #pragma once
 #include "book/Catalogue.h"
+#include "learning/TrainingKind.h"
 #include "neural/NeuralNet.h"
 #include <array>
 #include <cstddef>
@@ -8,8 +9,6 @@
 #include <string>
 #include <vector>
 
-// Number of taste criteria: Beaute, Arome, Fraicheur, Douceur, Longueur, in this order.
-inline constexpr std::size_t kTasteCriteria = 5;
 // The best distance before any candidate passed the rating gate.
 inline constexpr float kNoDistance = 1000.0f;
 
@@ -49,8 +48,10 @@ struct Candidate {
 // what remains). `draw` yields whole numbers from 0 to 32767.
 template <class Draw> void DrawCandidate(Draw&& draw, uint16_t size, uint16_t lines, Candidate& candidate);
 
-// Writes a candidate's ingredient vector into `size` floats: zeros, then each line's share added at its
-// position, so a position drawn twice holds the sum of its shares.
+// Adds each line's share, in line order, at its position of an ingredient vector, so a position drawn
+// twice holds the sum of its shares.
+void AddCandidateShares(const Candidate& candidate, float* vector);
+// Writes a candidate's ingredient vector into `size` floats: zeros, then AddCandidateShares.
 void BuildCandidateVector(const Candidate& candidate, uint16_t size, float* vector);
 
 // Whether a predicted rating passes the gate: wanted < rating × 100, compared unrounded.
@@ -58,14 +59,13 @@ bool PassesRatingGate(int32_t wanted, float rating);
 // The taste distance: the 32-bit sum, criterion by criterion, of |wanted - predicted| over ticked criteria.
 float TasteDistance(const WantedCocktail& wanted, const float* predicted);
 
-// What one try gives: its candidate, its predicted rating, whether it passed the gate, its taste distance
-// when it did, and the tries done so far.
+// What one try gives: its candidate, its predicted rating, whether it passed the gate, and its taste
+// distance when it did.
 struct TryReport {
     const Candidate* candidate = nullptr;
     float rating = 0;
     bool passed = false;
     float distance = 0;
-    int32_t triesDone = 0;
 };
 
 // Receives each try, so a window can chart it and move its progress bar.

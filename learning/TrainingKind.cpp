@@ -12,7 +12,7 @@ std::size_t HiddenFactor(TrainingKind kind) {
 } // namespace
 
 std::size_t TargetCount(TrainingKind kind) {
-    return kind == TrainingKind::Rating ? 1 : 5;
+    return kind == TrainingKind::Rating ? 1 : kTasteCriteria;
 }
 
 std::array<uint16_t, 3> TrainingLayerSizes(TrainingKind kind, std::size_t n) {
@@ -21,7 +21,7 @@ std::array<uint16_t, 3> TrainingLayerSizes(TrainingKind kind, std::size_t n) {
 }
 
 uint32_t PassMeanDivisor(TrainingKind kind, std::size_t b) {
-    return static_cast<uint32_t>(kind == TrainingKind::Rating ? b : 5 * b);
+    return static_cast<uint32_t>(TargetCount(kind) * b);
 }
 
 void WriteTargets(TrainingKind kind, const Cocktail& cocktail, float* targets) {

@@ -85,8 +85,14 @@ TEST(GenerationRun, WithNoBoxTickedTheFirstCandidateThatPassesIsKept) {
     }
     ASSERT_TRUE(view.result.has_value());
     EXPECT_EQ(*view.result, GeneratedRows(view.candidates[index], generator.catalogue));
+    // Each rating is the network's for that candidate's vector alone: the run's vector is rebuilt right.
+    std::vector<float> vector(generator.catalogue.Count());
     for (std::size_t t = 0; t < view.candidates.size(); ++t) {
         EXPECT_EQ(view.passed[t], PassesRatingGate(0, view.ratings[t])) << t;
+        BuildCandidateVector(view.candidates[t], static_cast<uint16_t>(vector.size()), vector.data());
+        float rating = 0;
+        generator.notes->Propagate(vector.data(), &rating);
+        EXPECT_EQ(Bits(view.ratings[t]), Bits(rating)) << t;
     }
 }
 
