@@ -18,6 +18,11 @@ const BenchBook& RealBook() {
     return loaded;
 }
 
+void StopOnRefusal(const std::string& message) {
+    std::fprintf(stderr, "a run on the cocktail book was refused: %s\n", message.c_str());
+    std::exit(1);
+}
+
 void BatchTrainingView::ClearCurves() {
     means_.clear();
     spreads_.clear();

@@ -4,6 +4,7 @@
 #include "learning/GenerationRun.h"
 #include "learning/TrainingRun.h"
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The real cocktail book the benchmarks run on, loaded once from CALVORA_BENCH_BOOK (never written).
@@ -13,12 +14,15 @@ struct BenchBook {
 };
 const BenchBook& RealBook();
 
+// Ends the benchmark program with a run's refusal: a refused run would be timed as an almost empty one.
+[[noreturn]] void StopOnRefusal(const std::string& message);
+
 // A training view that does what the window does with each pass, without a window: it keeps the points
 // of both curves and a progress position.
 class BatchTrainingView : public TrainingView {
 public:
     explicit BatchTrainingView(int32_t typed) : typed_(typed) {}
-    void Tell(const std::string&) override {}
+    void Tell(const std::string& message) override { StopOnRefusal(message); }
     int32_t TypedPasses() override { return typed_; }
     void ClearCurves() override;
     void StartProgress(int32_t passes) override;
@@ -41,7 +45,7 @@ class BatchGenerationView : public GenerationView {
 public:
     BatchGenerationView(int32_t lines, int32_t tries, const WantedPositions& wanted)
         : lines_(lines), tries_(tries), wanted_(wanted) {}
-    void Tell(const std::string&) override {}
+    void Tell(const std::string& message) override { StopOnRefusal(message); }
     int32_t TypedLines() override { return lines_; }
     WantedPositions Wanted() override { return wanted_; }
     int32_t TypedTries() override { return tries_; }
