@@ -51,22 +51,27 @@ constexpr size_t PrefetchRows = 8;
     }
 }
 
+// Row j's new weight in double into the copy, its weight before the change into scratch; nonzero when the
+// double form could round apart from the extended one (the test of UpdateWeight, written with signed
+// comparisons so that it vectorises).
+[[gnu::always_inline]] inline int64_t UpdateRowInDouble(float* weights, float* scratch, const double* steps,
+                                                        float output, uint32_t j) {
+    const float before = weights[j];
+    const double change = steps[j] * static_cast<double>(output);
+    const double sum = change + static_cast<double>(before);
+    scratch[j] = before;
+    weights[j] = static_cast<float>(sum);
+    return UpdateMayRoundApart(change, sum);
+}
+
 [[gnu::always_inline]] inline bool UpdateBody(const ColumnCopy& column, const double* steps, float output,
                                               bool writeInputs, float* scratch) {
     float* weights = column.weights;
     const uint32_t size = column.size;
-    // The double forms and whether any of them needs the extended form: the test of UpdateWeight, written
-    // with signed comparisons so that it vectorises.
     // The copy takes the double forms at once; scratch keeps the weights before the change.
     int64_t risky = 0;
-    for (uint32_t j = 0; j < size; ++j) {
-        const float before = weights[j];
-        const double product = steps[j] * static_cast<double>(output);
-        const double sum = product + static_cast<double>(before);
-        risky |= UpdateMayRoundApart(product, sum);
-        scratch[j] = before;
-        weights[j] = static_cast<float>(sum);
-    }
+    for (uint32_t j = 0; j < size; ++j)
+        risky |= UpdateRowInDouble(weights, scratch, steps, output, j);
     Link* link = column.links;
     if (risky == 0) {
         // Every double form is exact, finite and at least 2^-126 in magnitude.
@@ -151,16 +156,11 @@ FusedUpdateAvx2(const ColumnCopy& column, const double* steps, float output, flo
     }
     int64_t risky = 0;
     for (; j < size; ++j) {
-        const float before = weights[j];
-        const double change = steps[j] * static_cast<double>(output);
-        const double sum = change + static_cast<double>(before);
-        risky |= UpdateMayRoundApart(change, sum);
-        scratch[j] = before;
-        weights[j] = static_cast<float>(sum);
+        risky |= UpdateRowInDouble(weights, scratch, steps, output, j);
         Link* link = links + j * stride;
         if constexpr (WriteInputs) {
             link->Input = output;
-            link->Product = output * before;
+            link->Product = output * scratch[j];
         }
         link->Weight = weights[j];
     }
