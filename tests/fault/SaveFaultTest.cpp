@@ -1,6 +1,7 @@
 // Saving into a folder that refuses the write: read-only, a data file that is a folder, a full disk.
 // In every case the old files keep their bytes, the message names the file, and nothing else in the
 // folder changes.
+#include "TestFiles.h"
 #include "tests/fault/MountSandbox.h"
 
 #include "book/DataFolder.h"
@@ -12,9 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -24,18 +23,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kLocale = "fr";
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 // Every entry under a folder, with the bytes of each file ("<dir>" for folders).
 std::map<std::string, std::string> Snapshot(const fs::path& folder) {

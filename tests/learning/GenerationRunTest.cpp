@@ -22,7 +22,7 @@ struct Generator {
     std::unique_ptr<CNeuralNet> gout;
 
     Generator() {
-        const FixedClock clock(kSecond);
+        const FixedSecond clock(kSecond);
         notes = MakeTrainingNetwork(TrainingKind::Rating, 5);
         gout = MakeTrainingNetwork(TrainingKind::Taste, 5);
         std::vector<float> weights(5 * 15);
@@ -55,7 +55,7 @@ std::vector<uint32_t> WeightBits(const CNeuralNet& net) {
 }
 
 RecordingGenerationView Generate(const Generator& generator, RecordingGenerationView view) {
-    const FixedClock clock(kSecond);
+    const FixedSecond clock(kSecond);
     RunGeneration(generator.Networks(), generator.catalogue, view);
     return view;
 }

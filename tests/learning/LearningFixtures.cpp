@@ -1,7 +1,5 @@
 #include "LearningFixtures.h"
 
-#include "neural/Random.h"
-#include <bit>
 
 IngredientCatalogue MakeCatalogue(const std::vector<std::pair<std::string, int32_t>>& entries) {
     IngredientCatalogue catalogue;
@@ -34,20 +32,8 @@ Cocktail MakeCocktail(const std::vector<std::pair<int32_t, int32_t>>& lines, flo
     return cocktail;
 }
 
-FixedClock::FixedClock(int64_t second) {
-    SetSecondsClock([second] { return second; });
-}
-
-FixedClock::~FixedClock() {
-    SetSecondsClock({});
-}
-
 void SetWeights(CNeuralNet& net, std::size_t gap, const std::vector<float>& weights) {
     for (std::size_t e = 0; e < weights.size(); ++e) {
         net.Links[gap][e].Weight = weights[e];
     }
-}
-
-uint32_t Bits(float value) {
-    return std::bit_cast<uint32_t>(value);
 }

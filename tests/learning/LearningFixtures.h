@@ -1,4 +1,6 @@
 #pragma once
+#include "FixedSecond.h"
+#include "FloatBits.h"
 #include "book/Catalogue.h"
 #include "book/Cocktail.h"
 #include "book/CocktailBook.h"
@@ -15,17 +17,5 @@ IngredientCatalogue MakeCatalogue(const std::vector<std::pair<std::string, int32
 Cocktail MakeCocktail(const std::vector<std::pair<int32_t, int32_t>>& lines, float note,
                       std::vector<float> taste = {0, 0, 0, 0, 0});
 
-// Fixes the program's clock at a second while alive, and restores the real clock after.
-class FixedClock {
-public:
-    explicit FixedClock(int64_t second);
-    ~FixedClock();
-    FixedClock(const FixedClock&) = delete;
-    FixedClock& operator=(const FixedClock&) = delete;
-};
-
 // Sets every weight of a gap, in storage order.
 void SetWeights(CNeuralNet& net, std::size_t gap, const std::vector<float>& weights);
-
-// The raw bits of a float, for exact comparisons.
-uint32_t Bits(float value);

@@ -34,7 +34,7 @@ std::vector<uint32_t> WeightBits(const CNeuralNet& net) {
 
 // The weights a network of this kind gets when built in the fixed second.
 std::vector<uint32_t> FreshWeights(TrainingKind kind, std::size_t n) {
-    const FixedClock clock(kSecond);
+    const FixedSecond clock(kSecond);
     return WeightBits(*MakeTrainingNetwork(kind, n));
 }
 
@@ -61,7 +61,7 @@ TEST(TrainingRun, TypedCountGivesThatManyPassesPlusOne) {
     for (const Case c : {Case{500, 501, true}, Case{0, 1, true}, Case{-1, 0, false}}) {
         SCOPED_TRACE(c.typed);
         SmallBook small;
-        const FixedClock clock(kSecond);
+        const FixedSecond clock(kSecond);
         RecordingTrainingView view;
         view.typed = c.typed;
         std::unique_ptr<CNeuralNet> network = MakeTrainingNetwork(TrainingKind::Rating, 7);
@@ -110,7 +110,7 @@ TEST(TrainingRun, TasteRunBuildsTheTasteNetwork) {
 TEST(TrainingRun, TextThatIsNoNumberStopsAfterTheNetworkIsReplaced) {
     for (const bool before : {false, true}) {
         SmallBook small;
-        const FixedClock clock(kSecond);
+        const FixedSecond clock(kSecond);
         RecordingTrainingView view;
         view.typed.reset();
         std::unique_ptr<CNeuralNet> network = MakeTrainingNetwork(TrainingKind::Rating, 7);
@@ -126,7 +126,7 @@ TEST(TrainingRun, TextThatIsNoNumberStopsAfterTheNetworkIsReplaced) {
 
 TEST(TrainingRun, NegativeProgressMaximumStopsAfterTheCurvesAreCleared) {
     SmallBook small;
-    const FixedClock clock(kSecond);
+    const FixedSecond clock(kSecond);
     RecordingTrainingView view;
     view.typed = -2;
     std::unique_ptr<CNeuralNet> network = MakeTrainingNetwork(TrainingKind::Taste, 7);
@@ -255,7 +255,7 @@ TEST(TrainingRun, PassMeanMatchesAHandComputationWithFixedWeights) {
 
 TEST(TrainingRun, SecondRunStartsFromFreshWeights) {
     SmallBook small;
-    const FixedClock clock(kSecond);
+    const FixedSecond clock(kSecond);
     std::unique_ptr<CNeuralNet> network;
     bool trained = false;
     RecordingTrainingView first;

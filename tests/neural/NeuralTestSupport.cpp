@@ -6,14 +6,6 @@
 #include <numeric>
 #include <string>
 
-FixedSecond::FixedSecond(int64_t second) {
-    SetSecondsClock([second] { return second; });
-}
-
-FixedSecond::~FixedSecond() {
-    SetSecondsClock({});
-}
-
 CNeuralNet MakeNet(const std::vector<uint16_t>& sizes, int64_t second, float rate, uint16_t gain) {
     FixedSecond clock(second);
     return CNeuralNet(static_cast<uint16_t>(sizes.size()), sizes.data(), rate, gain);

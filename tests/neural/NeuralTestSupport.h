@@ -1,4 +1,6 @@
 #pragma once
+#include "FixedSecond.h"
+#include "FloatBits.h"
 #include "ReferenceNet.h"
 #include "neural/NeuralNet.h"
 
@@ -11,19 +13,6 @@
 
 // The learning rate of the program's networks: the float 0x3E99999A.
 inline constexpr float ProgramRate = 0x1.333334p-2f;
-
-inline uint32_t Bits(float v) {
-    return std::bit_cast<uint32_t>(v);
-}
-
-// Fixes the calendar clock at one second for its lifetime.
-class FixedSecond {
-public:
-    explicit FixedSecond(int64_t second);
-    ~FixedSecond();
-    FixedSecond(const FixedSecond&) = delete;
-    FixedSecond& operator=(const FixedSecond&) = delete;
-};
 
 // Builds the engine with the clock fixed at second.
 CNeuralNet MakeNet(const std::vector<uint16_t>& sizes, int64_t second, float rate = ProgramRate,

@@ -1,4 +1,5 @@
 // The training, generator and usage tabs, and the makeable-cocktails selection, driven by object names.
+#include "FixedSecond.h"
 #include "WindowFixture.h"
 #include "learning/Usage.h"
 #include "neural/Random.h"
@@ -26,14 +27,6 @@ const char* const kCocktails = "Double gin\t2\t2\t30\t2\t70\t0.510000\t0.5\t0.5\
                                "Gin tonic\t2\t2\t40\t3\t60\t0.800000\t0.7\t0.6\t0.9\t0.3\t0.5\r\n"
                                "Gin tonic faible\t2\t2\t50\t3\t50\t0.500000\t0.1\t0.2\t0.3\t0.4\t0.5\r\n"
                                "Vodka tonic\t2\t4\t50\t3\t50\t0.900000\t0.4\t0.5\t0.8\t0.6\t0.2\r\n";
-
-// The clock fixed at one second while alive.
-struct FixedSecond {
-    FixedSecond() {
-        SetSecondsClock([] { return kSecond; });
-    }
-    ~FixedSecond() { SetSecondsClock({}); }
-};
 
 // The title that a run ending on these points shows.
 QString TitleOf(const QXYSeries* means, const QXYSeries* spreads) {
@@ -252,7 +245,7 @@ TEST_F(LearningWindowTest, RunsInTheSameSecondAgreeAndAWantedHundredLetsNothingT
     std::vector<QPointF> first;
     std::vector<QStringList> rows;
     {
-        const FixedSecond second;
+        const FixedSecond second(kSecond);
         Click("BtnGenererCocktail");
         first = Points(w.Series3);
         rows = GeneratedRows();

@@ -1,4 +1,5 @@
 // The cocktail management tab driven through its controls: catalogue, composer, book and ratings.
+#include "FloatBits.h"
 #include "WindowFixture.h"
 #include "learning/Fractions.h"
 #include "ui/IngredientRows.h"
@@ -12,10 +13,6 @@
 #include <cstdint>
 
 namespace {
-
-uint32_t Bits(float f) {
-    return std::bit_cast<uint32_t>(f);
-}
 
 class ManagementTest : public WindowTest {
 protected:

@@ -1,5 +1,6 @@
 // Start-up over the data files of a folder, the load message, saving, and a second window that reads
 // back what the first one saved.
+#include "FloatBits.h"
 #include "WindowFixture.h"
 #include "learning/Fractions.h"
 #include <QListView>
@@ -11,10 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-uint32_t Bits(float f) {
-    return std::bit_cast<uint32_t>(f);
-}
 
 class StartupSaveTest : public WindowTest {
 protected:

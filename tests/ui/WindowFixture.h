@@ -1,4 +1,5 @@
 #pragma once
+#include "TestFiles.h"
 #include "ui/DlgMain.h"
 #include <QAbstractItemView>
 #include <QPoint>
@@ -10,21 +11,12 @@
 #include <vector>
 
 // A fresh temporary folder, removed with its contents at the end of the test.
-class TempFolder {
+class TempFolder : public TemporaryFolder {
 public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    // The folder.
-    const std::filesystem::path& Path() const { return path_; }
     // Writes a file of the folder with exactly these bytes.
-    void Write(const std::string& name, const std::string& bytes) const;
+    void Write(const std::string& name, const std::string& bytes) const { WriteBytes(Path() / name, bytes); }
     // The bytes of a file of the folder; empty when it does not exist.
-    std::string Read(const std::string& name) const;
-
-private:
-    std::filesystem::path path_;
+    std::string Read(const std::string& name) const { return ReadBytes(Path() / name); }
 };
 
 // Receives the window's plain messages and error boxes instead of modal dialogs while it lives.
