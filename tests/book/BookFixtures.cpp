@@ -4,36 +4,6 @@
 
 #include <algorithm>
 
-IngredientCatalogue MakeCatalogue(const std::vector<std::pair<std::string, int32_t>>& entries) {
-    IngredientCatalogue catalogue(kTestLocale);
-    for (const auto& [name, id] : entries) {
-        Ingredient ingredient;
-        ingredient.Nom = name;
-        ingredient.Id = id;
-        catalogue.NoteIdInUse(id);
-        catalogue.Add(ingredient);
-    }
-    return catalogue;
-}
-
-Cocktail MakeCocktail(const std::vector<std::pair<int32_t, int32_t>>& lines, std::vector<float> ratings) {
-    Cocktail cocktail;
-    for (const auto& [id, share] : lines) {
-        Ingredient line;
-        line.Id = id;
-        line.Qtite = share;
-        cocktail.Ingredients.push_back(line);
-    }
-    ratings.resize(6, 0.0f);
-    cocktail.Note = ratings[0];
-    cocktail.Beaute = ratings[1];
-    cocktail.Arome = ratings[2];
-    cocktail.Fraicheur = ratings[3];
-    cocktail.Douceur = ratings[4];
-    cocktail.Longueur = ratings[5];
-    return cocktail;
-}
-
 std::vector<std::string> CatalogueNames(const IngredientCatalogue& catalogue) {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < catalogue.Count(); ++i) {

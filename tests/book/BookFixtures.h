@@ -1,4 +1,5 @@
 #pragma once
+#include "BookRecords.h"
 #include "FloatBits.h"
 #include "TestFiles.h"
 #include "book/Catalogue.h"
@@ -9,15 +10,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-// The locale every ordering test pins, whatever the environment says.
-inline const std::string kTestLocale = "fr";
-
-// A catalogue of the given (Nom, Id) entries, added in this order, ordered under kTestLocale.
-IngredientCatalogue MakeCatalogue(const std::vector<std::pair<std::string, int32_t>>& entries);
-
-// A cocktail with lines (Id, Qtite) and the six ratings in file order.
-Cocktail MakeCocktail(const std::vector<std::pair<int32_t, int32_t>>& lines, std::vector<float> ratings);
 
 // The names of a catalogue in catalogue order.
 std::vector<std::string> CatalogueNames(const IngredientCatalogue& catalogue);

@@ -1,4 +1,5 @@
 #pragma once
+#include "BookRecords.h"
 #include "FixedSecond.h"
 #include "FloatBits.h"
 #include "book/Catalogue.h"
@@ -9,9 +10,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-// A catalogue of the given names with the given Ids.
-IngredientCatalogue MakeCatalogue(const std::vector<std::pair<std::string, int32_t>>& entries);
 
 // A cocktail with lines (Id, Qtite) and a Note; the taste criteria are given in order.
 Cocktail MakeCocktail(const std::vector<std::pair<int32_t, int32_t>>& lines, float note,
