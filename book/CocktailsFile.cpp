@@ -222,7 +222,7 @@ CocktailsRead ParseCocktails(std::string_view bytes) {
         if (fault && reader.EndedByLoneCr()) {
             // A complete record ended by a CR alone (an old Mac line end, or an LF lost): keep it and
             // read what follows the CR as the next line.
-            problems.Add(lineNumber, *fault + " ; ligne gardée");
+            problems.Add(lineNumber, *fault + " ; ligne gardée", false);
             read.cocktails.push_back(std::move(record));
             start += reader.Position() + 1;
             continue;

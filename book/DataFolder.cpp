@@ -4,6 +4,7 @@
 #include "book/Loader.h"
 #include "book/SystemError.h"
 
+#include <algorithm>
 #include <utility>
 
 DataFolder::DataFolder(std::filesystem::path folder) : DataFolder(std::move(folder), WriteAll) {}
@@ -28,12 +29,16 @@ bool LoadFile(const std::filesystem::path& folder, const char* name, std::vector
     }
     const std::vector<ParseProblem> found = load(file.bytes);
     for (const ParseProblem& problem : found) {
-        problems.push_back({name, problem.line, problem.what});
+        problems.push_back({name, problem.line, problem.what, problem.lost});
     }
     return !found.empty();
 }
 
 } // namespace
+
+bool AnyLost(const std::vector<LoadProblem>& problems) {
+    return std::any_of(problems.begin(), problems.end(), [](const LoadProblem& p) { return p.lost; });
+}
 
 std::vector<LoadProblem> DataFolder::Load(IngredientCatalogue& catalogue, CocktailBook& book) {
     std::vector<LoadProblem> problems;

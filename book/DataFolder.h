@@ -16,7 +16,12 @@ struct LoadProblem {
     std::string file;
     int line = 0;
     std::string what;
+    // Whether something of the file was left out of the catalogue or the book (see ParseProblem).
+    bool lost = true;
 };
+
+// Whether any of the problems left something of the files out.
+bool AnyLost(const std::vector<LoadProblem>& problems);
 
 // A data file that could not be written: which file, and the system's reason, in French.
 struct SaveProblem {

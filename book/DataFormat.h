@@ -18,6 +18,9 @@ inline constexpr std::size_t kMaxProblemsPerFile = 100;
 struct ParseProblem {
     int line = 0;
     std::string what;
+    // Whether something of the file was left out (a record dropped, the rest not read); false when the
+    // problem was mended without losing anything (a stray line end skipped, a record kept).
+    bool lost = true;
 
     friend bool operator==(const ParseProblem&, const ParseProblem&) = default;
 };

@@ -82,8 +82,8 @@ IngredientsRead ParseIngredients(std::string_view bytes) {
             if (view[pos] == '\n') {
                 ++line;
             } else {
-                problems.Add(line,
-                             "retour chariot (CR) sans saut de ligne (LF) entre deux ingrédients ; ignoré");
+                problems.Add(line, "retour chariot (CR) sans saut de ligne (LF) entre deux ingrédients ; ignoré",
+                             false);
             }
             ++pos;
         }

@@ -15,12 +15,7 @@ if [ ! -x "$program" ]; then
   echo "no program at $program: build it first (bash scripts/build.sh)" >&2
   exit 1
 fi
-data=/work/shared/data/iba
-[ -d "$data" ] || data=$root/../shared/data/iba
-if [ ! -f "$data/cocktails.txt" ]; then
-  echo "no cocktail book found in /work/shared/data/iba or ../shared/data/iba" >&2
-  exit 1
-fi
+data=$root/examples/iba
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -237,6 +237,8 @@ public:
     QMenuBar* MainMenu1 = nullptr;
     QMenu* Fichier1 = nullptr;
     QAction* Sauvegarder1 = nullptr;
+    // The menu of the tools beside the tabs (reports, the bar), after "Fichier".
+    QMenu* Outils1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* Supprimer1 = nullptr;
     QMenu* PopupMenu2 = nullptr;

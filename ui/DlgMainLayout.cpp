@@ -365,6 +365,10 @@ void TFrmMain::BuildMenus() {
     Sauvegarder1 = Fichier1->addAction(QStringLiteral("Sauvegarder"));
     Sauvegarder1->setObjectName(QStringLiteral("Sauvegarder1"));
     Fichier1->menuAction()->setObjectName(QStringLiteral("Fichier1"));
+    // The tools beside the four tabs, each in a window of its own that does not block the main one.
+    Outils1 = MainMenu1->addMenu(QStringLiteral("Outils"));
+    Outils1->setObjectName(QStringLiteral("Outils1"));
+    Outils1->menuAction()->setObjectName(QStringLiteral("Outils1"));
 
     PopupMenu1 = MakePopup(this, "PopupMenu1", "Supprimer1", QStringLiteral("Supprimer"), Supprimer1);
     PopupMenu2 = MakePopup(this, "PopupMenu2", "BtnSupprimerDuCockt", QStringLiteral("Supprimer"),

@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kIba = fs::path(CALVORA_BOOK_TEST_DATA) / "iba";
+const fs::path kIba = fs::path(CALVORA_EXAMPLES_DIR) / "iba";
 
 // The records of ingredients.txt ("name TAB id TAB" each) or the lines of cocktails.txt, sorted.
 std::vector<std::string> SortedRecords(const std::string& bytes, bool ingredients) {

@@ -288,8 +288,10 @@ TEST_F(LayoutTest, TabOrders) {
 }
 
 TEST_F(LayoutTest, MenusAndPopupMenus) {
-    ASSERT_EQ(window->MainMenu1->actions().size(), 1);
+    ASSERT_EQ(window->MainMenu1->actions().size(), 2);
     QAction* fichier = window->MainMenu1->actions().first();
+    EXPECT_EQ(window->MainMenu1->actions().at(1)->text(), QStringLiteral("Outils"));
+    EXPECT_EQ(window->MainMenu1->actions().at(1)->menu(), Find<QMenu>("Outils1"));
     EXPECT_EQ(fichier->text(), QStringLiteral("Fichier"));
     ASSERT_EQ(fichier->menu(), Find<QMenu>("Fichier1"));
     ASSERT_EQ(window->Fichier1->actions().size(), 1);

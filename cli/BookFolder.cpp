@@ -1,0 +1,26 @@
+#include "cli/BookFolder.h"
+
+#include "book/Windows1252.h"
+#include "cli/CommandLine.h"
+
+#include <ostream>
+
+std::unique_ptr<BookFolder> LoadBookFolder(const std::filesystem::path& folder, std::ostream& err) {
+    auto loaded = std::make_unique<BookFolder>();
+    loaded->folder = folder;
+    loaded->data = std::make_unique<DataFolder>(folder);
+    const std::vector<LoadProblem> problems = loaded->data->Load(loaded->catalogue, loaded->book);
+    if (!problems.empty()) {
+        err << DescribeLoadProblems(problems) << '\n';
+    }
+    if (AnyLost(problems)) {
+        err << "calvora-book : le livre de " << folder.string()
+            << " n'a pas pu être lu entièrement ; corrigez les fichiers de données avant de recommencer.\n";
+        throw CommandFailed{1};
+    }
+    return loaded;
+}
+
+std::string NameUtf8(const std::string& windows1252) {
+    return Windows1252ToUtf8(windows1252);
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include "book/Catalogue.h"
+#include "book/CocktailBook.h"
+#include "book/DataFolder.h"
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+// A book folder as a command reads it: the catalogue and the book, and the folder to save them to.
+struct BookFolder {
+    std::filesystem::path folder;
+    std::unique_ptr<DataFolder> data;
+    IngredientCatalogue catalogue;
+    CocktailBook book;
+};
+
+// Loads the data files of a folder. Load problems are listed on err in French; when one of them left
+// records out, the command cannot work on the book: a French sentence says so and CommandFailed (exit
+// code 1) is thrown. Problems that lost nothing are listed and loading goes on.
+std::unique_ptr<BookFolder> LoadBookFolder(const std::filesystem::path& folder, std::ostream& err);
+
+// A Windows-1252 name of the data files as UTF-8, for printing and for JSON.
+std::string NameUtf8(const std::string& windows1252);

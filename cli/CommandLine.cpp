@@ -1,0 +1,54 @@
+#include "cli/CommandLine.h"
+
+#include "cli/Commands.h"
+#include "CalvoraVersion.h"
+
+#include <ostream>
+
+void BuildCommandLine(CLI::App& app) {
+    app.description("Calvora : le livre de cocktails en ligne de commande.");
+    app.set_help_flag("-h,--help", "Affiche cette aide et termine");
+    app.set_version_flag("--version", std::string("calvora-book ") + kCalvoraVersion, "Affiche la version et termine");
+    app.option_defaults()->group("Options");
+    auto formatter = std::make_shared<CLI::Formatter>();
+    formatter->label("Usage", "Utilisation");
+    formatter->label("OPTIONS", "OPTIONS");
+    formatter->label("SUBCOMMAND", "COMMANDE");
+    formatter->label("SUBCOMMANDS", "COMMANDES");
+    formatter->label("Positionals", "Arguments");
+    formatter->label("REQUIRED", "OBLIGATOIRE");
+    formatter->label("TEXT", "TEXTE");
+    formatter->label("INT", "ENTIER");
+    formatter->label("UINT", "ENTIER");
+    formatter->label("FLOAT", "NOMBRE");
+    formatter->label("Needs", "Demande");
+    formatter->label("Excludes", "Exclut");
+    app.formatter(formatter);
+    app.require_subcommand(1);
+    AddCommands(app);
+}
+
+int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app;
+    BuildCommandLine(app);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return 0;
+    } catch (const CLI::CallForAllHelp&) {
+        out << app.help("", CLI::AppFormatMode::All);
+        return 0;
+    } catch (const CLI::CallForVersion& version) {
+        out << version.what() << '\n';
+        return 0;
+    } catch (const CLI::ParseError& error) {
+        // CLI11's own texts are English: a French sentence first, the detail after it.
+        err << "calvora-book : arguments incorrects (" << error.what() << ")\n"
+            << "calvora-book --help donne la liste des commandes et de leurs options.\n";
+        return 2;
+    } catch (const CommandFailed& failed) {
+        return failed.exitCode;
+    }
+    return 0;
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include <CLI/CLI.hpp>
+#include <iosfwd>
+#include <string>
+
+// The command line of calvora-book: its French help, its commands, and how a command fails.
+
+// Thrown by a command that cannot do what it was asked; its message has been printed already.
+struct CommandFailed {
+    int exitCode = 1;
+};
+
+// The program with its French help texts and --version, and every command registered; no parsing yet.
+void BuildCommandLine(CLI::App& app);
+
+// Parses and runs the command line; returns the program's exit code (0 done, 1 the command failed,
+// 2 the arguments are wrong). Messages go to out and err.
+int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+// The group that lists every command in the help.
+inline constexpr const char* kCommandsGroup = "Commandes";

@@ -1,0 +1,6 @@
+#include "cli/Commands.h"
+
+void AddCommands(CLI::App& app) {
+    // Each command's file registers its own subcommand here, in the order the help lists them.
+    (void)app;
+}
