@@ -1,14 +1,15 @@
 #include "cli/CommandLine.h"
 
-#include "cli/Commands.h"
 #include "CalvoraVersion.h"
+#include "cli/Commands.h"
 
 #include <ostream>
 
 void BuildCommandLine(CLI::App& app) {
     app.description("Calvora : le livre de cocktails en ligne de commande.");
     app.set_help_flag("-h,--help", "Affiche cette aide et termine");
-    app.set_version_flag("--version", std::string("calvora-book ") + kCalvoraVersion, "Affiche la version et termine");
+    app.set_version_flag("--version", std::string("calvora-book ") + kCalvoraVersion,
+                         "Affiche la version et termine");
     app.option_defaults()->group("Options");
     auto formatter = std::make_shared<CLI::Formatter>();
     formatter->label("Usage", "Utilisation");

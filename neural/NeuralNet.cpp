@@ -87,6 +87,28 @@ CNeuralNet::CNeuralNet(uint16_t layerCount, const uint16_t* layerSizes, float le
     derivatives_.resize(widest);
 }
 
+std::size_t CNeuralNet::FootprintBytes(uint16_t layerCount, const uint16_t* layerSizes) {
+    std::size_t bytes = 0;
+    uint32_t widest = 0;
+    for (uint32_t i = 0; i < layerCount; ++i) {
+        // The layer's neurons, and the exponentials of its sums.
+        bytes += std::size_t{layerSizes[i]} * (sizeof(Neuron) + (i > 0 ? sizeof(double) : 0));
+        widest = std::max<uint32_t>(widest, layerSizes[i]);
+    }
+    for (uint32_t g = 0; g + 1 < layerCount; ++g) {
+        const std::size_t width = layerSizes[g], size = layerSizes[g + 1];
+        bytes += width * size * sizeof(Link) + size * sizeof(double);
+        if (size >= ColumnWise) {
+            // Three source lists, the listed flags and the source-major copy of the weights.
+            bytes += 3 * width * (sizeof(uint32_t) + sizeof(float)) + width + width * size * sizeof(float);
+        }
+    }
+    // Scratch outputs, sums, layer values and derivatives.
+    bytes += (layerCount > 0 ? layerSizes[layerCount - 1] : 0) * sizeof(float) +
+             3 * std::size_t{widest} * sizeof(float);
+    return bytes;
+}
+
 void CNeuralNet::WeightsChanged() {
     sparseSafe_ = false;
     for (SparseGap& gap : sparse_)

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -25,6 +26,11 @@ class CNeuralNet {
 public:
     // Builds the network with random weights drawn from the program's generator, reseeded from the clock.
     CNeuralNet(uint16_t LayerCount, const uint16_t* LayerSizes, float LearningRate, uint16_t Gain);
+
+    // The bytes a network of these layer sizes allocates (records and working arrays, not the allocator's
+    // own overhead), so that callers can tell beforehand whether it fits in memory. Keep it in step with
+    // the constructor.
+    static std::size_t FootprintBytes(uint16_t LayerCount, const uint16_t* LayerSizes);
 
     // Forward pass: reads LayerSizes[0] inputs, writes LayerSizes[LayerCount-1] outputs.
     void Propagate(const float* inputs, float* outputs);

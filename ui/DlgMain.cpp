@@ -173,8 +173,14 @@ void TFrmMain::MarkNetworksUntrained() {
 // --- The data files ---
 
 void TFrmMain::Sauvegarder1Click() {
+    SaveDataFiles();
+}
+
+bool TFrmMain::SaveDataFiles() {
     const std::vector<SaveProblem> problems = dataFolder_.Save(catalogue_, book_);
     if (!problems.empty()) {
         ShowMessage(QString::fromStdString(DescribeSaveProblems(problems)));
+        return false;
     }
+    return true;
 }

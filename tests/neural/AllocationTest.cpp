@@ -9,12 +9,15 @@ namespace {
 
 std::atomic<bool> counting{false};
 std::atomic<size_t> allocations{0};
+std::atomic<size_t> allocatedBytes{0};
 
 } // namespace
 
 void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed))
+    if (counting.load(std::memory_order_relaxed)) {
         allocations.fetch_add(1, std::memory_order_relaxed);
+        allocatedBytes.fetch_add(size, std::memory_order_relaxed);
+    }
     if (void* p = std::malloc(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
@@ -50,6 +53,26 @@ TEST(Allocation, PassesAndStepsAllocateNothing) {
         }
         counting = false;
         EXPECT_EQ(allocations.load(), 0u);
+    }
+}
+
+TEST(Allocation, FootprintIsWhatConstructionAllocates) {
+    // Callers refuse runs that would not fit in memory from this figure, so it must follow the
+    // constructor: at most a few small tables (the per-layer and per-gap vectors) beside it.
+    for (const std::vector<uint16_t>& shape :
+         {std::vector<uint16_t>{167, 501, 1}, std::vector<uint16_t>{167, 334, 5},
+          std::vector<uint16_t>{4, 8, 1}, std::vector<uint16_t>{20, 40, 30, 5},
+          std::vector<uint16_t>{0, 0, 1}}) {
+        allocatedBytes = 0;
+        counting = true;
+        {
+            CNeuralNet net(static_cast<uint16_t>(shape.size()), shape.data(), 0.3f, 1);
+            counting = false;
+        }
+        const std::size_t footprint =
+            CNeuralNet::FootprintBytes(static_cast<uint16_t>(shape.size()), shape.data());
+        EXPECT_GE(allocatedBytes.load(), footprint) << shape[0];
+        EXPECT_LE(allocatedBytes.load(), footprint + 1024) << shape[0];
     }
 }
 
