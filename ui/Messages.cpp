@@ -2,9 +2,11 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 std::function<void(const QString&)> MessageSeams::Information;
 std::function<void(const QString&)> MessageSeams::Error;
+std::function<int(const QString&, const QStringList&)> MessageSeams::Question;
 
 QString TitleFromProgramName(const QString& fileName) {
     QString title = fileName.left(fileName.indexOf(QLatin1Char('.')));
@@ -46,6 +48,26 @@ void ShowError(const QString& text) {
         return;
     }
     ShowBox(QMessageBox::Critical, shown);
+}
+
+int AskQuestion(const QString& text, const QStringList& answers, int escape) {
+    if (MessageSeams::Question) {
+        return MessageSeams::Question(text, answers);
+    }
+    QMessageBox box(QMessageBox::Question, ApplicationTitle(), text, QMessageBox::NoButton);
+    QList<QAbstractButton*> buttons;
+    for (const QString& answer : answers) {
+        buttons.append(box.addButton(answer, QMessageBox::AcceptRole));
+    }
+    if (!buttons.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+    }
+    if (escape >= 0 && escape < buttons.size()) {
+        box.setEscapeButton(buttons.at(escape));
+    }
+    box.exec();
+    const qsizetype chosen = buttons.indexOf(box.clickedButton());
+    return chosen < 0 ? escape : static_cast<int>(chosen);
 }
 
 void ShowException(std::exception_ptr error) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <exception>
 #include <functional>
 
@@ -10,6 +11,8 @@ struct MessageSeams {
     static std::function<void(const QString&)> Information;
     // Receives the text of every error box, full stop already added.
     static std::function<void(const QString&)> Error;
+    // Answers every question: receives its text and the answers' captions, returns the index chosen.
+    static std::function<int(const QString&, const QStringList&)> Question;
 };
 
 // The application's title: the program file's name cut at its first full stop, every letter after
@@ -24,6 +27,9 @@ QString WithFullStop(const QString& text);
 void ShowMessage(const QString& text);
 // Shows an error: the error icon, the text with a full stop added, the application's title.
 void ShowError(const QString& text);
+// Asks a question in a modal box with one button per answer (the first is the default) and the
+// application's title; returns the index of the answer chosen, or `escape` when the box is closed.
+int AskQuestion(const QString& text, const QStringList& answers, int escape);
 // Shows the error held by an exception (its what() as UTF-8; an empty text for anything else).
 void ShowException(std::exception_ptr error);
 

@@ -14,16 +14,29 @@
 MessageRecorder::MessageRecorder() {
     MessageSeams::Information = [this](const QString& text) { information.push_back(text); };
     MessageSeams::Error = [this](const QString& text) { errors.push_back(text); };
+    MessageSeams::Question = [this](const QString& text, const QStringList&) {
+        questions.push_back(text);
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << text.toStdString();
+            return -1;
+        }
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    };
 }
 
 MessageRecorder::~MessageRecorder() {
     MessageSeams::Information = nullptr;
     MessageSeams::Error = nullptr;
+    MessageSeams::Question = nullptr;
 }
 
 void MessageRecorder::Clear() {
     information.clear();
     errors.clear();
+    questions.clear();
+    answers.clear();
 }
 
 TFrmMain& WindowTest::Open() {

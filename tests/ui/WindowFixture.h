@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QPoint>
 #include <QString>
+#include <deque>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -30,6 +31,11 @@ public:
     std::vector<QString> information;
     // Texts of the error boxes, in order.
     std::vector<QString> errors;
+    // Texts of the questions asked, in order.
+    std::vector<QString> questions;
+    // The answers to give to the next questions (indices into each question's answers), in order; a
+    // question asked when none is left fails the test and is answered -1.
+    std::deque<int> answers;
     // Forgets what was received so far.
     void Clear();
 };
