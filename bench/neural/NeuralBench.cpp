@@ -1,8 +1,10 @@
 // Learning steps and forward passes per second of the engine, side by side with FANN 2.2's incremental
 // training (fann_train) and forward pass (fann_run) on networks of the same shape with the symmetric
-// sigmoid, for cocktail-like (sparse) and dense inputs. Prints a table of ratios at the end.
+// sigmoid, for cocktail-like (sparse) and dense inputs; and a rating step against the bare loop of the stores
+// it must make into its links. Prints a table of ratios at the end.
 #include "bench/neural/BenchSamples.h"
 #include "bench/neural/RatioTable.h"
+#include "bench/neural/StoreLoop.h"
 #include "neural/NeuralNet.h"
 
 #include <benchmark/benchmark.h>
@@ -22,7 +24,9 @@ struct Shape {
     uint32_t outputs;
 };
 constexpr Shape Shapes[] = {{"rating", 3, 1}, {"taste", 2, 5}};
-constexpr uint32_t Sizes[] = {20, 60, 150};
+constexpr uint32_t Sizes[] = {20, 60, 150, 167};
+// The catalogue size at which a rating step is set against the bare loop of its link stores (the IBA book).
+constexpr uint32_t StoreLoopSize = 167;
 constexpr const char* InputKinds[] = {"cocktail", "dense"};
 
 BenchSamples Samples(const std::string& kind, uint32_t n, uint32_t outputs) {
@@ -102,6 +106,18 @@ void FannRun(benchmark::State& state, Shape shape, std::string kind, uint32_t n)
     state.SetItemsProcessed(state.iterations());
 }
 
+void BareStores(benchmark::State& state, uint32_t n) {
+    const BenchSamples samples = CocktailSamples(n, 1);
+    StoreLoop loop(n);
+    size_t i = 0;
+    for (auto _ : state) {
+        loop.Step(samples, i);
+        benchmark::ClobberMemory();
+        i = i + 1 == samples.in.size() ? 0 : i + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void PrintTable(const RatioTable& table) {
     std::printf("\nSteps per second (best of the repetitions); ratio = engine / FANN (same shape, symmetric "
                 "sigmoid)\n");
@@ -122,6 +138,12 @@ void PrintTable(const RatioTable& table) {
             }
         }
     }
+    const double stores = table.Rate("BareStores/rating/cocktail/" + std::to_string(StoreLoopSize));
+    const double learn = table.Rate(Name("EngineLearn", Shapes[0], "cocktail", StoreLoopSize));
+    if (stores > 0.0 && learn > 0.0)
+        std::printf("%-7s %-8s %4u | %12.0f %12s %6.2fx | bare loop of the step's link stores; ratio = "
+                    "its time per step / the store loop's\n",
+                    "rating", "stores", StoreLoopSize, stores, "", stores / learn);
 }
 
 } // namespace
@@ -141,6 +163,8 @@ int main(int argc, char** argv) {
             }
         }
     }
+    benchmark::RegisterBenchmark(("BareStores/rating/cocktail/" + std::to_string(StoreLoopSize)).c_str(),
+                                 BareStores, StoreLoopSize);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
