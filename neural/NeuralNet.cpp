@@ -1,6 +1,7 @@
 #include "neural/NeuralNet.h"
 
 #include "neural/ColumnCopy.h"
+#include "neural/DenseRows.h"
 #include "neural/ErrorTerms.h"
 #include "neural/ExactRounding.h"
 #include "neural/LayerRecords.h"
@@ -79,12 +80,13 @@ CNeuralNet::CNeuralNet(uint16_t layerCount, const uint16_t* layerSizes, float le
     uint32_t widest = 0;
     for (uint32_t i = 0; i < LayerCount; ++i) {
         widest = std::max(widest, LayerSizes[i]);
-        if (i > 0)
-            expOfSum_[i].resize(LayerSizes[i]);
+        expOfSum_[i].resize(LayerSizes[i]);
     }
     sums_.resize(widest);
     values_.resize(widest);
     derivatives_.resize(widest);
+    rowImage_.resize(widest);
+    outputsWide_.resize(widest);
 }
 
 std::size_t CNeuralNet::FootprintBytes(uint16_t layerCount, const uint16_t* layerSizes) {
@@ -92,7 +94,7 @@ std::size_t CNeuralNet::FootprintBytes(uint16_t layerCount, const uint16_t* laye
     uint32_t widest = 0;
     for (uint32_t i = 0; i < layerCount; ++i) {
         // The layer's neurons, and the exponentials of its sums.
-        bytes += std::size_t{layerSizes[i]} * (sizeof(Neuron) + (i > 0 ? sizeof(double) : 0));
+        bytes += std::size_t{layerSizes[i]} * (sizeof(Neuron) + sizeof(double));
         widest = std::max<uint32_t>(widest, layerSizes[i]);
     }
     for (uint32_t g = 0; g + 1 < layerCount; ++g) {
@@ -103,9 +105,9 @@ std::size_t CNeuralNet::FootprintBytes(uint16_t layerCount, const uint16_t* laye
             bytes += 3 * width * (sizeof(uint32_t) + sizeof(float)) + width + width * size * sizeof(float);
         }
     }
-    // Scratch outputs, sums, layer values and derivatives.
+    // Scratch outputs, sums, layer values and derivatives; the row update's image and outputs in double.
     bytes += (layerCount > 0 ? layerSizes[layerCount - 1] : 0) * sizeof(float) +
-             3 * std::size_t{widest} * sizeof(float);
+             std::size_t{widest} * (3 * sizeof(float) + sizeof(Link) + sizeof(double));
     return bytes;
 }
 
@@ -134,6 +136,15 @@ long double CNeuralNet::Derivative(float x) const {
 }
 
 void CNeuralNet::PassInputLayer(const float* inputs) {
+    const uint32_t width = LayerSizes[0];
+    // Mostly non-zero inputs are taken all at once; a cocktail's few are computed one by one.
+    uint32_t nonZero = 0;
+    for (uint32_t k = 0; k < width; ++k)
+        nonZero += inputs[k] != 0.0f ? 1u : 0u;
+    if (!SparseEnough(nonZero, width)) {
+        PassDenseInputLayer(inputs);
+        return;
+    }
     Neuron* layer = Neurons[0].get();
     const bool finiteGain = std::isfinite(Gain);
     // The first gap's list of non-zero outputs is made on the way.
@@ -142,7 +153,6 @@ void CNeuralNet::PassInputLayer(const float* inputs) {
         BeginList(0);
     ActiveSources* now = listing ? &sparse_[0].active : nullptr;
     uint8_t* listed = listing ? sparse_[0].listed.data() : nullptr;
-    const uint32_t width = LayerSizes[0];
     const float gain = Gain;
     uint32_t k = 0;
     while (k < width) {
@@ -170,6 +180,26 @@ void CNeuralNet::PassInputLayer(const float* inputs) {
     }
     if (listing)
         EndList(0);
+}
+
+void CNeuralNet::PassDenseInputLayer(const float* inputs) {
+    Neuron* layer = Neurons[0].get();
+    const uint32_t width = LayerSizes[0];
+    float* outputs = values_.data();
+    double* exps = expOfSum_[0].data();
+    const bool doubtful = neural::ActivateMany(Gain, inputs, outputs, exps, width);
+    neural::StoreSumsAndOutputs(layer, inputs, outputs, width);
+    if (doubtful) {
+        // In ascending order, so that the first input out of range raises its error.
+        for (uint32_t k = 0; k < width; ++k) {
+            if (neural::ActivationNeedsExact(Gain, inputs[k])) {
+                outputs[k] = neural::FastActivation(Gain, inputs[k], exps[k]);
+                layer[k].Output = outputs[k];
+            }
+        }
+    }
+    if (LayerCount > 1 && sparse_[0].used)
+        ListActive(0);
 }
 
 void CNeuralNet::BeginList(uint32_t g) {
@@ -217,31 +247,9 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
     // The input layer lists the first gap's sources itself.
     if (gap.used && i > 1)
         ListActive(i - 1);
-    // The copy of the weights pays when the update will keep it (few sources active) or it is at hand.
-    const bool fromCopy = gap.used && sparse && (gap.copied || SparseEnough(gap.active.count, width));
-    if (gap.used && sparse && !fromCopy) {
-        // Zero outputs add ±0 to a sum that is never -0, so they are left out; many sources are active, so
-        // the update will go row by row and Input and Product are written here.
-        std::fill(sums, sums + size, 0.0f);
-        for (uint32_t c = 0; c < gap.cleared.count; ++c) {
-            Link* link = links + gap.cleared.index[c];
-#pragma GCC unroll 4
-            for (uint32_t j = 0; j < size; ++j, link += width) {
-                link->Input = 0.0f;
-                link->Product = 0.0f * link->Weight;
-            }
-        }
-        for (uint32_t a = 0; a < gap.active.count; ++a) {
-            const float input = gap.active.output[a];
-            Link* link = links + gap.active.index[a];
-#pragma GCC unroll 4
-            for (uint32_t j = 0; j < size; ++j, link += width) {
-                link->Input = input;
-                link->Product = input * link->Weight;
-                sums[j] = link->Product + sums[j];
-            }
-        }
-    } else if (fromCopy) {
+    // With few sources active, the copy of the weights pays: the update will keep it.
+    const bool fromCopy = gap.used && sparse && SparseEnough(gap.active.count, width);
+    if (fromCopy) {
         // Zero outputs add ±0 to a sum that is never -0, so they are left out. The sums and products are
         // computed from the contiguous copy of the weights; only the stores visit the links.
         if (!gap.copied)
@@ -254,12 +262,12 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
             neural::ClearColumn({links + k, width, weights + size_t{k} * size, size});
         }
         // The learning step's update writes Input and Product of these links as it changes them.
-        gap.deferred = deferLinks && SparseEnough(gap.active.count, width);
+        gap.deferred = deferLinks ? Deferred::Active : Deferred::None;
         for (uint32_t a = 0; a < gap.active.count; ++a) {
             const uint32_t k = gap.active.index[a];
             const float input = gap.active.output[a];
             neural::SumColumn(input, weights + size_t{k} * size, sums, size);
-            if (!gap.deferred)
+            if (!deferLinks)
                 neural::WriteColumnInputs({links + k, width, weights + size_t{k} * size, size}, input);
         }
     } else if (size == 1 && i >= 2 && !gap.used) {
@@ -272,48 +280,20 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
                                          derivatives_.data()};
         sums[0] = neural::SumToOneOutput(pass, derivativesDoubtful_);
     } else {
-        // Rows beyond the last four are written as they are summed (below): the stores then fill the wait
-        // between the dependent additions.
-        const uint32_t blocked = size / 4 * 4;
-        for (uint32_t j = 0; j < blocked; ++j) {
-            Link* row = links + size_t{j} * width;
-            for (uint32_t k = 0; k < width; ++k) {
-                row[k].Input = source[k].Output;
-                row[k].Product = row[k].Input * row[k].Weight;
-            }
-        }
-        // Only gaps that skip zero outputs care whether their weights allow it.
-        if (gap.used)
+        // Every link, row by row, from the source outputs one after the other (values_ holds them when the
+        // layer before was computed in this pass). A learning step then updates these links row by row too
+        // (the few-sources case went above), and writes Input and Product with the new weights.
+        float* outputs = values_.data();
+        if (i == 1)
+            for (uint32_t k = 0; k < width; ++k)
+                outputs[k] = source[k].Output;
+        const bool rowUpdate = !gap.used || !SparseEnough(gap.active.count, width);
+        gap.deferred = deferLinks && rowUpdate ? Deferred::All : Deferred::None;
+        neural::SumRows({links, outputs, width, size}, sums, gap.deferred == Deferred::None);
+        // Only gaps that skip zero outputs care whether their weights allow it, and only until they do.
+        if (gap.used && !sparse)
             for (size_t e = 0; e < size_t{size} * width; ++e)
                 unsafe |= UnsafeToSkip(links[e].Weight);
-        // Each sum in ascending source order; four rows at a time, so that their additions overlap.
-        uint32_t j = 0;
-        for (; j < blocked; j += 4) {
-            const Link* row = links + size_t{j} * width;
-            float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
-            for (uint32_t k = 0; k < width; ++k) {
-                s0 = row[k].Product + s0;
-                s1 = row[width + k].Product + s1;
-                s2 = row[2 * size_t{width} + k].Product + s2;
-                s3 = row[3 * size_t{width} + k].Product + s3;
-            }
-            sums[j] = s0;
-            sums[j + 1] = s1;
-            sums[j + 2] = s2;
-            sums[j + 3] = s3;
-        }
-        for (; j < size; ++j) {
-            Link* row = links + size_t{j} * width;
-            float sum = 0.0f;
-            for (uint32_t k = 0; k < width; ++k) {
-                const float input = source[k].Output;
-                const float product = input * row[k].Weight;
-                row[k].Input = input;
-                row[k].Product = product;
-                sum = product + sum;
-            }
-            sums[j] = sum;
-        }
     }
     // The whole layer's activations at once; the rare doubtful elements again, exactly, in order.
     double* expOfSum = expOfSum_[i].data();
@@ -338,17 +318,27 @@ void CNeuralNet::Propagate(const float* inputs, float* outputs) {
 void CNeuralNet::WriteDeferredLinks() {
     for (uint32_t g = 0; g < sparse_.size(); ++g) {
         SparseGap& gap = sparse_[g];
-        if (!gap.deferred)
-            continue;
-        gap.deferred = false;
+        const Deferred deferred = gap.deferred;
+        gap.deferred = Deferred::None;
         Link* links = Links[g].get();
         const uint32_t width = LayerSizes[g], size = LayerSizes[g + 1];
-        for (uint32_t a = 0; a < gap.active.count; ++a) {
-            const float input = gap.active.output[a];
-            Link* link = links + gap.active.index[a];
-            for (uint32_t j = 0; j < size; ++j, link += width) {
-                link->Input = input;
-                link->Product = input * link->Weight;
+        if (deferred == Deferred::Active) {
+            for (uint32_t a = 0; a < gap.active.count; ++a) {
+                const float input = gap.active.output[a];
+                Link* link = links + gap.active.index[a];
+                for (uint32_t j = 0; j < size; ++j, link += width) {
+                    link->Input = input;
+                    link->Product = input * link->Weight;
+                }
+            }
+        } else if (deferred == Deferred::All) {
+            const Neuron* source = Neurons[g].get();
+            for (uint32_t j = 0; j < size; ++j) {
+                Link* row = links + size_t{j} * width;
+                for (uint32_t k = 0; k < width; ++k) {
+                    row[k].Input = source[k].Output;
+                    row[k].Product = row[k].Input * row[k].Weight;
+                }
             }
         }
     }
@@ -362,7 +352,7 @@ void CNeuralNet::Forward(const float* inputs, float* outputs, bool deferLinks) {
     sparseSafe_ = false;
     derivativesKnown_ = false;
     for (SparseGap& gap : sparse_)
-        gap.deferred = false;
+        gap.deferred = Deferred::None;
     PassInputLayer(inputs);
     bool safe = true;
     for (uint32_t i = 1; i < LayerCount; ++i)
@@ -436,7 +426,7 @@ bool CNeuralNet::UpdateGap(uint32_t g, bool stepsKnown, bool deltasFinite) {
     const Neuron* source = Neurons[g].get();
     Link* links = Links[g].get();
     const uint32_t width = LayerSizes[g], size = LayerSizes[g + 1];
-    const SparseGap& gap = sparse_[g];
+    SparseGap& gap = sparse_[g];
     // LearningRate × Delta is exact in double.
     double* step = steps_[g].data();
     // The product of two finite floats is finite in double: the steps are finite when the rate and every
@@ -452,7 +442,9 @@ bool CNeuralNet::UpdateGap(uint32_t g, bool stepsKnown, bool deltasFinite) {
     const bool finite = nonFinite == 0 && std::isfinite(LearningRate);
     bool unsafe = false;
     const bool skipping = gap.used && sparseSafe_ && finite && SparseEnough(gap.active.count, width);
-    if (gap.deferred && !skipping)
+    // The forward pass defers the active links to the column update and every link to the row update; when
+    // the update goes the other way, they are written first.
+    if (gap.deferred != Deferred::None && (gap.deferred == Deferred::Active) != skipping)
         WriteDeferredLinks();
     if (skipping) {
         // A finite step times a zero output leaves a finite weight other than -0 unchanged: only the columns
@@ -460,25 +452,25 @@ bool CNeuralNet::UpdateGap(uint32_t g, bool stepsKnown, bool deltasFinite) {
         // cache; every weight changes once from fixed values, so the order does not change the result.
         if (!gap.copied)
             CopyWeights(g);
-        float* weights = sparse_[g].weights.data();
+        float* weights = gap.weights.data();
+        const bool writeInputs = gap.deferred == Deferred::Active;
         for (uint32_t a = gap.active.count; a-- > 0;) {
             const uint32_t k = gap.active.index[a];
             const neural::ColumnCopy column{links + k, width, weights + size_t{k} * size, size,
                                             a > 0 ? links + gap.active.index[a - 1] : nullptr};
-            unsafe |= neural::UpdateColumn(column, step, gap.active.output[a], gap.deferred, values_.data());
+            unsafe |= neural::UpdateColumn(column, step, gap.active.output[a], writeInputs, values_.data());
         }
     } else {
         float* outputs = sums_.data();
         for (uint32_t k = 0; k < width; ++k)
             outputs[k] = source[k].Output;
-        for (uint32_t j = 0; j < size; ++j) {
-            const neural::UpdateRun row{links + size_t{j} * width, 1, &step[j], 0, outputs, 1, width};
-            unsafe |= neural::UpdateLinks(row, values_.data());
-        }
+        const neural::RowScratch scratch{rowImage_.data(), outputsWide_.data(), values_.data()};
+        unsafe =
+            neural::UpdateRows({links, outputs, width, size}, step, gap.deferred == Deferred::All, scratch);
         // The copy of the weights is made again when a sparse pass next needs it.
-        sparse_[g].copied = false;
+        gap.copied = false;
     }
-    sparse_[g].deferred = false;
+    gap.deferred = Deferred::None;
     return !(gap.used && unsafe);
 }
 
@@ -521,7 +513,7 @@ void CNeuralNet::Learn(const float* inputs, const float* targets, float& error) 
                                        LayerSizes[1], LearningRate, steps_[0].data()},
                                       sums_.data());
         sparse_[1].copied = false;
-        sparse_[1].deferred = false;
+        sparse_[1].deferred = Deferred::None;
         safe = UpdateGap(0, true, deltasFinite);
         l = 0;
     }

@@ -69,20 +69,25 @@ private:
         std::vector<float> output;
         uint32_t count = 0;
     };
+    // Which links of a gap a learning step's forward pass left to the weight update to write Input and
+    // Product into: none, those of the active sources, or every link.
+    enum class Deferred { None, Active, All };
     // What a gap keeps to skip the links of zero outputs.
     struct SparseGap {
-        bool used = false;           // the gap is wide enough to be visited source by source
-        ActiveSources active;        // sources not 0 in the last pass
-        ActiveSources spare;         // the list of the pass before, while the new one is built
-        ActiveSources cleared;       // sources active in the pass before but 0 in the last
-        std::vector<uint8_t> listed; // per source: in active
-        bool deferred = false;       // Input and Product of the active links are left to the weight update
-        std::vector<float> weights;  // source-major copy of the gap's weights, column k at k × destinations
-        bool copied = false;         // weights holds the links' weights bit for bit
+        bool used = false;                  // the gap is wide enough to be visited source by source
+        ActiveSources active;               // sources not 0 in the last pass
+        ActiveSources spare;                // the list of the pass before, while the new one is built
+        ActiveSources cleared;              // sources active in the pass before but 0 in the last
+        std::vector<uint8_t> listed;        // per source: in active
+        Deferred deferred = Deferred::None; // Input and Product left to the weight update
+        std::vector<float> weights; // source-major copy of the gap's weights, column k at k × destinations
+        bool copied = false;        // weights holds the links' weights bit for bit
     };
 
-    // Sets the input layer.
+    // Sets the input layer; with many non-zero inputs, also leaves its outputs in values_.
     void PassInputLayer(const float* inputs);
+    // The input layer's activations all at once, for inputs that are mostly not 0.
+    void PassDenseInputLayer(const float* inputs);
     // The forward pass; a learning step defers writing Input and Product of the active links of sparse
     // gaps to its weight update, which visits the same links.
     void Forward(const float* inputs, float* outputs, bool deferLinks);
@@ -118,13 +123,18 @@ private:
     // Sums being accumulated, and values computed for a whole layer at once (outputs, derivatives).
     std::vector<float> sums_;
     std::vector<float> values_;
+    // Room for the weight update that goes row by row: a row of records holding the outputs as Input, and
+    // the outputs in double.
+    std::vector<Link> rowImage_;
+    std::vector<double> outputsWide_;
     // Layer 1's derivatives in a learning step of a one-output network; derivativesKnown_ when its forward
     // pass computed them, all but the doubtful ones (derivativesDoubtful_) that still need the exact form.
     std::vector<float> derivatives_;
     bool derivativesKnown_ = false;
     bool derivativesDoubtful_ = false;
     // Per layer: exp(Gain × Sum) of each neuron at the last pass (within 4 units of the double's last place),
-    // reused by the derivative when Gain is 1.
+    // reused by the derivative when Gain is 1; for the input layer, only where its pass took them all at
+    // once.
     std::vector<std::vector<double>> expOfSum_;
     // True when every weight of the sparse gaps is finite and not -0 and every link of a source missing from
     // their active lists holds Input 0 and Product 0 × Weight: then those links can be skipped without

@@ -1,5 +1,6 @@
 #include "neural/SigmoidBatch.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace neural {
@@ -104,24 +105,39 @@ __attribute__((target("avx2"))) bool DeriveManyAvx2(const double* exps, float* d
 }
 
 bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return has;
 }
 
+bool HasAvx512() {
+    static const bool has = HasAvx2() && __builtin_cpu_supports("avx512f") &&
+                            __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vl");
+    return has;
+}
+
+Build BestBuild() {
+    return HasAvx512() ? Build::Avx512 : HasAvx2() ? Build::Avx2 : Build::Portable;
+}
+
 namespace {
-// The build in use; the AVX2 one wherever the processor has it.
-bool& Avx2InUse() {
-    static bool inUse = HasAvx2();
+// The build in use; the widest the processor has.
+Build& BuildInUse() {
+    static Build inUse = BestBuild();
     return inUse;
 }
 } // namespace
 
 bool UsesAvx2() {
-    return Avx2InUse();
+    return BuildInUse() != Build::Portable;
 }
 
-void UseAvx2(bool use) {
-    Avx2InUse() = use && HasAvx2();
+bool UsesAvx512() {
+    return BuildInUse() == Build::Avx512;
+}
+
+void UseBuild(Build build) {
+    BuildInUse() = std::min(build, BestBuild());
 }
 
 } // namespace detail

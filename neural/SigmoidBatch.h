@@ -29,12 +29,19 @@ bool ActivateManyPortable(float gain, const float* sums, float* outputs, double*
 bool ActivateManyAvx2(float gain, const float* sums, float* outputs, double* exps, uint32_t n);
 bool DeriveManyPortable(const double* exps, float* derivatives, uint32_t n);
 bool DeriveManyAvx2(const double* exps, float* derivatives, uint32_t n);
-// Whether this processor can run the AVX2 builds.
+// The builds of the network's vectorised passes, each a superset of the one before.
+enum class Build { Portable, Avx2, Avx512 };
+// Whether this processor can run the AVX2 builds (with FMA), and the AVX-512 ones (F, DQ, BW and VL).
 bool HasAvx2();
-// Whether the network uses the AVX2 builds (by default wherever the processor has it).
+bool HasAvx512();
+// The widest build this processor can run.
+Build BestBuild();
+// Whether the network uses the AVX2 builds (the AVX-512 ones included), and the AVX-512 ones; by default
+// the widest the processor has.
 bool UsesAvx2();
-// Makes the network use the plain builds, or the AVX2 ones where the processor has it; for tests.
-void UseAvx2(bool use);
+bool UsesAvx512();
+// Makes the network use that build, or the widest one below it that the processor has; for tests.
+void UseBuild(Build build);
 } // namespace detail
 
 } // namespace neural

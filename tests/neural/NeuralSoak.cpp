@@ -189,7 +189,10 @@ void SoakNetworks(uint64_t steps, unsigned threads) {
     }
     for (std::thread& w : workers)
         w.join();
-    std::printf("networks (%s builds): %llu steps compared\n", neural::detail::UsesAvx2() ? "AVX2" : "plain",
+    std::printf("networks (%s builds): %llu steps compared\n",
+                neural::detail::UsesAvx512() ? "AVX-512"
+                : neural::detail::UsesAvx2() ? "AVX2"
+                                             : "plain",
                 static_cast<unsigned long long>(done.load()));
 }
 
@@ -218,11 +221,16 @@ int main(int argc, char** argv) {
                     "mismatches so far\n",
                     static_cast<unsigned long long>(failures.load()));
     }
-    // Half the steps with the plain builds of the layer-wide forms, half with the processor's choice.
-    neural::detail::UseAvx2(false);
-    SoakNetworks(steps / 2, threads);
-    neural::detail::UseAvx2(true);
-    SoakNetworks(steps - steps / 2, threads);
+    // The steps shared out between the builds the processor can run, the plain one first.
+    std::vector<neural::detail::Build> builds = {neural::detail::Build::Portable};
+    if (neural::detail::HasAvx2())
+        builds.push_back(neural::detail::Build::Avx2);
+    if (neural::detail::HasAvx512())
+        builds.push_back(neural::detail::Build::Avx512);
+    for (size_t b = 0; b < builds.size(); ++b) {
+        neural::detail::UseBuild(builds[b]);
+        SoakNetworks(steps / builds.size() + (b + 1 == builds.size() ? steps % builds.size() : 0), threads);
+    }
     std::printf("%llu passed, %llu failed\n", failures.load() == 0 ? 1ull : 0ull,
                 static_cast<unsigned long long>(failures.load()));
     return failures.load() == 0 ? 0 : 1;

@@ -85,3 +85,13 @@ std::vector<float> CocktailSampler::Targets() {
         t = static_cast<float>(std::uniform_int_distribution<int>(0, 100)(rng_)) / 100.0f;
     return targets;
 }
+
+std::vector<std::pair<neural::detail::Build, const char*>> AvailableBuilds() {
+    std::vector<std::pair<neural::detail::Build, const char*>> builds = {
+        {neural::detail::Build::Portable, "portable"}};
+    if (neural::detail::HasAvx2())
+        builds.emplace_back(neural::detail::Build::Avx2, "avx2");
+    if (neural::detail::HasAvx512())
+        builds.emplace_back(neural::detail::Build::Avx512, "avx512");
+    return builds;
+}

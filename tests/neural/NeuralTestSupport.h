@@ -3,12 +3,14 @@
 #include "FloatBits.h"
 #include "ReferenceNet.h"
 #include "neural/NeuralNet.h"
+#include "neural/SigmoidBatch.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 // The learning rate of the program's networks: the float 0x3E99999A.
@@ -37,4 +39,16 @@ private:
     uint32_t inputs_;
     uint32_t outputs_;
     std::mt19937 rng_;
+};
+
+// The builds of the vectorised passes that this processor can run, the plain one first, with their names.
+std::vector<std::pair<neural::detail::Build, const char*>> AvailableBuilds();
+
+// Makes the network use one build while it lives, then the widest again.
+class UsingBuild {
+public:
+    explicit UsingBuild(neural::detail::Build build) { neural::detail::UseBuild(build); }
+    ~UsingBuild() { neural::detail::UseBuild(neural::detail::BestBuild()); }
+    UsingBuild(const UsingBuild&) = delete;
+    UsingBuild& operator=(const UsingBuild&) = delete;
 };

@@ -77,16 +77,11 @@ std::vector<OneOutputCase> Cases() {
     return cases;
 }
 
-TEST(OneOutput, PassMatchesTheExtendedFormsInBothBuilds) {
-    struct Restore {
-        ~Restore() { neural::detail::UseAvx2(true); }
-    } restore;
-    for (const bool avx2 : {false, true}) {
-        if (avx2 && !neural::detail::HasAvx2())
-            continue;
-        neural::detail::UseAvx2(avx2);
+TEST(OneOutput, PassMatchesTheExtendedFormsInEveryBuild) {
+    for (const auto& [build, buildName] : AvailableBuilds()) {
+        const UsingBuild using_(build);
         for (const OneOutputCase& c : Cases()) {
-            SCOPED_TRACE(std::string(c.name) + (avx2 ? " avx2" : " portable"));
+            SCOPED_TRACE(std::string(c.name) + " " + buildName);
             const size_t n = c.weights.size();
             std::vector<Link> links(n);
             std::vector<Neuron> hidden(n);

@@ -1,8 +1,6 @@
 // The engine against the literal reference, bit for bit, after every pass and every learning step.
 #include "NeuralTestSupport.h"
 
-#include "neural/SigmoidBatch.h"
-
 #include <string>
 
 namespace {
@@ -131,11 +129,18 @@ std::vector<Scenario> Scenarios() {
 
 // The same with the plain builds of the layer-wide forms, whatever the processor.
 TEST_P(ReferenceComparison, EveryFieldAfterEveryStepWithThePlainBuilds) {
-    struct Restore {
-        ~Restore() { neural::detail::UseAvx2(true); }
-    } restore;
-    neural::detail::UseAvx2(false);
+    const UsingBuild plain(neural::detail::Build::Portable);
     ASSERT_FALSE(neural::detail::UsesAvx2());
+    EveryFieldAfterEveryStep();
+}
+
+// And with the AVX2 builds where the processor has wider ones too.
+TEST_P(ReferenceComparison, EveryFieldAfterEveryStepWithTheAvx2Builds) {
+    if (!neural::detail::HasAvx512())
+        GTEST_SKIP() << "the AVX2 builds are the default here, or not available";
+    const UsingBuild avx2(neural::detail::Build::Avx2);
+    ASSERT_TRUE(neural::detail::UsesAvx2());
+    ASSERT_FALSE(neural::detail::UsesAvx512());
     EveryFieldAfterEveryStep();
 }
 

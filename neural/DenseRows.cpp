@@ -1,0 +1,500 @@
+// First, for what it says about the intrinsics' header, included by the others too.
+#include "neural/RecordLanes512.h"
+
+#include "neural/DenseRows.h"
+#include "neural/ExactRounding.h"
+#include "neural/RecordLanes.h"
+#include "neural/SigmoidBatch.h"
+#include "neural/WeightColumn.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace neural {
+
+namespace {
+
+static_assert(sizeof(Link) == 3 * sizeof(float));
+
+// ---- Plain build, and what the vector builds share ----
+
+// Rows from first on, four at a time so that their chains of additions overlap, then one by one.
+template <bool Write>
+[[gnu::always_inline]] inline void SumRowsFrom(const DenseGap& gap, float* sums, uint32_t first) {
+    const uint32_t width = gap.width;
+    const float* outputs = gap.outputs;
+    uint32_t j = first;
+    for (; j + 4 <= gap.size; j += 4) {
+        Link* r0 = gap.links + size_t{j} * width;
+        Link* r1 = r0 + width;
+        Link* r2 = r1 + width;
+        Link* r3 = r2 + width;
+        float s0 = 0.0f, s1 = 0.0f, s2 = 0.0f, s3 = 0.0f;
+        for (uint32_t k = 0; k < width; ++k) {
+            const float input = outputs[k];
+            const float p0 = input * r0[k].Weight, p1 = input * r1[k].Weight;
+            const float p2 = input * r2[k].Weight, p3 = input * r3[k].Weight;
+            if constexpr (Write) {
+                r0[k].Input = input;
+                r0[k].Product = p0;
+                r1[k].Input = input;
+                r1[k].Product = p1;
+                r2[k].Input = input;
+                r2[k].Product = p2;
+                r3[k].Input = input;
+                r3[k].Product = p3;
+            }
+            s0 = p0 + s0;
+            s1 = p1 + s1;
+            s2 = p2 + s2;
+            s3 = p3 + s3;
+        }
+        sums[j] = s0;
+        sums[j + 1] = s1;
+        sums[j + 2] = s2;
+        sums[j + 3] = s3;
+    }
+    for (; j < gap.size; ++j) {
+        Link* row = gap.links + size_t{j} * width;
+        float sum = 0.0f;
+        for (uint32_t k = 0; k < width; ++k) {
+            const float product = outputs[k] * row[k].Weight;
+            if constexpr (Write) {
+                row[k].Input = outputs[k];
+                row[k].Product = product;
+            }
+            sum = product + sum;
+        }
+        sums[j] = sum;
+    }
+}
+
+// The rest of a row's chain from sum on, for the sources from k on.
+template <bool Write>
+[[gnu::always_inline]] inline float SumRowTail(Link* row, const float* outputs, uint32_t k, uint32_t width,
+                                               float sum) {
+    for (; k < width; ++k) {
+        const float product = outputs[k] * row[k].Weight;
+        if constexpr (Write) {
+            row[k].Input = outputs[k];
+            row[k].Product = product;
+        }
+        sum = product + sum;
+    }
+    return sum;
+}
+
+// n links of a row whose double forms could round apart, not yet written: each exactly. Returns true when a
+// new weight is infinite, NaN or -0.
+[[gnu::noinline]] bool UpdateExactly(Link* at, const float* outputs, double step, bool writeInputs,
+                                     uint32_t n) {
+    bool unsafe = false;
+    for (uint32_t q = 0; q < n; ++q) {
+        const float w = at[q].Weight;
+        if (writeInputs) {
+            at[q].Input = outputs[q];
+            at[q].Product = outputs[q] * w;
+        }
+        at[q].Weight = UpdateWeight(step, outputs[q], w, unsafe);
+    }
+    return unsafe;
+}
+
+// The vector builds take each new weight as one fused multiply-add in double, s = step × output + w rounded
+// once (step × output is exact inside it), and keep it where s rounds to the same float as the extended
+// form, which rounds step × output and then the sum to 64 bits. With x = step × output, the two differ by at
+// most half a unit of s's last place plus 2^-64 (|x| + |s|): below 130 units while |x| <= 2^18 |s|. So the
+// float is sure when s lies in [2^-126, 2^127), |s| >= 2^-18 |step| × the row's largest |output| (which
+// bounds |x|), and s is at least 512 units from a midpoint between two floats: its low 29 bits, less
+// 2^28 - 512, have one of their bits 11 to 28 set. NaN fails the comparisons.
+constexpr int64_t MidpointOffset = (int64_t{1} << 28) - 512;
+constexpr int64_t MidpointBits = 0x1FFFF800;
+
+// The least |s| that a row of this step may keep.
+inline double RowBound(double step, double largestOutput) {
+    const double bound = std::fabs(step) * largestOutput * 0x1p-18;
+    return bound > 0x1p-126 ? bound : 0x1p-126;
+}
+
+// What a row update takes from the outputs: as floats, in double, as the Input fields of a row of records,
+// and the largest magnitude among them (NaN left out: the steps of a NaN output fail the test anyway).
+struct RowSources {
+    const float* outputs;
+    const double* wide;
+    const Link* image;
+    double largest;
+};
+
+RowSources PrepareSources(const float* outputs, uint32_t width, const RowScratch& scratch) {
+    double largest = 0.0;
+    for (uint32_t k = 0; k < width; ++k) {
+        scratch.image[k] = {outputs[k], 0.0f, 0.0f};
+        scratch.outputs[k] = static_cast<double>(outputs[k]);
+        largest = std::max(largest, std::fabs(scratch.outputs[k]));
+    }
+    return {outputs, scratch.outputs, scratch.image, largest};
+}
+
+// ---- AVX2 ----
+
+#define NEURAL_AVX2 __attribute__((target("avx2,fma")))
+
+// Element q of row r of p becomes element r of row q.
+[[gnu::always_inline]] NEURAL_AVX2 inline void Transpose8(__m256 (&p)[8]) {
+    __m256 t[8], u[8];
+    for (int i = 0; i < 4; ++i) {
+        t[2 * i] = _mm256_unpacklo_ps(p[2 * i], p[2 * i + 1]);
+        t[2 * i + 1] = _mm256_unpackhi_ps(p[2 * i], p[2 * i + 1]);
+    }
+    for (int i = 0; i < 2; ++i) {
+        u[4 * i] = _mm256_shuffle_ps(t[4 * i], t[4 * i + 2], 0x44);
+        u[4 * i + 1] = _mm256_shuffle_ps(t[4 * i], t[4 * i + 2], 0xEE);
+        u[4 * i + 2] = _mm256_shuffle_ps(t[4 * i + 1], t[4 * i + 3], 0x44);
+        u[4 * i + 3] = _mm256_shuffle_ps(t[4 * i + 1], t[4 * i + 3], 0xEE);
+    }
+    for (int c = 0; c < 4; ++c) {
+        p[c] = _mm256_permute2f128_ps(u[c], u[4 + c], 0x20);
+        p[c + 4] = _mm256_permute2f128_ps(u[c], u[4 + c], 0x31);
+    }
+}
+
+template <bool Write> NEURAL_AVX2 void SumRowsAvx2Body(const DenseGap& gap, float* sums) {
+    const uint32_t width = gap.width, wide = width / 8 * 8;
+    const float* outputs = gap.outputs;
+    uint32_t j = 0;
+    for (; j + 8 <= gap.size; j += 8) {
+        Link* rows = gap.links + size_t{j} * width;
+        __m256 acc = _mm256_setzero_ps();
+        for (uint32_t k = 0; k < wide; k += 8) {
+            const __m256 inputs = _mm256_loadu_ps(outputs + k);
+            __m256 p[8];
+#pragma GCC unroll 8
+            for (int r = 0; r < 8; ++r) {
+                Link* at = rows + size_t(r) * width + k;
+                lanes::Records records = lanes::Load(at);
+                p[r] = _mm256_mul_ps(inputs, lanes::Get<1>(records));
+                if constexpr (Write) {
+                    lanes::Set<0>(records, inputs);
+                    lanes::Set<2>(records, p[r]);
+                    lanes::Store(at, records);
+                }
+            }
+            Transpose8(p);
+#pragma GCC unroll 8
+            for (int q = 0; q < 8; ++q)
+                acc = _mm256_add_ps(p[q], acc);
+        }
+        alignas(32) float partial[8];
+        _mm256_store_ps(partial, acc);
+        for (uint32_t r = 0; r < 8; ++r)
+            sums[j + r] = SumRowTail<Write>(rows + size_t{r} * width, outputs, wide, width, partial[r]);
+    }
+    SumRowsFrom<Write>(gap, sums, j);
+}
+
+// Eight links of a row from source k on: their new records, and whether every lane is sure.
+struct Group8 {
+    lanes::Records records;
+    bool sure;
+};
+
+// All ones in the lanes of four fused sums whose magnitude lies in [bound, 2^127).
+[[gnu::always_inline]] NEURAL_AVX2 inline __m256d InRange(__m256d s, __m256d bound) {
+    const __m256d size = _mm256_and_pd(s, _mm256_castsi256_pd(_mm256_set1_epi64x(INT64_MAX)));
+    return _mm256_and_pd(_mm256_cmp_pd(size, bound, _CMP_GE_OQ),
+                         _mm256_cmp_pd(size, _mm256_set1_pd(0x1p127), _CMP_LT_OQ));
+}
+
+template <bool WriteInputs>
+[[gnu::always_inline]] NEURAL_AVX2 inline Group8 UpdateGroup8(const Link* at, const RowSources& sources,
+                                                              __m256d step, __m256d bound, uint32_t k) {
+    lanes::Records records = lanes::Load(at);
+    const __m256 before = lanes::Get<1>(records);
+    const __m256d low = _mm256_fmadd_pd(step, _mm256_loadu_pd(sources.wide + k),
+                                        _mm256_cvtps_pd(_mm256_castps256_ps128(before)));
+    const __m256d high = _mm256_fmadd_pd(step, _mm256_loadu_pd(sources.wide + k + 4),
+                                         _mm256_cvtps_pd(_mm256_extractf128_ps(before, 1)));
+    // The low words of the eight sums, and the range tests in the same lanes.
+    const __m256i lowWords =
+        _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castpd_ps(low), _mm256_castpd_ps(high), 0x88));
+    const __m256 ranges = _mm256_shuffle_ps(_mm256_castpd_ps(InRange(low, bound)),
+                                            _mm256_castpd_ps(InRange(high, bound)), 0x88);
+    const __m256i near = _mm256_cmpeq_epi32(
+        _mm256_and_si256(_mm256_sub_epi32(lowWords, _mm256_set1_epi32(static_cast<int32_t>(MidpointOffset))),
+                         _mm256_set1_epi32(static_cast<int32_t>(MidpointBits))),
+        _mm256_setzero_si256());
+    const bool sure = _mm256_movemask_ps(_mm256_andnot_ps(_mm256_castsi256_ps(near), ranges)) == 0xFF;
+    const __m256 after = _mm256_set_m128(_mm256_cvtpd_ps(high), _mm256_cvtpd_ps(low));
+    if constexpr (WriteInputs) {
+        const lanes::Records image = lanes::Load(sources.image + k);
+        records.v0 = _mm256_blend_ps(records.v0, image.v0, lanes::detail::MaskOf(0, 0));
+        records.v1 = _mm256_blend_ps(records.v1, image.v1, lanes::detail::MaskOf(0, 1));
+        records.v2 = _mm256_blend_ps(records.v2, image.v2, lanes::detail::MaskOf(0, 2));
+        lanes::Set<2>(records, _mm256_mul_ps(_mm256_loadu_ps(sources.outputs + k), before));
+    }
+    lanes::Set<1>(records, after);
+    return {records, sure};
+}
+
+template <bool WriteInputs>
+NEURAL_AVX2 bool UpdateRowsAvx2Body(const DenseGap& gap, const double* steps, const RowScratch& scratch) {
+    const uint32_t width = gap.width, wide = width / 8 * 8, rest = width - wide;
+    const RowSources sources = PrepareSources(gap.outputs, width, scratch);
+    Link* const links = gap.links;
+    bool unsafe = false;
+    for (uint32_t j = 0; j < gap.size; ++j) {
+        Link* row = links + size_t{j} * width;
+        const double step = steps[j];
+        const __m256d steps4 = _mm256_set1_pd(step), bound = _mm256_set1_pd(RowBound(step, sources.largest));
+        // The row's last eight links, computed first and written last (see the AVX-512 build).
+        const uint32_t last = width - 8;
+        Group8 tail{};
+        if (rest > 0) {
+            tail = UpdateGroup8<WriteInputs>(row + last, sources, steps4, bound, last);
+            if (!tail.sure)
+                unsafe |= UpdateExactly(row + wide, sources.outputs + wide, step, WriteInputs, rest);
+        }
+        for (uint32_t k = 0; k < wide; k += 8) {
+            const Group8 group = UpdateGroup8<WriteInputs>(row + k, sources, steps4, bound, k);
+            if (group.sure) [[likely]]
+                lanes::Store(row + k, group.records);
+            else
+                unsafe |= UpdateExactly(row + k, sources.outputs + k, step, WriteInputs, 8);
+        }
+        if (rest > 0 && tail.sure)
+            lanes::Store(row + last, tail.records);
+    }
+    return unsafe;
+}
+
+// ---- AVX-512 ----
+
+// Element q of row r of p becomes element r of row q.
+[[gnu::always_inline]] NEURAL_AVX512 inline void Transpose16(__m512 (&p)[16]) {
+    __m512 t[16], u[16];
+    for (int i = 0; i < 8; ++i) {
+        t[2 * i] = _mm512_unpacklo_ps(p[2 * i], p[2 * i + 1]);
+        t[2 * i + 1] = _mm512_unpackhi_ps(p[2 * i], p[2 * i + 1]);
+    }
+    for (int i = 0; i < 4; ++i) {
+        u[4 * i] = _mm512_shuffle_ps(t[4 * i], t[4 * i + 2], 0x44);
+        u[4 * i + 1] = _mm512_shuffle_ps(t[4 * i], t[4 * i + 2], 0xEE);
+        u[4 * i + 2] = _mm512_shuffle_ps(t[4 * i + 1], t[4 * i + 3], 0x44);
+        u[4 * i + 3] = _mm512_shuffle_ps(t[4 * i + 1], t[4 * i + 3], 0xEE);
+    }
+    // Block u[4i + c] holds, in its 128-bit lane L, rows 4i to 4i + 3 at column 4L + c.
+    for (int c = 0; c < 4; ++c) {
+        const __m512 a0 = _mm512_shuffle_f32x4(u[c], u[4 + c], 0x44);
+        const __m512 a1 = _mm512_shuffle_f32x4(u[c], u[4 + c], 0xEE);
+        const __m512 b0 = _mm512_shuffle_f32x4(u[8 + c], u[12 + c], 0x44);
+        const __m512 b1 = _mm512_shuffle_f32x4(u[8 + c], u[12 + c], 0xEE);
+        p[c] = _mm512_shuffle_f32x4(a0, b0, 0x88);
+        p[c + 4] = _mm512_shuffle_f32x4(a0, b0, 0xDD);
+        p[c + 8] = _mm512_shuffle_f32x4(a1, b1, 0x88);
+        p[c + 12] = _mm512_shuffle_f32x4(a1, b1, 0xDD);
+    }
+}
+
+// Sixteen records of a row from k on, n of them (16 for a whole group).
+template <bool Whole>
+[[gnu::always_inline]] NEURAL_AVX512 inline lanes16::Records LoadGroup(const Link* at, uint32_t n) {
+    return Whole ? lanes16::Load(at) : lanes16::LoadFirst(at, n);
+}
+template <bool Whole>
+[[gnu::always_inline]] NEURAL_AVX512 inline void StoreGroup(Link* at, const lanes16::Records& r, uint32_t n) {
+    if constexpr (Whole)
+        lanes16::Store(at, r);
+    else
+        lanes16::StoreFirst(at, r, n);
+}
+
+// One group of sixteen sources (n of them when not whole) for the rows of a block, added to acc.
+template <bool Write, bool Whole>
+[[gnu::always_inline]] NEURAL_AVX512 inline __m512 SumGroup(Link* rows, uint32_t width, uint32_t rowCount,
+                                                            const float* outputs, uint32_t k, uint32_t n,
+                                                            __m512 acc) {
+    const __mmask16 valid = Whole ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << n) - 1);
+    const __m512 inputs = _mm512_maskz_loadu_ps(valid, outputs + k);
+    __m512 p[16];
+#pragma GCC unroll 16
+    for (uint32_t r = 0; r < 16; ++r)
+        p[r] = _mm512_setzero_ps();
+#pragma GCC unroll 16
+    for (uint32_t r = 0; r < rowCount; ++r) {
+        Link* at = rows + size_t{r} * width + k;
+        lanes16::Records records = LoadGroup<Whole>(at, n);
+        p[r] = _mm512_mul_ps(inputs, lanes16::Get<1>(records));
+        if constexpr (Write) {
+            lanes16::Set<0>(records, inputs);
+            lanes16::Set<2>(records, p[r]);
+            StoreGroup<Whole>(at, records, n);
+        }
+    }
+    Transpose16(p);
+    // The sources beyond the last add +0 to sums that are never -0: no change; they are left out anyway.
+#pragma GCC unroll 16
+    for (uint32_t q = 0; q < 16; ++q)
+        if (Whole || q < n)
+            acc = _mm512_add_ps(p[q], acc);
+    return acc;
+}
+
+template <bool Write> NEURAL_AVX512 void SumRowsAvx512Body(const DenseGap& gap, float* sums) {
+    const uint32_t width = gap.width, wide = width / 16 * 16, rest = width - wide;
+    for (uint32_t j = 0; j < gap.size; j += 16) {
+        const uint32_t rowCount = std::min(16u, gap.size - j);
+        Link* rows = gap.links + size_t{j} * width;
+        __m512 acc = _mm512_setzero_ps();
+        for (uint32_t k = 0; k < wide; k += 16)
+            acc = SumGroup<Write, true>(rows, width, rowCount, gap.outputs, k, 16, acc);
+        if (rest > 0)
+            acc = SumGroup<Write, false>(rows, width, rowCount, gap.outputs, wide, rest, acc);
+        _mm512_mask_storeu_ps(sums + j, static_cast<__mmask16>((1u << rowCount) - 1), acc);
+    }
+}
+
+// The lanes of eight fused sums that are sure, by the test above.
+[[gnu::always_inline]] NEURAL_AVX512 inline __mmask8 SureLanes(__m512d s, __m512d bound) {
+    const __m512d size =
+        _mm512_castsi512_pd(_mm512_and_si512(_mm512_castpd_si512(s), _mm512_set1_epi64(INT64_MAX)));
+    __mmask8 sure = _mm512_cmp_pd_mask(size, bound, _CMP_GE_OQ);
+    sure = _mm512_mask_cmp_pd_mask(sure, size, _mm512_set1_pd(0x1p127), _CMP_LT_OQ);
+    return _mm512_mask_test_epi64_mask(
+        sure, _mm512_sub_epi64(_mm512_castpd_si512(s), _mm512_set1_epi64(MidpointOffset)),
+        _mm512_set1_epi64(MidpointBits));
+}
+
+// Sixteen links of a row from source k on: their new records, and the lanes that are sure.
+struct Group16 {
+    lanes16::Records records;
+    __mmask16 sure;
+};
+
+template <bool WriteInputs>
+[[gnu::always_inline]] NEURAL_AVX512 inline Group16 UpdateGroup16(const Link* at, const RowSources& sources,
+                                                                  __m512d step, __m512d bound, uint32_t k) {
+    lanes16::Records records = lanes16::Load(at);
+    const __m512 before = lanes16::Get<1>(records);
+    const __m512d low = _mm512_fmadd_pd(step, _mm512_loadu_pd(sources.wide + k),
+                                        _mm512_cvtps_pd(_mm512_castps512_ps256(before)));
+    const __m512d high = _mm512_fmadd_pd(step, _mm512_loadu_pd(sources.wide + k + 8),
+                                         _mm512_cvtps_pd(_mm512_extractf32x8_ps(before, 1)));
+    const __mmask16 sure = _mm512_kunpackb(SureLanes(high, bound), SureLanes(low, bound));
+    const __m512 after =
+        _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(low)), _mm512_cvtpd_ps(high), 1);
+    if constexpr (WriteInputs) {
+        const __m512 products = _mm512_mul_ps(_mm512_loadu_ps(sources.outputs + k), before);
+        records = lanes16::Compose(lanes16::Load(sources.image + k), after, products);
+    } else {
+        lanes16::Set<1>(records, after);
+    }
+    return {records, sure};
+}
+
+template <bool WriteInputs>
+NEURAL_AVX512 bool UpdateRowsAvx512Body(const DenseGap& gap, const double* steps, const RowScratch& scratch) {
+    const uint32_t width = gap.width, wide = width / 16 * 16, rest = width - wide;
+    const RowSources sources = PrepareSources(gap.outputs, width, scratch);
+    Link* const links = gap.links;
+    bool unsafe = false;
+    for (uint32_t j = 0; j < gap.size; ++j) {
+        Link* row = links + size_t{j} * width;
+        const double step = steps[j];
+        const __m512d steps8 = _mm512_set1_pd(step), bound = _mm512_set1_pd(RowBound(step, sources.largest));
+        // The row's last sixteen links, computed first and written last: they overlap the group before,
+        // whose lanes they write again with the same values (every lane being sure), where a masked store of
+        // the few links left would hold up the next row's loads that its full width covers.
+        const uint32_t last = width - 16;
+        Group16 tail{};
+        if (rest > 0) {
+            tail = UpdateGroup16<WriteInputs>(row + last, sources, steps8, bound, last);
+            if (tail.sure != 0xFFFF)
+                unsafe |= UpdateExactly(row + wide, sources.outputs + wide, step, WriteInputs, rest);
+        }
+        for (uint32_t k = 0; k < wide; k += 16) {
+            const Group16 group = UpdateGroup16<WriteInputs>(row + k, sources, steps8, bound, k);
+            if (group.sure == 0xFFFF) [[likely]]
+                lanes16::Store(row + k, group.records);
+            else
+                unsafe |= UpdateExactly(row + k, sources.outputs + k, step, WriteInputs, 16);
+        }
+        if (rest > 0 && tail.sure == 0xFFFF)
+            lanes16::Store(row + last, tail.records);
+    }
+    return unsafe;
+}
+
+} // namespace
+
+namespace detail {
+
+void SumRowsPortable(const DenseGap& gap, float* sums, bool writeLinks) {
+    if (writeLinks)
+        SumRowsFrom<true>(gap, sums, 0);
+    else
+        SumRowsFrom<false>(gap, sums, 0);
+}
+
+void SumRowsAvx2(const DenseGap& gap, float* sums, bool writeLinks) {
+    if (writeLinks)
+        SumRowsAvx2Body<true>(gap, sums);
+    else
+        SumRowsAvx2Body<false>(gap, sums);
+}
+
+void SumRowsAvx512(const DenseGap& gap, float* sums, bool writeLinks) {
+    if (writeLinks)
+        SumRowsAvx512Body<true>(gap, sums);
+    else
+        SumRowsAvx512Body<false>(gap, sums);
+}
+
+bool UpdateRowsPortable(const DenseGap& gap, const double* steps, bool writeInputs,
+                        const RowScratch& scratch) {
+    bool unsafe = false;
+    for (uint32_t j = 0; j < gap.size; ++j) {
+        const UpdateRun row{
+            gap.links + size_t{j} * gap.width, 1, &steps[j], 0, gap.outputs, 1, gap.width, writeInputs};
+        unsafe = UpdateLinksPortable(row, scratch.before) || unsafe;
+    }
+    return unsafe;
+}
+
+// Rows narrower than a vector go the plain way.
+bool UpdateRowsAvx2(const DenseGap& gap, const double* steps, bool writeInputs, const RowScratch& scratch) {
+    if (gap.width < 8)
+        return UpdateRowsPortable(gap, steps, writeInputs, scratch);
+    return writeInputs ? UpdateRowsAvx2Body<true>(gap, steps, scratch)
+                       : UpdateRowsAvx2Body<false>(gap, steps, scratch);
+}
+
+bool UpdateRowsAvx512(const DenseGap& gap, const double* steps, bool writeInputs, const RowScratch& scratch) {
+    if (gap.width < 16)
+        return UpdateRowsAvx2(gap, steps, writeInputs, scratch);
+    return writeInputs ? UpdateRowsAvx512Body<true>(gap, steps, scratch)
+                       : UpdateRowsAvx512Body<false>(gap, steps, scratch);
+}
+
+} // namespace detail
+
+void SumRows(const DenseGap& gap, float* sums, bool writeLinks) {
+    if (detail::UsesAvx512())
+        detail::SumRowsAvx512(gap, sums, writeLinks);
+    else if (detail::UsesAvx2())
+        detail::SumRowsAvx2(gap, sums, writeLinks);
+    else
+        detail::SumRowsPortable(gap, sums, writeLinks);
+}
+
+bool UpdateRows(const DenseGap& gap, const double* steps, bool writeInputs, const RowScratch& scratch) {
+    if (detail::UsesAvx512())
+        return detail::UpdateRowsAvx512(gap, steps, writeInputs, scratch);
+    if (detail::UsesAvx2())
+        return detail::UpdateRowsAvx2(gap, steps, writeInputs, scratch);
+    return detail::UpdateRowsPortable(gap, steps, writeInputs, scratch);
+}
+
+} // namespace neural
