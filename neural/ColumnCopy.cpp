@@ -219,21 +219,27 @@ __attribute__((target("avx2"))) bool UpdateColumnAvx2(const ColumnCopy& column, 
 } // namespace detail
 
 void SumColumn(float input, const float* weights, float* sums, uint32_t n) {
-    if (detail::UsesAvx2())
+    if (detail::UsesAvx512())
+        detail::SumColumnAvx512(input, weights, sums, n);
+    else if (detail::UsesAvx2())
         detail::SumColumnAvx2(input, weights, sums, n);
     else
         detail::SumColumnPortable(input, weights, sums, n);
 }
 
 void ClearColumn(const ColumnCopy& column) {
-    if (detail::UsesAvx2())
+    if (detail::UsesAvx512())
+        detail::ClearColumnAvx512(column);
+    else if (detail::UsesAvx2())
         detail::ClearColumnAvx2(column);
     else
         detail::ClearColumnPortable(column);
 }
 
 void WriteColumnInputs(const ColumnCopy& column, float input) {
-    if (detail::UsesAvx2())
+    if (detail::UsesAvx512())
+        detail::WriteColumnInputsAvx512(column, input);
+    else if (detail::UsesAvx2())
         detail::WriteColumnInputsAvx2(column, input);
     else
         detail::WriteColumnInputsPortable(column, input);
@@ -241,6 +247,8 @@ void WriteColumnInputs(const ColumnCopy& column, float input) {
 
 bool UpdateColumn(const ColumnCopy& column, const double* steps, float output, bool writeInputs,
                   float* scratch) {
+    if (detail::UsesAvx512())
+        return detail::UpdateColumnAvx512(column, steps, output, writeInputs, scratch);
     return detail::UsesAvx2() ? detail::UpdateColumnAvx2(column, steps, output, writeInputs, scratch)
                               : detail::UpdateColumnPortable(column, steps, output, writeInputs, scratch);
 }

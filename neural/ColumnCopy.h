@@ -6,7 +6,8 @@
 
 // Passes over one column of a gap (one source, every destination) whose weights are also held in a
 // contiguous source-major copy: sums and weight changes are computed on the copy, vectorised, and only the
-// stores reach the links, which lie one row apart. Built for plain x86-64 and for AVX2, chosen at run time.
+// stores reach the links, which lie one row apart. Built for plain x86-64, AVX2 and AVX-512, chosen at run
+// time.
 namespace neural {
 
 // One column: its first link, the distance between its links, the copy of their weights, its length.
@@ -15,8 +16,15 @@ struct ColumnCopy {
     size_t stride;
     float* weights;
     uint32_t size;
-    // The first link of the column a pass goes to next, whose first lines it may ask for near its end.
-    const Link* next = nullptr;
+    // The first link of the column a pass goes to next, whose first lines it may ask for near its end (or
+    // none).
+    const Link* next;
+    // The Input that the record after each of the column's links in memory holds in this pass (the next
+    // source's output, or the first source's after the last column), which the AVX-512 builds write with
+    // the link as one 16-byte store; and whether the column's last link is the last record of its array,
+    // with nothing after it to write.
+    float followingInput;
+    bool lastIsArrayEnd;
 };
 
 // sums[j] = input × weights[j] + sums[j] for j < n, each operation rounded to float.
@@ -32,6 +40,11 @@ bool UpdateColumn(const ColumnCopy& column, const double* steps, float output, b
                   float* scratch);
 
 namespace detail {
+void SumColumnAvx512(float input, const float* weights, float* sums, uint32_t n);
+void ClearColumnAvx512(const ColumnCopy& column);
+void WriteColumnInputsAvx512(const ColumnCopy& column, float input);
+bool UpdateColumnAvx512(const ColumnCopy& column, const double* steps, float output, bool writeInputs,
+                        float* scratch);
 void SumColumnPortable(float input, const float* weights, float* sums, uint32_t n);
 void SumColumnAvx2(float input, const float* weights, float* sums, uint32_t n);
 void ClearColumnPortable(const ColumnCopy& column);

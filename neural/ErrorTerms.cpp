@@ -66,6 +66,10 @@ __attribute__((target("avx2"))) bool StartErrorTermsAvx2(float delta, const Link
     return StartBody(delta, links, acc, n);
 }
 
+NEURAL_TARGET_AVX512 bool StartErrorTermsAvx512(float delta, const Link* links, float* acc, uint32_t n) {
+    return StartBody(delta, links, acc, n);
+}
+
 void AccumulateErrorTermsPortable(float delta, const Link* links, float* acc, uint32_t n) {
     AccumulateBody(delta, links, acc, n);
 }
@@ -75,11 +79,16 @@ __attribute__((target("avx2"))) void AccumulateErrorTermsAvx2(float delta, const
     AccumulateBody(delta, links, acc, n);
 }
 
+NEURAL_TARGET_AVX512 void AccumulateErrorTermsAvx512(float delta, const Link* links, float* acc, uint32_t n) {
+    AccumulateBody(delta, links, acc, n);
+}
+
 } // namespace detail
 
 void StartErrorTerms(float delta, const Link* links, float* acc, uint32_t n) {
-    const bool nonFinite = detail::UsesAvx2() ? detail::StartErrorTermsAvx2(delta, links, acc, n)
-                                              : detail::StartErrorTermsPortable(delta, links, acc, n);
+    const bool nonFinite = detail::UsesAvx512() ? detail::StartErrorTermsAvx512(delta, links, acc, n)
+                           : detail::UsesAvx2() ? detail::StartErrorTermsAvx2(delta, links, acc, n)
+                                                : detail::StartErrorTermsPortable(delta, links, acc, n);
     if (nonFinite || !std::isfinite(delta)) {
         // Infinities and NaN take the general path, which carries them as the extended form does.
         for (uint32_t j = 0; j < n; ++j)
@@ -89,7 +98,9 @@ void StartErrorTerms(float delta, const Link* links, float* acc, uint32_t n) {
 }
 
 void AccumulateErrorTerms(float delta, const Link* links, float* acc, uint32_t n) {
-    if (detail::UsesAvx2())
+    if (detail::UsesAvx512())
+        detail::AccumulateErrorTermsAvx512(delta, links, acc, n);
+    else if (detail::UsesAvx2())
         detail::AccumulateErrorTermsAvx2(delta, links, acc, n);
     else
         detail::AccumulateErrorTermsPortable(delta, links, acc, n);

@@ -2,6 +2,7 @@
 
 #include "neural/ExactRounding.h"
 #include "neural/RecordLanes.h"
+#include "neural/RecordLanes512.h"
 #include "neural/SigmoidBatch.h"
 #include "neural/UpdateTestAvx2.h"
 
@@ -121,11 +122,82 @@ __attribute__((target("avx2"))) uint32_t OneOutputPassAvx2(const OneOutputGap& g
     return doubts;
 }
 
+// The test of UpdateMayRoundApart on eight lanes, set where the double forms are sure: the sum in [2^-126,
+// 2^127), the change at most 64 times the sum, and the sum's bits that a float drops more than 1024 above
+// 512 units below a midpoint.
+[[gnu::always_inline]] NEURAL_AVX512 inline __mmask8 SureUpdates(__m512d change, __m512d sum) {
+    const __m512i magnitude = _mm512_set1_epi64(INT64_MAX);
+    const __m512d size = _mm512_castsi512_pd(_mm512_and_si512(_mm512_castpd_si512(sum), magnitude));
+    const __m512d changeSize = _mm512_castsi512_pd(_mm512_and_si512(_mm512_castpd_si512(change), magnitude));
+    __mmask8 k = _mm512_cmp_pd_mask(size, _mm512_set1_pd(0x1p-126), _CMP_GE_OQ);
+    k = _mm512_mask_cmp_pd_mask(k, size, _mm512_set1_pd(0x1p127), _CMP_LT_OQ);
+    k = _mm512_mask_cmp_pd_mask(k, changeSize, _mm512_mul_pd(size, _mm512_set1_pd(64.0)), _CMP_LE_OQ);
+    const __m512i low = _mm512_and_si512(
+        _mm512_sub_epi64(_mm512_castpd_si512(sum), _mm512_set1_epi64((int64_t{1} << 28) - 512)),
+        _mm512_set1_epi64((int64_t{1} << 29) - 1));
+    return _mm512_mask_cmpgt_epi64_mask(k, low, _mm512_set1_epi64(1024));
+}
+
+// The same sixteen links and neurons at a time.
+NEURAL_AVX512 uint32_t OneOutputPassAvx512(const OneOutputGap& gap, float* scratch) {
+    const __m512 delta = _mm512_set1_ps(gap.delta);
+    const __m512 deltaSign = _mm512_castsi512_ps(_mm512_set1_epi32(gap.delta != 0.0f ? INT32_MIN : 0));
+    const __m512 zero = _mm512_setzero_ps();
+    const __m512i exponent = _mm512_set1_epi32(0x7F800000);
+    const __m512d rate = _mm512_set1_pd(static_cast<double>(gap.rate));
+    const __m512d step = _mm512_set1_pd(gap.step);
+    __mmask16 nonFinite = 0, fine = 0xFFFF;
+    // Local copies: the stores below could otherwise alias the description of the gap.
+    Link* const gapLinks = gap.links;
+    Neuron* const gapHidden = gap.hidden;
+    const float* const derivatives = gap.derivatives;
+    double* const hiddenSteps = gap.hiddenSteps;
+    const uint32_t n = gap.n;
+    uint32_t j = 0;
+    for (; j + 16 <= n; j += 16) {
+        lanes16::Records links = lanes16::Load(gapLinks + j);
+        lanes16::Records hidden = lanes16::Load(gapHidden + j);
+        const __m512 w = lanes16::Get<1>(links);
+        const __m512 output = lanes16::Get<1>(hidden);
+        _mm512_storeu_ps(scratch + j, w);
+        const __m512 product = _mm512_mul_ps(delta, w);
+        // product + 0 turns an underflowed -0 into +0; the sign goes back where the weight is not ±0.
+        const __mmask16 weightNonZero = _mm512_cmp_ps_mask(w, zero, _CMP_NEQ_UQ);
+        const __m512 acc = _mm512_or_ps(_mm512_add_ps(product, zero),
+                                        _mm512_maskz_and_ps(weightNonZero, product, deltaSign));
+        const __m512 hiddenDelta = _mm512_mul_ps(_mm512_loadu_ps(derivatives + j), acc);
+        nonFinite |=
+            _mm512_cmpeq_epi32_mask(_mm512_and_si512(_mm512_castps_si512(hiddenDelta), exponent), exponent);
+        lanes16::Set<2>(hidden, hiddenDelta);
+        lanes16::Store(gapHidden + j, hidden);
+        _mm512_storeu_pd(hiddenSteps + j,
+                         _mm512_mul_pd(rate, _mm512_cvtps_pd(_mm512_castps512_ps256(hiddenDelta))));
+        _mm512_storeu_pd(hiddenSteps + j + 8,
+                         _mm512_mul_pd(rate, _mm512_cvtps_pd(_mm512_extractf32x8_ps(hiddenDelta, 1))));
+        const __m512d changeLow = _mm512_mul_pd(step, _mm512_cvtps_pd(_mm512_castps512_ps256(output)));
+        const __m512d changeHigh = _mm512_mul_pd(step, _mm512_cvtps_pd(_mm512_extractf32x8_ps(output, 1)));
+        const __m512d sumLow = _mm512_add_pd(changeLow, _mm512_cvtps_pd(_mm512_castps512_ps256(w)));
+        const __m512d sumHigh = _mm512_add_pd(changeHigh, _mm512_cvtps_pd(_mm512_extractf32x8_ps(w, 1)));
+        fine &= _mm512_kunpackb(SureUpdates(changeHigh, sumHigh), SureUpdates(changeLow, sumLow));
+        const __m512 updated =
+            _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(sumLow)), _mm512_cvtpd_ps(sumHigh), 1);
+        lanes16::Set<1>(links, updated);
+        lanes16::Store(gapLinks + j, links);
+    }
+    uint32_t doubts = PassBody(gap, scratch, j);
+    if (nonFinite != 0)
+        doubts |= 1u;
+    if (fine != 0xFFFF)
+        doubts |= 2u;
+    return doubts;
+}
+
 } // namespace detail
 
 bool LearnOneOutputGap(const OneOutputGap& gap, float* scratch) {
-    const uint32_t doubts = detail::UsesAvx2() ? detail::OneOutputPassAvx2(gap, scratch)
-                                               : detail::OneOutputPassPortable(gap, scratch);
+    const uint32_t doubts = detail::UsesAvx512() ? detail::OneOutputPassAvx512(gap, scratch)
+                            : detail::UsesAvx2() ? detail::OneOutputPassAvx2(gap, scratch)
+                                                 : detail::OneOutputPassPortable(gap, scratch);
     bool finite = (doubts & 4u) == 0;
     if ((doubts & 1u) != 0 || !std::isfinite(gap.delta)) {
         // Infinities and NaN carried as the extended form carries them.

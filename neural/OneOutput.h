@@ -34,6 +34,7 @@ namespace detail {
 // precision, bit 2 when an error term is not finite. scratch receives the weights before the change.
 uint32_t OneOutputPassPortable(const OneOutputGap& gap, float* scratch);
 uint32_t OneOutputPassAvx2(const OneOutputGap& gap, float* scratch);
+uint32_t OneOutputPassAvx512(const OneOutputGap& gap, float* scratch);
 } // namespace detail
 
 } // namespace neural

@@ -13,7 +13,9 @@
 // sixteen records is a vector of sixteen floats, taken out with two permutations across the vectors and put
 // back with one masked permutation per vector. Element i's field f is float 3i + f of the 48. For the
 // AVX-512 builds only.
-#define NEURAL_AVX512 __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl")))
+#include "neural/SigmoidBatch.h"
+
+#define NEURAL_AVX512 NEURAL_TARGET_AVX512
 
 namespace neural::lanes16 {
 

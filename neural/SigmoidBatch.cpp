@@ -96,11 +96,20 @@ __attribute__((target("avx2"))) bool ActivateManyAvx2(float gain, const float* s
     return ActivateManyBody(gain, sums, outputs, exps, n);
 }
 
+NEURAL_TARGET_AVX512 bool ActivateManyAvx512(float gain, const float* sums, float* outputs, double* exps,
+                                             uint32_t n) {
+    return ActivateManyBody(gain, sums, outputs, exps, n);
+}
+
 bool DeriveManyPortable(const double* exps, float* derivatives, uint32_t n) {
     return DeriveManyBody(exps, derivatives, n);
 }
 
 __attribute__((target("avx2"))) bool DeriveManyAvx2(const double* exps, float* derivatives, uint32_t n) {
+    return DeriveManyBody(exps, derivatives, n);
+}
+
+NEURAL_TARGET_AVX512 bool DeriveManyAvx512(const double* exps, float* derivatives, uint32_t n) {
     return DeriveManyBody(exps, derivatives, n);
 }
 
@@ -147,6 +156,8 @@ double PolynomialExp(double y) {
 }
 
 bool ActivateMany(float gain, const float* sums, float* outputs, double* exps, uint32_t n) {
+    if (detail::UsesAvx512())
+        return detail::ActivateManyAvx512(gain, sums, outputs, exps, n);
     return detail::UsesAvx2() ? detail::ActivateManyAvx2(gain, sums, outputs, exps, n)
                               : detail::ActivateManyPortable(gain, sums, outputs, exps, n);
 }
@@ -157,6 +168,8 @@ bool ActivationNeedsExact(float gain, float sum) {
 }
 
 bool DeriveManyGainOne(const double* exps, float* derivatives, uint32_t n) {
+    if (detail::UsesAvx512())
+        return detail::DeriveManyAvx512(exps, derivatives, n);
     return detail::UsesAvx2() ? detail::DeriveManyAvx2(exps, derivatives, n)
                               : detail::DeriveManyPortable(exps, derivatives, n);
 }

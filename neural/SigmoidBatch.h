@@ -4,7 +4,7 @@
 // The activation and its derivative for a whole layer at once, in a form the compiler vectorises: the
 // exponential is a polynomial close to the double-precision exp (within 4 units of its last place, checked
 // over every float), and an element is handed back to the exact scalar path when that closeness is not
-// enough to be sure of the float result. Built twice, for plain x86-64 and for AVX2, and chosen at run time.
+// enough to be sure of the float result. Built for plain x86-64, AVX2 and AVX-512, chosen at run time.
 namespace neural {
 
 // exp(y) for y in [-87, 88] by reduction to 2^k × exp(r), |r| <= ln 2 / 2, and a degree-12 Taylor polynomial;
@@ -23,12 +23,17 @@ bool DeriveManyGainOne(const double* exps, float* derivatives, uint32_t n);
 // Whether DeriveManyGainOne leaves the element of this exponential to the exact path.
 bool DerivativeNeedsExact(double exp);
 
-// The two builds, for tests that check both whatever the processor.
+// The target of the AVX-512 builds of the network's passes.
+#define NEURAL_TARGET_AVX512 __attribute__((target("avx512f,avx512dq,avx512bw,avx512vl")))
+
+// The builds, for tests that check each whatever the processor chooses.
 namespace detail {
 bool ActivateManyPortable(float gain, const float* sums, float* outputs, double* exps, uint32_t n);
 bool ActivateManyAvx2(float gain, const float* sums, float* outputs, double* exps, uint32_t n);
+bool ActivateManyAvx512(float gain, const float* sums, float* outputs, double* exps, uint32_t n);
 bool DeriveManyPortable(const double* exps, float* derivatives, uint32_t n);
 bool DeriveManyAvx2(const double* exps, float* derivatives, uint32_t n);
+bool DeriveManyAvx512(const double* exps, float* derivatives, uint32_t n);
 // The builds of the network's vectorised passes, each a superset of the one before.
 enum class Build { Portable, Avx2, Avx512 };
 // Whether this processor can run the AVX2 builds (with FMA), and the AVX-512 ones (F, DQ, BW and VL).

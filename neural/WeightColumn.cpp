@@ -96,9 +96,15 @@ __attribute__((target("avx2"))) bool UpdateLinksAvx2(const UpdateRun& run, float
     return UpdateLinksBody(run, scratch);
 }
 
+NEURAL_TARGET_AVX512 bool UpdateLinksAvx512(const UpdateRun& run, float* scratch) {
+    return UpdateLinksBody(run, scratch);
+}
+
 } // namespace detail
 
 bool UpdateLinks(const UpdateRun& run, float* scratch) {
+    if (detail::UsesAvx512())
+        return detail::UpdateLinksAvx512(run, scratch);
     return detail::UsesAvx2() ? detail::UpdateLinksAvx2(run, scratch)
                               : detail::UpdateLinksPortable(run, scratch);
 }

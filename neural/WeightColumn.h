@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // The weight update of a run of links (a column: one source, every destination; or a row) at once, in a form
-// the compiler vectorises; built for plain x86-64 and for AVX2 and chosen at run time.
+// the compiler vectorises; built for plain x86-64, AVX2 and AVX-512 and chosen at run time.
 namespace neural {
 
 // Where a run of weight updates takes its links, steps (LearningRate × Delta, exact in double) and source
@@ -29,6 +29,7 @@ bool UpdateLinks(const UpdateRun& run, float* scratch);
 namespace detail {
 bool UpdateLinksPortable(const UpdateRun& run, float* scratch);
 bool UpdateLinksAvx2(const UpdateRun& run, float* scratch);
+bool UpdateLinksAvx512(const UpdateRun& run, float* scratch);
 } // namespace detail
 
 } // namespace neural

@@ -59,6 +59,9 @@ std::vector<Build> Builds() {
                           DeriveAlongSum<neural::detail::SumToOneOutputAvx2>, neural::detail::UpdateLinksAvx2,
                           neural::detail::AccumulateErrorTermsAvx2});
     }
+    if (neural::detail::HasAvx512())
+        builds.push_back({"avx512", neural::detail::ActivateManyAvx512, neural::detail::DeriveManyAvx512,
+                          neural::detail::UpdateLinksAvx512, neural::detail::AccumulateErrorTermsAvx512});
     return builds;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -30,7 +31,61 @@ std::vector<CopyBuild> CopyBuilds() {
         builds.push_back({"avx2", neural::detail::UpdateColumnAvx2, neural::detail::SumColumnAvx2,
                           neural::detail::ClearColumnAvx2, neural::detail::WriteColumnInputsAvx2,
                           neural::detail::StartErrorTermsAvx2});
+    if (neural::detail::HasAvx512())
+        builds.push_back({"avx512", neural::detail::UpdateColumnAvx512, neural::detail::SumColumnAvx512,
+                          neural::detail::ClearColumnAvx512, neural::detail::WriteColumnInputsAvx512,
+                          neural::detail::StartErrorTermsAvx2});
     return builds;
+}
+
+// A column of size links stride records apart, as in a gap: the record after each link holds the next
+// source's output as Input (the column's own value when the stride is 1), and the array ends either just
+// after the column's last link or a few records further.
+struct ColumnArray {
+    std::vector<Link> links;
+    neural::ColumnCopy column;
+};
+
+ColumnArray MakeColumn(std::mt19937& rng, uint32_t size, std::vector<float>& weights, float own) {
+    const size_t stride = std::uniform_int_distribution<size_t>(1, 9)(rng);
+    const bool endsArray = std::uniform_int_distribution<int>(0, 1)(rng) == 0;
+    const float following = stride == 1 ? own : std::uniform_real_distribution<float>(-1.0f, 1.0f)(rng);
+    ColumnArray array;
+    array.links.resize((size - 1) * stride + (endsArray ? 1 : stride));
+    for (size_t e = 0; e < array.links.size(); ++e)
+        array.links[e] = {e % stride == 1 % stride ? following : -7.0f, -8.0f, -9.0f};
+    for (uint32_t j = 0; j < size; ++j)
+        array.links[j * stride].Weight = weights[j];
+    array.column = {array.links.data(), stride, weights.data(), size, nullptr, following, endsArray};
+    return array;
+}
+
+// Every record of the array: the column's links as expected, all others as they were.
+void ExpectColumn(const ColumnArray& array, const std::vector<Link>& before,
+                  const std::vector<Link>& expected) {
+    const size_t stride = array.column.stride;
+    for (size_t e = 0; e < array.links.size(); ++e) {
+        const Link& want = e % stride == 0 ? expected[e / stride] : before[e];
+        ASSERT_EQ(Bits(array.links[e].Input), Bits(want.Input)) << "record " << e;
+        ASSERT_EQ(Bits(array.links[e].Weight), Bits(want.Weight)) << "record " << e;
+        ASSERT_EQ(Bits(array.links[e].Product), Bits(want.Product)) << "record " << e;
+    }
+}
+
+// An output whose products with the program's rate times the floats d × 2^E are 2^E (1 + t), t in
+// (2^-38, 2^-31): added to a weight whose last unit is 2^(E + 1) and last bit 0, such a change lands above a
+// midpoint between two floats by less than a double resolves and more than extended precision does.
+std::pair<float, float> MidpointOutput(std::mt19937& rng) {
+    for (;;) {
+        const float output = std::uniform_real_distribution<float>(0.5f, 1.0f)(rng);
+        const double rateTimesOutput = static_cast<double>(ProgramRate) * static_cast<double>(output);
+        const float delta = static_cast<float>(1.0 / (rateTimesOutput));
+        const double step = static_cast<double>(ProgramRate) * static_cast<double>(delta);
+        const double x = step * static_cast<double>(output);
+        const double t = (x - 1.0) + std::fma(step, static_cast<double>(output), -x);
+        if (t > 0x1p-38 && t < 0x1p-31)
+            return {output, delta};
+    }
 }
 
 TEST(CopyForms, ColumnUpdateMatchesTheExtendedFormInLinksAndCopy) {
@@ -38,14 +93,16 @@ TEST(CopyForms, ColumnUpdateMatchesTheExtendedFormInLinksAndCopy) {
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     for (const CopyBuild& build : CopyBuilds()) {
         SCOPED_TRACE(build.name);
-        int exactColumns = 0;
+        int exactColumns = 0, doubleWrong = 0;
         for (int trial = 0; trial < 3000; ++trial) {
             const uint32_t size = std::uniform_int_distribution<uint32_t>(1, 70)(rng);
-            const size_t stride = std::uniform_int_distribution<size_t>(1, 9)(rng);
-            std::vector<Link> links(size * stride);
-            std::vector<float> weights(size), expected(size), scratch(size), products(size);
+            std::vector<float> weights(size), scratch(size);
             std::vector<double> steps(size);
-            const float output = trial % 5 == 0 ? std::ldexp(unit(rng), -30) : unit(rng);
+            float output = trial % 5 == 0 ? std::ldexp(unit(rng), -30) : unit(rng);
+            const bool midpoints = trial % 4 == 1;
+            float midpointDelta = 0.0f;
+            if (midpoints)
+                std::tie(output, midpointDelta) = MidpointOutput(rng);
             bool doubtful = false;
             for (uint32_t j = 0; j < size; ++j) {
                 const float delta = std::ldexp(unit(rng), std::uniform_int_distribution<int>(-40, 2)(rng));
@@ -60,10 +117,15 @@ TEST(CopyForms, ColumnUpdateMatchesTheExtendedFormInLinksAndCopy) {
                     w = static_cast<float>(static_cast<long double>(near) - change +
                                            std::ldexp(1.0L, std::ilogb(near) - 24));
                 }
+                if (midpoints && j % 3 != 2) {
+                    const int scale = std::uniform_int_distribution<int>(-3, 3)(rng);
+                    steps[j] = static_cast<double>(ProgramRate) *
+                               static_cast<double>(std::ldexp(midpointDelta, scale));
+                    const int evenMantissa =
+                        (1 << 23) + 2 * std::uniform_int_distribution<int>(0, (1 << 22) - 1)(rng);
+                    w = std::ldexp(static_cast<float>(evenMantissa), scale + 1);
+                }
                 weights[j] = w;
-                links[j * stride].Weight = w;
-                expected[j] = static_cast<float>(static_cast<long double>(steps[j]) * output + w);
-                products[j] = output * w;
                 const double p = steps[j] * static_cast<double>(output);
                 doubtful = doubtful ||
                            neural::ExponentField(p) > neural::ExponentField(p + static_cast<double>(w)) + 6 ||
@@ -71,20 +133,34 @@ TEST(CopyForms, ColumnUpdateMatchesTheExtendedFormInLinksAndCopy) {
             }
             exactColumns += doubtful;
             const bool writeInputs = trial % 2 == 0;
-            const bool unsafe = build.update({links.data(), stride, weights.data(), size}, steps.data(),
-                                             output, writeInputs, scratch.data());
+            ColumnArray array = MakeColumn(rng, size, weights, output);
+            // Without writeInputs the pass has written Input and Product already.
+            if (!writeInputs)
+                for (uint32_t j = 0; j < size; ++j)
+                    array.links[j * array.column.stride] = {output, weights[j], output * weights[j]};
+            const std::vector<Link> before = array.links;
+            std::vector<Link> expected(size);
+            for (uint32_t j = 0; j < size; ++j) {
+                const float w = weights[j];
+                expected[j] = {output, static_cast<float>(static_cast<long double>(steps[j]) * output + w),
+                               output * w};
+                doubleWrong +=
+                    Bits(static_cast<float>(std::fma(steps[j], static_cast<double>(output),
+                                                     static_cast<double>(w)))) != Bits(expected[j].Weight);
+            }
+            const bool unsafe = build.update(array.column, steps.data(), output, writeInputs, scratch.data());
+            ExpectColumn(array, before, expected);
             bool anyUnsafe = false;
             for (uint32_t j = 0; j < size; ++j) {
-                ASSERT_EQ(Bits(links[j * stride].Weight), Bits(expected[j])) << trial << ' ' << j;
-                ASSERT_EQ(Bits(weights[j]), Bits(expected[j])) << trial << ' ' << j;
-                ASSERT_EQ(Bits(links[j * stride].Input), writeInputs ? Bits(output) : 0u);
-                ASSERT_EQ(Bits(links[j * stride].Product), writeInputs ? Bits(products[j]) : 0u);
-                const uint32_t bits = Bits(expected[j]);
+                ASSERT_EQ(Bits(weights[j]), Bits(expected[j].Weight)) << trial << ' ' << j;
+                const uint32_t bits = Bits(expected[j].Weight);
                 anyUnsafe = anyUnsafe || (bits & 0x7F800000u) == 0x7F800000u || bits == 0x80000000u;
             }
             EXPECT_EQ(unsafe, anyUnsafe);
         }
         EXPECT_GT(exactColumns, 100);
+        // Some new weights are ones that a fused double alone would get wrong.
+        EXPECT_GT(doubleWrong, 100);
     }
 }
 
@@ -95,14 +171,10 @@ TEST(CopyForms, ColumnSumsAndLinkWritesUseTheCopy) {
         SCOPED_TRACE(build.name);
         for (int trial = 0; trial < 500; ++trial) {
             const uint32_t size = std::uniform_int_distribution<uint32_t>(1, 70)(rng);
-            const size_t stride = std::uniform_int_distribution<size_t>(1, 9)(rng);
-            std::vector<Link> links(size * stride);
             std::vector<float> weights(size), sums(size), expected(size);
             const float input = unit(rng);
             for (uint32_t j = 0; j < size; ++j) {
-                // Links hold other weights: every value must come from the copy.
                 weights[j] = j % 5 == 0 ? -unit(rng) * 1e-3f : unit(rng);
-                links[j * stride].Weight = 1000.0f;
                 sums[j] = unit(rng);
                 const float product = input * weights[j];
                 expected[j] = product + sums[j];
@@ -110,18 +182,19 @@ TEST(CopyForms, ColumnSumsAndLinkWritesUseTheCopy) {
             build.sum(input, weights.data(), sums.data(), size);
             for (uint32_t j = 0; j < size; ++j)
                 ASSERT_EQ(Bits(sums[j]), Bits(expected[j])) << trial << ' ' << j;
-            build.write({links.data(), stride, weights.data(), size}, input);
-            for (uint32_t j = 0; j < size; ++j) {
-                ASSERT_EQ(Bits(links[j * stride].Input), Bits(input));
-                ASSERT_EQ(Bits(links[j * stride].Product), Bits(input * weights[j]));
-            }
-            build.clear({links.data(), stride, weights.data(), size});
-            for (uint32_t j = 0; j < size; ++j) {
-                ASSERT_EQ(Bits(links[j * stride].Input), 0u);
-                // 0 × w keeps the weight's sign.
-                ASSERT_EQ(Bits(links[j * stride].Product), Bits(0.0f * weights[j]));
-                ASSERT_EQ(Bits(links[j * stride].Weight), Bits(1000.0f));
-            }
+            ColumnArray array = MakeColumn(rng, size, weights, input);
+            std::vector<Link> before = array.links, written(size);
+            for (uint32_t j = 0; j < size; ++j)
+                written[j] = {input, weights[j], input * weights[j]};
+            build.write(array.column, input);
+            ExpectColumn(array, before, written);
+            // Clearing needs the following records to hold 0 where the stride is 1: the column's own Input.
+            ColumnArray cleared = MakeColumn(rng, size, weights, 0.0f);
+            before = cleared.links;
+            for (uint32_t j = 0; j < size; ++j)
+                written[j] = {0.0f, weights[j], 0.0f * weights[j]}; // 0 × w keeps the weight's sign
+            build.clear(cleared.column);
+            ExpectColumn(cleared, before, written);
         }
     }
 }

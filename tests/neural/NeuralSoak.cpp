@@ -1,7 +1,7 @@
 // A long check of the engine against the literal reference, run by hand rather than by CTest:
 //   neural_soak [learning steps, default 10000000] [threads, default all cores]
-// First every float of magnitude up to 89 through the layer-wide activation and derivative (both builds where
-// the processor has AVX2) against the extended forms, then random networks, inputs and targets, every field
+// First every float of magnitude up to 89 through the layer-wide activation and derivative (every build the
+// processor can run) against the extended forms, then random networks, inputs and targets, every field
 // compared bit for bit after every step.
 #include "ReferenceNet.h"
 #include "neural/FloatError.h"
@@ -219,6 +219,11 @@ int main(int argc, char** argv) {
                        threads);
         std::printf("every float up to 89 in magnitude, AVX2 build, derivatives along an output's sum: %llu "
                     "mismatches so far\n",
+                    static_cast<unsigned long long>(failures.load()));
+    }
+    if (neural::detail::HasAvx512()) {
+        CheckAllFloats(neural::detail::ActivateManyAvx512, neural::detail::DeriveManyAvx512, threads);
+        std::printf("every float up to 89 in magnitude, AVX-512 build: %llu mismatches so far\n",
                     static_cast<unsigned long long>(failures.load()));
     }
     // The steps shared out between the builds the processor can run, the plain one first.

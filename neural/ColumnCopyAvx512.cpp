@@ -1,0 +1,196 @@
+// The AVX-512 builds of the column passes: sixteen rows at a time, each link written as one 16-byte store
+// of its three fields and the Input of the record after it, which holds the next source's output in this
+// pass anyway (see ColumnCopy).
+#include "neural/RecordLanes512.h"
+
+#include "neural/ColumnCopy.h"
+#include "neural/ExactRounding.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace neural {
+
+namespace {
+
+static_assert(sizeof(Link) == 3 * sizeof(float));
+
+// Rows ahead (behind, going up) whose lines a pass asks for, for writing, while it computes these.
+constexpr uint32_t Ahead = 48;
+
+// A prefetch has no effect on any value and never faults, beyond the array too; its address is computed as
+// a number, not as a pointer into the array.
+[[gnu::always_inline]] inline void PrefetchRows(uintptr_t address, size_t stride, uint32_t count, bool up) {
+    const uintptr_t rowBytes = stride * sizeof(Link);
+    for (uint32_t q = 0; q < count; ++q, address = up ? address - rowBytes : address + rowBytes)
+        __builtin_prefetch(reinterpret_cast<const void*>(address), 1);
+}
+
+// The address of row j of a column.
+inline uintptr_t RowAddress(const ColumnCopy& column, uint32_t j) {
+    return reinterpret_cast<uintptr_t>(column.links) + uintptr_t{j} * column.stride * sizeof(Link);
+}
+
+// Four records {input, weight, product, following} of rows 4Q to 4Q + 3 of a group of sixteen, one per
+// 128-bit lane; ends holds input and following in lanes 0 and 3 of each.
+template <int Q> NEURAL_AVX512 inline __m512i RecordIndices() {
+    return _mm512_setr_epi32(0, 4 * Q, 16 + 4 * Q, 0, 0, 4 * Q + 1, 16 + 4 * Q + 1, 0, 0, 4 * Q + 2,
+                             16 + 4 * Q + 2, 0, 0, 4 * Q + 3, 16 + 4 * Q + 3, 0);
+}
+
+template <int Q>
+[[gnu::always_inline]] NEURAL_AVX512 inline __m512 FourRecords(__m512 weights, __m512 products, __m512 ends) {
+    return _mm512_mask_blend_ps(0x9999, _mm512_permutex2var_ps(weights, RecordIndices<Q>(), products), ends);
+}
+
+[[gnu::always_inline]] NEURAL_AVX512 inline void StoreFour(Link* at, size_t stride, __m512 records) {
+    _mm_storeu_ps(reinterpret_cast<float*>(at), _mm512_castps512_ps128(records));
+    _mm_storeu_ps(reinterpret_cast<float*>(at + stride), _mm512_extractf32x4_ps(records, 1));
+    _mm_storeu_ps(reinterpret_cast<float*>(at + 2 * stride), _mm512_extractf32x4_ps(records, 2));
+    _mm_storeu_ps(reinterpret_cast<float*>(at + 3 * stride), _mm512_extractf32x4_ps(records, 3));
+}
+
+// Rows first to first + 15 of the column get Input = input, Weight = weights[j], Product = products[j].
+[[gnu::always_inline]] NEURAL_AVX512 inline void StoreSixteen(const ColumnCopy& column, uint32_t first,
+                                                              __m512 weights, __m512 products, __m512 ends) {
+    Link* at = column.links + first * column.stride;
+    const size_t stride = column.stride;
+    StoreFour(at, stride, FourRecords<0>(weights, products, ends));
+    StoreFour(at + 4 * stride, stride, FourRecords<1>(weights, products, ends));
+    StoreFour(at + 8 * stride, stride, FourRecords<2>(weights, products, ends));
+    StoreFour(at + 12 * stride, stride, FourRecords<3>(weights, products, ends));
+}
+
+NEURAL_AVX512 inline __m512 Ends(float input, float following) {
+    return _mm512_setr_ps(input, 0, 0, following, input, 0, 0, following, input, 0, 0, following, input, 0, 0,
+                          following);
+}
+
+// The rows that the sixteen-row groups may cover: all but the last when its following record is beyond
+// the array.
+inline uint32_t GroupedRows(const ColumnCopy& column) {
+    const uint32_t rows = column.lastIsArrayEnd && column.size > 0 ? column.size - 1 : column.size;
+    return rows / 16 * 16;
+}
+
+// One row's Input and Product from the weight before it changes.
+inline void WriteRow(Link& link, float input, float weight) {
+    link.Input = input;
+    link.Product = input * weight;
+}
+
+// The lanes of eight new weights s = step × output + w (one fused multiply-add) that are sure to be the
+// extended form's float: s in [2^-126, 2^127), |s| >= 2^-18 |step × output| (the change) and at least 512
+// units of its last place from a midpoint between two floats. Within those bounds the fused double lies
+// below 130 units from the extended sum, which rounds step × output to 64 bits first. NaN fails.
+[[gnu::always_inline]] NEURAL_AVX512 inline __mmask8 SureLanes(__m512d s, __m512d steps, __m512d scale) {
+    const __m512i magnitude = _mm512_set1_epi64(INT64_MAX);
+    const __m512d size = _mm512_castsi512_pd(_mm512_and_si512(_mm512_castpd_si512(s), magnitude));
+    const __m512d bound =
+        _mm512_mul_pd(_mm512_castsi512_pd(_mm512_and_si512(_mm512_castpd_si512(steps), magnitude)), scale);
+    __mmask8 sure = _mm512_cmp_pd_mask(size, _mm512_max_pd(bound, _mm512_set1_pd(0x1p-126)), _CMP_GE_OQ);
+    sure = _mm512_mask_cmp_pd_mask(sure, size, _mm512_set1_pd(0x1p127), _CMP_LT_OQ);
+    return _mm512_mask_test_epi64_mask(
+        sure, _mm512_sub_epi64(_mm512_castpd_si512(s), _mm512_set1_epi64((int64_t{1} << 28) - 512)),
+        _mm512_set1_epi64(0x1FFFF800));
+}
+
+} // namespace
+
+namespace detail {
+
+NEURAL_AVX512 void SumColumnAvx512(float input, const float* weights, float* sums, uint32_t n) {
+    const __m512 inputs = _mm512_set1_ps(input);
+    uint32_t j = 0;
+    for (; j + 16 <= n; j += 16)
+        _mm512_storeu_ps(sums + j, _mm512_add_ps(_mm512_mul_ps(inputs, _mm512_loadu_ps(weights + j)),
+                                                 _mm512_loadu_ps(sums + j)));
+    const __mmask16 rest = static_cast<__mmask16>((1u << (n - j)) - 1);
+    _mm512_mask_storeu_ps(sums + j, rest,
+                          _mm512_add_ps(_mm512_mul_ps(inputs, _mm512_maskz_loadu_ps(rest, weights + j)),
+                                        _mm512_maskz_loadu_ps(rest, sums + j)));
+}
+
+// Goes up from the last row: the column cleared first is most often the one the step before updated last,
+// whose last rows are still in the first-level cache.
+NEURAL_AVX512 void ClearColumnAvx512(const ColumnCopy& column) {
+    const uint32_t grouped = GroupedRows(column);
+    for (uint32_t j = column.size; j-- > grouped;)
+        WriteRow(column.links[j * column.stride], 0.0f, column.weights[j]);
+    const __m512 ends = Ends(0.0f, column.followingInput);
+    const __m512 zero = _mm512_setzero_ps();
+    for (uint32_t j = grouped; j >= 16; j -= 16) {
+        PrefetchRows(RowAddress(column, j - 1) - uintptr_t{Ahead} * column.stride * sizeof(Link),
+                     column.stride, 16, true);
+        const __m512 weights = _mm512_loadu_ps(column.weights + j - 16);
+        StoreSixteen(column, j - 16, weights, _mm512_mul_ps(zero, weights), ends);
+    }
+}
+
+NEURAL_AVX512 void WriteColumnInputsAvx512(const ColumnCopy& column, float input) {
+    const uint32_t grouped = GroupedRows(column);
+    const __m512 ends = Ends(input, column.followingInput);
+    const __m512 inputs = _mm512_set1_ps(input);
+    for (uint32_t j = 0; j < grouped; j += 16) {
+        PrefetchRows(RowAddress(column, j + Ahead), column.stride, 16, false);
+        const __m512 weights = _mm512_loadu_ps(column.weights + j);
+        StoreSixteen(column, j, weights, _mm512_mul_ps(inputs, weights), ends);
+    }
+    for (uint32_t j = grouped; j < column.size; ++j)
+        WriteRow(column.links[j * column.stride], input, column.weights[j]);
+}
+
+// The new weights by the fused form wherever its test holds, the rest (a group at a time) by UpdateWeight;
+// Input and Product are written whatever writeInputs says, with the values the pass gave them.
+NEURAL_AVX512 bool UpdateColumnAvx512(const ColumnCopy& column, const double* steps, float output, bool,
+                                      float*) {
+    float* const weights = column.weights;
+    const uint32_t grouped = GroupedRows(column);
+    const size_t stride = column.stride;
+    const uintptr_t rowBytes = stride * sizeof(Link);
+    const uintptr_t next = reinterpret_cast<uintptr_t>(column.next);
+    const __m512 ends = Ends(output, column.followingInput);
+    const __m512 outputs = _mm512_set1_ps(output);
+    const __m512d outputsWide = _mm512_set1_pd(static_cast<double>(output));
+    const __m512d scale = _mm512_set1_pd(std::fabs(static_cast<double>(output)) * 0x1p-18);
+    bool unsafe = false;
+    for (uint32_t j = 0; j < grouped; j += 16) {
+        // Near the end of the column, the lines asked for are the next column's first ones.
+        const uint32_t row = j + Ahead;
+        const uintptr_t ahead = row + 16 <= column.size || next == 0 ? RowAddress(column, row)
+                                                                     : next + (row - column.size) * rowBytes;
+        PrefetchRows(ahead, stride, 16, false);
+        const __m512 before = _mm512_loadu_ps(weights + j);
+        const __m512d stepsLow = _mm512_loadu_pd(steps + j), stepsHigh = _mm512_loadu_pd(steps + j + 8);
+        const __m512d low =
+            _mm512_fmadd_pd(stepsLow, outputsWide, _mm512_cvtps_pd(_mm512_castps512_ps256(before)));
+        const __m512d high =
+            _mm512_fmadd_pd(stepsHigh, outputsWide, _mm512_cvtps_pd(_mm512_extractf32x8_ps(before, 1)));
+        const __mmask16 sure =
+            _mm512_kunpackb(SureLanes(high, stepsHigh, scale), SureLanes(low, stepsLow, scale));
+        if (sure != 0xFFFF) [[unlikely]] {
+            for (uint32_t q = j; q < j + 16; ++q) {
+                Link& link = column.links[q * stride];
+                WriteRow(link, output, weights[q]);
+                weights[q] = UpdateWeight(steps[q], output, weights[q], unsafe);
+                link.Weight = weights[q];
+            }
+            continue;
+        }
+        const __m512 after =
+            _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(low)), _mm512_cvtpd_ps(high), 1);
+        _mm512_storeu_ps(weights + j, after);
+        StoreSixteen(column, j, after, _mm512_mul_ps(outputs, before), ends);
+    }
+    for (uint32_t q = grouped; q < column.size; ++q) {
+        Link& link = column.links[q * stride];
+        WriteRow(link, output, weights[q]);
+        weights[q] = UpdateWeight(steps[q], output, weights[q], unsafe);
+        link.Weight = weights[q];
+    }
+    return unsafe;
+}
+
+} // namespace detail
+
+} // namespace neural
