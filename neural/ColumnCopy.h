@@ -16,15 +16,8 @@ struct ColumnCopy {
     size_t stride;
     float* weights;
     uint32_t size;
-    // The first link of the column a pass goes to next, whose first lines it may ask for near its end (or
-    // none).
-    const Link* next;
-    // The Input that the record after each of the column's links in memory holds in this pass (the next
-    // source's output, or the first source's after the last column), which the AVX-512 builds write with
-    // the link as one 16-byte store; and whether the column's last link is the last record of its array,
-    // with nothing after it to write.
-    float followingInput;
-    bool lastIsArrayEnd;
+    // The first link of the column a pass goes to next, whose first lines it may ask for near its end.
+    const Link* next = nullptr;
 };
 
 // sums[j] = input × weights[j] + sums[j] for j < n, each operation rounded to float.

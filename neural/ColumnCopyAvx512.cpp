@@ -1,6 +1,5 @@
-// The AVX-512 builds of the column passes: sixteen rows at a time, each link written as one 16-byte store
-// of its three fields and the Input of the record after it, which holds the next source's output in this
-// pass anyway (see ColumnCopy).
+// The AVX-512 builds of the column passes: sixteen rows at a time, each link's three fields written by one
+// masked store of 12 bytes, which asks for no more cache lines than the link's own.
 #include "neural/RecordLanes512.h"
 
 #include "neural/ColumnCopy.h"
@@ -31,46 +30,36 @@ inline uintptr_t RowAddress(const ColumnCopy& column, uint32_t j) {
     return reinterpret_cast<uintptr_t>(column.links) + uintptr_t{j} * column.stride * sizeof(Link);
 }
 
-// Four records {input, weight, product, following} of rows 4Q to 4Q + 3 of a group of sixteen, one per
-// 128-bit lane; ends holds input and following in lanes 0 and 3 of each.
+// Four records {input, weight, product} of rows 4Q to 4Q + 3 of a group of sixteen, one per 128-bit lane
+// (its last float not stored); inputs holds the Input to write in lanes 0, 4, 8 and 12.
 template <int Q> NEURAL_AVX512 inline __m512i RecordIndices() {
     return _mm512_setr_epi32(0, 4 * Q, 16 + 4 * Q, 0, 0, 4 * Q + 1, 16 + 4 * Q + 1, 0, 0, 4 * Q + 2,
                              16 + 4 * Q + 2, 0, 0, 4 * Q + 3, 16 + 4 * Q + 3, 0);
 }
 
 template <int Q>
-[[gnu::always_inline]] NEURAL_AVX512 inline __m512 FourRecords(__m512 weights, __m512 products, __m512 ends) {
-    return _mm512_mask_blend_ps(0x9999, _mm512_permutex2var_ps(weights, RecordIndices<Q>(), products), ends);
+[[gnu::always_inline]] NEURAL_AVX512 inline __m512 FourRecords(__m512 weights, __m512 products,
+                                                               __m512 inputs) {
+    return _mm512_mask_blend_ps(0x1111, _mm512_permutex2var_ps(weights, RecordIndices<Q>(), products),
+                                inputs);
 }
 
 [[gnu::always_inline]] NEURAL_AVX512 inline void StoreFour(Link* at, size_t stride, __m512 records) {
-    _mm_storeu_ps(reinterpret_cast<float*>(at), _mm512_castps512_ps128(records));
-    _mm_storeu_ps(reinterpret_cast<float*>(at + stride), _mm512_extractf32x4_ps(records, 1));
-    _mm_storeu_ps(reinterpret_cast<float*>(at + 2 * stride), _mm512_extractf32x4_ps(records, 2));
-    _mm_storeu_ps(reinterpret_cast<float*>(at + 3 * stride), _mm512_extractf32x4_ps(records, 3));
+    _mm_mask_storeu_ps(reinterpret_cast<float*>(at), 7, _mm512_castps512_ps128(records));
+    _mm_mask_storeu_ps(reinterpret_cast<float*>(at + stride), 7, _mm512_extractf32x4_ps(records, 1));
+    _mm_mask_storeu_ps(reinterpret_cast<float*>(at + 2 * stride), 7, _mm512_extractf32x4_ps(records, 2));
+    _mm_mask_storeu_ps(reinterpret_cast<float*>(at + 3 * stride), 7, _mm512_extractf32x4_ps(records, 3));
 }
 
 // Rows first to first + 15 of the column get Input = input, Weight = weights[j], Product = products[j].
-[[gnu::always_inline]] NEURAL_AVX512 inline void StoreSixteen(const ColumnCopy& column, uint32_t first,
-                                                              __m512 weights, __m512 products, __m512 ends) {
+[[gnu::always_inline]] NEURAL_AVX512 inline void
+StoreSixteen(const ColumnCopy& column, uint32_t first, __m512 weights, __m512 products, __m512 inputs) {
     Link* at = column.links + first * column.stride;
     const size_t stride = column.stride;
-    StoreFour(at, stride, FourRecords<0>(weights, products, ends));
-    StoreFour(at + 4 * stride, stride, FourRecords<1>(weights, products, ends));
-    StoreFour(at + 8 * stride, stride, FourRecords<2>(weights, products, ends));
-    StoreFour(at + 12 * stride, stride, FourRecords<3>(weights, products, ends));
-}
-
-NEURAL_AVX512 inline __m512 Ends(float input, float following) {
-    return _mm512_setr_ps(input, 0, 0, following, input, 0, 0, following, input, 0, 0, following, input, 0, 0,
-                          following);
-}
-
-// The rows that the sixteen-row groups may cover: all but the last when its following record is beyond
-// the array.
-inline uint32_t GroupedRows(const ColumnCopy& column) {
-    const uint32_t rows = column.lastIsArrayEnd && column.size > 0 ? column.size - 1 : column.size;
-    return rows / 16 * 16;
+    StoreFour(at, stride, FourRecords<0>(weights, products, inputs));
+    StoreFour(at + 4 * stride, stride, FourRecords<1>(weights, products, inputs));
+    StoreFour(at + 8 * stride, stride, FourRecords<2>(weights, products, inputs));
+    StoreFour(at + 12 * stride, stride, FourRecords<3>(weights, products, inputs));
 }
 
 // One row's Input and Product from the weight before it changes.
@@ -114,27 +103,25 @@ NEURAL_AVX512 void SumColumnAvx512(float input, const float* weights, float* sum
 // Goes up from the last row: the column cleared first is most often the one the step before updated last,
 // whose last rows are still in the first-level cache.
 NEURAL_AVX512 void ClearColumnAvx512(const ColumnCopy& column) {
-    const uint32_t grouped = GroupedRows(column);
+    const uint32_t grouped = column.size / 16 * 16;
     for (uint32_t j = column.size; j-- > grouped;)
         WriteRow(column.links[j * column.stride], 0.0f, column.weights[j]);
-    const __m512 ends = Ends(0.0f, column.followingInput);
     const __m512 zero = _mm512_setzero_ps();
     for (uint32_t j = grouped; j >= 16; j -= 16) {
         PrefetchRows(RowAddress(column, j - 1) - uintptr_t{Ahead} * column.stride * sizeof(Link),
                      column.stride, 16, true);
         const __m512 weights = _mm512_loadu_ps(column.weights + j - 16);
-        StoreSixteen(column, j - 16, weights, _mm512_mul_ps(zero, weights), ends);
+        StoreSixteen(column, j - 16, weights, _mm512_mul_ps(zero, weights), zero);
     }
 }
 
 NEURAL_AVX512 void WriteColumnInputsAvx512(const ColumnCopy& column, float input) {
-    const uint32_t grouped = GroupedRows(column);
-    const __m512 ends = Ends(input, column.followingInput);
+    const uint32_t grouped = column.size / 16 * 16;
     const __m512 inputs = _mm512_set1_ps(input);
     for (uint32_t j = 0; j < grouped; j += 16) {
         PrefetchRows(RowAddress(column, j + Ahead), column.stride, 16, false);
         const __m512 weights = _mm512_loadu_ps(column.weights + j);
-        StoreSixteen(column, j, weights, _mm512_mul_ps(inputs, weights), ends);
+        StoreSixteen(column, j, weights, _mm512_mul_ps(inputs, weights), inputs);
     }
     for (uint32_t j = grouped; j < column.size; ++j)
         WriteRow(column.links[j * column.stride], input, column.weights[j]);
@@ -145,11 +132,10 @@ NEURAL_AVX512 void WriteColumnInputsAvx512(const ColumnCopy& column, float input
 NEURAL_AVX512 bool UpdateColumnAvx512(const ColumnCopy& column, const double* steps, float output, bool,
                                       float*) {
     float* const weights = column.weights;
-    const uint32_t grouped = GroupedRows(column);
+    const uint32_t grouped = column.size / 16 * 16;
     const size_t stride = column.stride;
     const uintptr_t rowBytes = stride * sizeof(Link);
     const uintptr_t next = reinterpret_cast<uintptr_t>(column.next);
-    const __m512 ends = Ends(output, column.followingInput);
     const __m512 outputs = _mm512_set1_ps(output);
     const __m512d outputsWide = _mm512_set1_pd(static_cast<double>(output));
     const __m512d scale = _mm512_set1_pd(std::fabs(static_cast<double>(output)) * 0x1p-18);
@@ -180,7 +166,7 @@ NEURAL_AVX512 bool UpdateColumnAvx512(const ColumnCopy& column, const double* st
         const __m512 after =
             _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(low)), _mm512_cvtpd_ps(high), 1);
         _mm512_storeu_ps(weights + j, after);
-        StoreSixteen(column, j, after, _mm512_mul_ps(outputs, before), ends);
+        StoreSixteen(column, j, after, _mm512_mul_ps(outputs, before), outputs);
     }
     for (uint32_t q = grouped; q < column.size; ++q) {
         Link& link = column.links[q * stride];

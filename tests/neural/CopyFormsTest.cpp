@@ -38,25 +38,23 @@ std::vector<CopyBuild> CopyBuilds() {
     return builds;
 }
 
-// A column of size links stride records apart, as in a gap: the record after each link holds the next
-// source's output as Input (the column's own value when the stride is 1), and the array ends either just
-// after the column's last link or a few records further.
+// A column of size links stride records apart, as in a gap, with other records around them that no pass
+// may touch; the array ends either just after the column's last link or a few records further.
 struct ColumnArray {
     std::vector<Link> links;
     neural::ColumnCopy column;
 };
 
-ColumnArray MakeColumn(std::mt19937& rng, uint32_t size, std::vector<float>& weights, float own) {
+ColumnArray MakeColumn(std::mt19937& rng, uint32_t size, std::vector<float>& weights) {
     const size_t stride = std::uniform_int_distribution<size_t>(1, 9)(rng);
     const bool endsArray = std::uniform_int_distribution<int>(0, 1)(rng) == 0;
-    const float following = stride == 1 ? own : std::uniform_real_distribution<float>(-1.0f, 1.0f)(rng);
     ColumnArray array;
     array.links.resize((size - 1) * stride + (endsArray ? 1 : stride));
-    for (size_t e = 0; e < array.links.size(); ++e)
-        array.links[e] = {e % stride == 1 % stride ? following : -7.0f, -8.0f, -9.0f};
+    for (Link& link : array.links)
+        link = {-7.0f, -8.0f, -9.0f};
     for (uint32_t j = 0; j < size; ++j)
         array.links[j * stride].Weight = weights[j];
-    array.column = {array.links.data(), stride, weights.data(), size, nullptr, following, endsArray};
+    array.column = {array.links.data(), stride, weights.data(), size, nullptr};
     return array;
 }
 
@@ -133,7 +131,7 @@ TEST(CopyForms, ColumnUpdateMatchesTheExtendedFormInLinksAndCopy) {
             }
             exactColumns += doubtful;
             const bool writeInputs = trial % 2 == 0;
-            ColumnArray array = MakeColumn(rng, size, weights, output);
+            ColumnArray array = MakeColumn(rng, size, weights);
             // Without writeInputs the pass has written Input and Product already.
             if (!writeInputs)
                 for (uint32_t j = 0; j < size; ++j)
@@ -182,14 +180,13 @@ TEST(CopyForms, ColumnSumsAndLinkWritesUseTheCopy) {
             build.sum(input, weights.data(), sums.data(), size);
             for (uint32_t j = 0; j < size; ++j)
                 ASSERT_EQ(Bits(sums[j]), Bits(expected[j])) << trial << ' ' << j;
-            ColumnArray array = MakeColumn(rng, size, weights, input);
+            ColumnArray array = MakeColumn(rng, size, weights);
             std::vector<Link> before = array.links, written(size);
             for (uint32_t j = 0; j < size; ++j)
                 written[j] = {input, weights[j], input * weights[j]};
             build.write(array.column, input);
             ExpectColumn(array, before, written);
-            // Clearing needs the following records to hold 0 where the stride is 1: the column's own Input.
-            ColumnArray cleared = MakeColumn(rng, size, weights, 0.0f);
+            ColumnArray cleared = MakeColumn(rng, size, weights);
             before = cleared.links;
             for (uint32_t j = 0; j < size; ++j)
                 written[j] = {0.0f, weights[j], 0.0f * weights[j]}; // 0 × w keeps the weight's sign
