@@ -1,5 +1,7 @@
 // The AVX-512 builds of the column passes: sixteen rows at a time, each link's three fields written by one
-// masked store of 12 bytes, which asks for no more cache lines than the link's own.
+// masked store of 12 bytes, which asks for no more cache lines than the link's own. They ask for no lines
+// ahead: the processor's own prefetch follows a column's steady stride, and requests of their own made the
+// passes slower.
 #include "neural/RecordLanes512.h"
 
 #include "neural/ColumnCopy.h"
@@ -13,22 +15,6 @@ namespace neural {
 namespace {
 
 static_assert(sizeof(Link) == 3 * sizeof(float));
-
-// Rows ahead (behind, going up) whose lines a pass asks for, for writing, while it computes these.
-constexpr uint32_t Ahead = 48;
-
-// A prefetch has no effect on any value and never faults, beyond the array too; its address is computed as
-// a number, not as a pointer into the array.
-[[gnu::always_inline]] inline void PrefetchRows(uintptr_t address, size_t stride, uint32_t count, bool up) {
-    const uintptr_t rowBytes = stride * sizeof(Link);
-    for (uint32_t q = 0; q < count; ++q, address = up ? address - rowBytes : address + rowBytes)
-        __builtin_prefetch(reinterpret_cast<const void*>(address), 1);
-}
-
-// The address of row j of a column.
-inline uintptr_t RowAddress(const ColumnCopy& column, uint32_t j) {
-    return reinterpret_cast<uintptr_t>(column.links) + uintptr_t{j} * column.stride * sizeof(Link);
-}
 
 // Four records {input, weight, product} of rows 4Q to 4Q + 3 of a group of sixteen, one per 128-bit lane
 // (its last float not stored); inputs holds the Input to write in lanes 0, 4, 8 and 12.
@@ -108,8 +94,6 @@ NEURAL_AVX512 void ClearColumnAvx512(const ColumnCopy& column) {
         WriteRow(column.links[j * column.stride], 0.0f, column.weights[j]);
     const __m512 zero = _mm512_setzero_ps();
     for (uint32_t j = grouped; j >= 16; j -= 16) {
-        PrefetchRows(RowAddress(column, j - 1) - uintptr_t{Ahead} * column.stride * sizeof(Link),
-                     column.stride, 16, true);
         const __m512 weights = _mm512_loadu_ps(column.weights + j - 16);
         StoreSixteen(column, j - 16, weights, _mm512_mul_ps(zero, weights), zero);
     }
@@ -119,7 +103,6 @@ NEURAL_AVX512 void WriteColumnInputsAvx512(const ColumnCopy& column, float input
     const uint32_t grouped = column.size / 16 * 16;
     const __m512 inputs = _mm512_set1_ps(input);
     for (uint32_t j = 0; j < grouped; j += 16) {
-        PrefetchRows(RowAddress(column, j + Ahead), column.stride, 16, false);
         const __m512 weights = _mm512_loadu_ps(column.weights + j);
         StoreSixteen(column, j, weights, _mm512_mul_ps(inputs, weights), inputs);
     }
@@ -134,18 +117,11 @@ NEURAL_AVX512 bool UpdateColumnAvx512(const ColumnCopy& column, const double* st
     float* const weights = column.weights;
     const uint32_t grouped = column.size / 16 * 16;
     const size_t stride = column.stride;
-    const uintptr_t rowBytes = stride * sizeof(Link);
-    const uintptr_t next = reinterpret_cast<uintptr_t>(column.next);
     const __m512 outputs = _mm512_set1_ps(output);
     const __m512d outputsWide = _mm512_set1_pd(static_cast<double>(output));
     const __m512d scale = _mm512_set1_pd(std::fabs(static_cast<double>(output)) * 0x1p-18);
     bool unsafe = false;
     for (uint32_t j = 0; j < grouped; j += 16) {
-        // Near the end of the column, the lines asked for are the next column's first ones.
-        const uint32_t row = j + Ahead;
-        const uintptr_t ahead = row + 16 <= column.size || next == 0 ? RowAddress(column, row)
-                                                                     : next + (row - column.size) * rowBytes;
-        PrefetchRows(ahead, stride, 16, false);
         const __m512 before = _mm512_loadu_ps(weights + j);
         const __m512d stepsLow = _mm512_loadu_pd(steps + j), stepsHigh = _mm512_loadu_pd(steps + j + 8);
         const __m512d low =

@@ -6,11 +6,13 @@
 #include "bench/neural/RatioTable.h"
 #include "bench/neural/StoreLoop.h"
 #include "neural/NeuralNet.h"
+#include "neural/SigmoidBatch.h"
 
 #include <benchmark/benchmark.h>
 #include <floatfann.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -118,9 +120,15 @@ void BareStores(benchmark::State& state, uint32_t n) {
     state.SetItemsProcessed(state.iterations());
 }
 
+const char* BuildName() {
+    return neural::detail::UsesAvx512() ? "AVX-512" : neural::detail::UsesAvx2() ? "AVX2" : "plain";
+}
+
 void PrintTable(const RatioTable& table) {
-    std::printf("\nSteps per second (best of the repetitions); ratio = engine / FANN (same shape, symmetric "
-                "sigmoid)\n");
+    std::printf(
+        "\nSteps per second (best of the repetitions), engine's %s build; ratio = engine / FANN (same "
+        "shape, symmetric sigmoid)\n",
+        BuildName());
     std::printf("%-7s %-8s %4s | %12s %12s %7s | %12s %12s %7s\n", "network", "inputs", "N", "Learn",
                 "fann_train", "ratio", "Propagate", "fann_run", "ratio");
     for (const Shape& shape : Shapes) {
@@ -148,7 +156,34 @@ void PrintTable(const RatioTable& table) {
 
 } // namespace
 
+// --engine_build=portable, avx2 or avx512 runs the engine's passes of that build (by default the widest the
+// processor has); the argument is taken out before Google Benchmark reads the others.
+bool ChooseBuild(int& argc, char** argv) {
+    constexpr const char* prefix = "--engine_build=";
+    for (int a = 1; a < argc; ++a) {
+        if (std::strncmp(argv[a], prefix, std::strlen(prefix)) != 0)
+            continue;
+        const std::string name = argv[a] + std::strlen(prefix);
+        using neural::detail::Build;
+        const Build build = name == "portable" ? Build::Portable
+                            : name == "avx2"   ? Build::Avx2
+                                               : Build::Avx512;
+        if (name != "portable" && name != "avx2" && name != "avx512") {
+            std::fprintf(stderr, "unknown build %s\n", name.c_str());
+            return false;
+        }
+        neural::detail::UseBuild(build);
+        for (int b = a; b + 1 < argc; ++b)
+            argv[b] = argv[b + 1];
+        --argc;
+        break;
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
+    if (!ChooseBuild(argc, argv))
+        return 1;
     for (const Shape& shape : Shapes) {
         for (const char* kind : InputKinds) {
             for (uint32_t n : Sizes) {
