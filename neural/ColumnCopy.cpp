@@ -11,17 +11,8 @@ namespace neural {
 
 namespace {
 
-// Rows ahead (or behind, going up) at which the column loops ask for their links' cache lines, for writing:
-// one line per link, a row apart, so that many of them are fetched at once rather than one store miss after
-// the other. A prefetch has no effect on any value and never faults, beyond the array too; its address is
-// computed as a number, not as a pointer into the array.
-constexpr size_t PrefetchRows = 8;
-
-[[gnu::always_inline]] inline void PrefetchForWrite(const Link* link, size_t stride, bool up = false) {
-    const uintptr_t distance = PrefetchRows * stride * sizeof(Link);
-    const uintptr_t at = reinterpret_cast<uintptr_t>(link);
-    __builtin_prefetch(reinterpret_cast<const void*>(up ? at - distance : at + distance), 1);
-}
+// The column loops ask for no lines ahead: the processor's own prefetch follows a column's steady stride,
+// and requests of their own made the passes slower.
 
 [[gnu::always_inline]] inline void SumBody(float input, const float* weights, float* sums, uint32_t n) {
     for (uint32_t j = 0; j < n; ++j)
@@ -35,7 +26,6 @@ constexpr size_t PrefetchRows = 8;
 #pragma GCC unroll 4
     for (uint32_t j = column.size; j-- > 0;) {
         Link* link = column.links + j * column.stride;
-        PrefetchForWrite(link, column.stride, true);
         link->Input = 0.0f;
         link->Product = 0.0f * weights[j];
     }
@@ -78,7 +68,6 @@ constexpr size_t PrefetchRows = 8;
         if (writeInputs) {
 #pragma GCC unroll 4
             for (uint32_t j = 0; j < size; ++j, link += column.stride) {
-                PrefetchForWrite(link, column.stride);
                 link->Input = output;
                 link->Product = output * scratch[j];
                 link->Weight = weights[j];
@@ -86,7 +75,6 @@ constexpr size_t PrefetchRows = 8;
         } else {
 #pragma GCC unroll 4
             for (uint32_t j = 0; j < size; ++j, link += column.stride) {
-                PrefetchForWrite(link, column.stride);
                 link->Weight = weights[j];
             }
         }
@@ -104,11 +92,7 @@ constexpr size_t PrefetchRows = 8;
     return unsafe;
 }
 
-// The AVX2 update computes and stores eight rows at a time and asks for the lines of the links FusedAhead
-// rows further on, so that the arithmetic of these rows runs while those lines come in and the stores then
-// find them in the first-level cache.
-constexpr uint32_t FusedAhead = 48;
-
+// The AVX2 update computes and stores eight rows at a time.
 template <bool WriteInputs>
 [[gnu::always_inline]] __attribute__((target("avx2"))) inline bool
 FusedUpdateAvx2(const ColumnCopy& column, const double* steps, float output, float* scratch) {
@@ -116,8 +100,6 @@ FusedUpdateAvx2(const ColumnCopy& column, const double* steps, float output, flo
     Link* const links = column.links;
     const uint32_t size = column.size;
     const size_t stride = column.stride;
-    const uintptr_t rowBytes = stride * sizeof(Link);
-    const uintptr_t next = reinterpret_cast<uintptr_t>(column.next);
     const __m256d outputWide = _mm256_set1_pd(static_cast<double>(output));
     const __m256 outputs = _mm256_set1_ps(output);
     __m256d fine = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
@@ -125,13 +107,6 @@ FusedUpdateAvx2(const ColumnCopy& column, const double* steps, float output, flo
     alignas(32) float updated[8];
     uint32_t j = 0;
     for (; j + 8 <= size; j += 8) {
-        // Near the end of the column, the lines asked for are the next column's first ones.
-        const uint32_t row = j + FusedAhead;
-        const uintptr_t ahead = row + 8 <= size || next == 0
-                                    ? reinterpret_cast<uintptr_t>(links) + row * rowBytes
-                                    : next + (row - size) * rowBytes;
-        for (uint32_t q = 0; q < 8; ++q)
-            __builtin_prefetch(reinterpret_cast<const void*>(ahead + q * rowBytes), 1);
         const __m256 before = _mm256_loadu_ps(weights + j);
         _mm256_storeu_ps(scratch + j, before);
         const __m256d changeLow = _mm256_mul_pd(_mm256_loadu_pd(steps + j), outputWide);

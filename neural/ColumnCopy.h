@@ -16,8 +16,6 @@ struct ColumnCopy {
     size_t stride;
     float* weights;
     uint32_t size;
-    // The first link of the column a pass goes to next, whose first lines it may ask for near its end.
-    const Link* next = nullptr;
 };
 
 // sums[j] = input × weights[j] + sums[j] for j < n, each operation rounded to float.

@@ -37,10 +37,9 @@ bool SparseEnough(uint32_t active, uint32_t width) {
 }
 
 // Column k of a gap of size destinations, whose links lie width records apart, with its part of the
-// source-major copy of the weights; next is the first link of the column a pass visits after it, or null.
-neural::ColumnCopy ColumnOf(Link* links, float* weights, uint32_t width, uint32_t size, uint32_t k,
-                            const Link* next) {
-    return {links + k, width, weights + size_t{k} * size, size, next};
+// source-major copy of the weights.
+neural::ColumnCopy ColumnOf(Link* links, float* weights, uint32_t width, uint32_t size, uint32_t k) {
+    return {links + k, width, weights + size_t{k} * size, size};
 }
 
 } // namespace
@@ -265,7 +264,7 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
         std::fill(sums, sums + size, 0.0f);
         // Columns no longer active first, so that the active ones are still in cache for the weight update.
         for (uint32_t c = 0; c < gap.cleared.count; ++c)
-            neural::ClearColumn(ColumnOf(links, weights, width, size, gap.cleared.index[c], nullptr));
+            neural::ClearColumn(ColumnOf(links, weights, width, size, gap.cleared.index[c]));
         // The learning step's update writes Input and Product of these links as it changes them.
         gap.deferred = deferLinks ? Deferred::Active : Deferred::None;
         for (uint32_t a = 0; a < gap.active.count; ++a) {
@@ -273,7 +272,7 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
             const float input = gap.active.output[a];
             neural::SumColumn(input, weights + size_t{k} * size, sums, size);
             if (!deferLinks)
-                neural::WriteColumnInputs(ColumnOf(links, weights, width, size, k, nullptr), input);
+                neural::WriteColumnInputs(ColumnOf(links, weights, width, size, k), input);
         }
     } else if (size == 1 && i >= 2 && !gap.used) {
         // A single destination behind a layer computed in this pass, whose outputs are still in values_: one
@@ -460,9 +459,7 @@ bool CNeuralNet::UpdateGap(uint32_t g, bool stepsKnown, bool deltasFinite) {
         float* weights = gap.weights.data();
         const bool writeInputs = gap.deferred == Deferred::Active;
         for (uint32_t a = gap.active.count; a-- > 0;) {
-            const uint32_t k = gap.active.index[a];
-            const neural::ColumnCopy column =
-                ColumnOf(links, weights, width, size, k, a > 0 ? links + gap.active.index[a - 1] : nullptr);
+            const neural::ColumnCopy column = ColumnOf(links, weights, width, size, gap.active.index[a]);
             unsafe |= neural::UpdateColumn(column, step, gap.active.output[a], writeInputs, values_.data());
         }
     } else {

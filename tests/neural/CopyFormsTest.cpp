@@ -54,7 +54,7 @@ ColumnArray MakeColumn(std::mt19937& rng, uint32_t size, std::vector<float>& wei
         link = {-7.0f, -8.0f, -9.0f};
     for (uint32_t j = 0; j < size; ++j)
         array.links[j * stride].Weight = weights[j];
-    array.column = {array.links.data(), stride, weights.data(), size, nullptr};
+    array.column = {array.links.data(), stride, weights.data(), size};
     return array;
 }
 
