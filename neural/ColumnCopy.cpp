@@ -14,9 +14,28 @@ namespace {
 // The column loops ask for no lines ahead: the processor's own prefetch follows a column's steady stride,
 // and requests of their own made the passes slower.
 
-[[gnu::always_inline]] inline void SumBody(float input, const float* weights, float* sums, uint32_t n) {
-    for (uint32_t j = 0; j < n; ++j)
-        sums[j] = input * weights[j] + sums[j];
+// Sixteen destinations at a time, their sums held while every listed column adds to them.
+[[gnu::always_inline]] inline void SumBody(const float* inputs, const uint32_t* columns, uint32_t count,
+                                           const float* weights, uint32_t n, float* sums) {
+    constexpr uint32_t Block = 16;
+    uint32_t j = 0;
+    for (; j + Block <= n; j += Block) {
+        float acc[Block] = {};
+        for (uint32_t a = 0; a < count; ++a) {
+            const float input = inputs[a];
+            const float* column = weights + size_t{columns[a]} * n + j;
+            for (uint32_t q = 0; q < Block; ++q)
+                acc[q] = input * column[q] + acc[q];
+        }
+        for (uint32_t q = 0; q < Block; ++q)
+            sums[j + q] = acc[q];
+    }
+    for (; j < n; ++j) {
+        float sum = 0.0f;
+        for (uint32_t a = 0; a < count; ++a)
+            sum = inputs[a] * weights[size_t{columns[a]} * n + j] + sum;
+        sums[j] = sum;
+    }
 }
 
 // Goes up from the last row: the column cleared first is most often the one the step before updated last,
@@ -155,13 +174,15 @@ FusedUpdateAvx2(const ColumnCopy& column, const double* steps, float output, flo
 
 namespace detail {
 
-void SumColumnPortable(float input, const float* weights, float* sums, uint32_t n) {
-    SumBody(input, weights, sums, n);
+void SumColumnsPortable(const float* inputs, const uint32_t* columns, uint32_t count, const float* weights,
+                        uint32_t n, float* sums) {
+    SumBody(inputs, columns, count, weights, n, sums);
 }
 
-__attribute__((target("avx2"))) void SumColumnAvx2(float input, const float* weights, float* sums,
-                                                   uint32_t n) {
-    SumBody(input, weights, sums, n);
+__attribute__((target("avx2"))) void SumColumnsAvx2(const float* inputs, const uint32_t* columns,
+                                                    uint32_t count, const float* weights, uint32_t n,
+                                                    float* sums) {
+    SumBody(inputs, columns, count, weights, n, sums);
 }
 
 void ClearColumnPortable(const ColumnCopy& column) {
@@ -193,13 +214,14 @@ __attribute__((target("avx2"))) bool UpdateColumnAvx2(const ColumnCopy& column, 
 
 } // namespace detail
 
-void SumColumn(float input, const float* weights, float* sums, uint32_t n) {
+void SumColumns(const float* inputs, const uint32_t* columns, uint32_t count, const float* weights,
+                uint32_t n, float* sums) {
     if (detail::UsesAvx512())
-        detail::SumColumnAvx512(input, weights, sums, n);
+        detail::SumColumnsAvx512(inputs, columns, count, weights, n, sums);
     else if (detail::UsesAvx2())
-        detail::SumColumnAvx2(input, weights, sums, n);
+        detail::SumColumnsAvx2(inputs, columns, count, weights, n, sums);
     else
-        detail::SumColumnPortable(input, weights, sums, n);
+        detail::SumColumnsPortable(inputs, columns, count, weights, n, sums);
 }
 
 void ClearColumn(const ColumnCopy& column) {

@@ -18,8 +18,11 @@ struct ColumnCopy {
     uint32_t size;
 };
 
-// sums[j] = input × weights[j] + sums[j] for j < n, each operation rounded to float.
-void SumColumn(float input, const float* weights, float* sums, uint32_t n);
+// The sums of n destinations over the listed columns of the copy, in list order: for each j < n, from
+// s = 0, s = inputs[a] × weights[columns[a] × n + j] + s for a = 0, 1, ..., each operation rounded to
+// float; sums[j] = s.
+void SumColumns(const float* inputs, const uint32_t* columns, uint32_t count, const float* weights,
+                uint32_t n, float* sums);
 // The links of a source whose output is 0: Input 0 and Product 0 × Weight.
 void ClearColumn(const ColumnCopy& column);
 // The links of a source whose output is input: Input = input and Product = input × Weight.
@@ -31,13 +34,16 @@ bool UpdateColumn(const ColumnCopy& column, const double* steps, float output, b
                   float* scratch);
 
 namespace detail {
-void SumColumnAvx512(float input, const float* weights, float* sums, uint32_t n);
+void SumColumnsAvx512(const float* inputs, const uint32_t* columns, uint32_t count, const float* weights,
+                      uint32_t n, float* sums);
 void ClearColumnAvx512(const ColumnCopy& column);
 void WriteColumnInputsAvx512(const ColumnCopy& column, float input);
 bool UpdateColumnAvx512(const ColumnCopy& column, const double* steps, float output, bool writeInputs,
                         float* scratch);
-void SumColumnPortable(float input, const float* weights, float* sums, uint32_t n);
-void SumColumnAvx2(float input, const float* weights, float* sums, uint32_t n);
+void SumColumnsPortable(const float* inputs, const uint32_t* columns, uint32_t count, const float* weights,
+                        uint32_t n, float* sums);
+void SumColumnsAvx2(const float* inputs, const uint32_t* columns, uint32_t count, const float* weights,
+                    uint32_t n, float* sums);
 void ClearColumnPortable(const ColumnCopy& column);
 void ClearColumnAvx2(const ColumnCopy& column);
 void WriteColumnInputsPortable(const ColumnCopy& column, float input);

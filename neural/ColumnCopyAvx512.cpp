@@ -74,16 +74,18 @@ inline void WriteRow(Link& link, float input, float weight) {
 
 namespace detail {
 
-NEURAL_AVX512 void SumColumnAvx512(float input, const float* weights, float* sums, uint32_t n) {
-    const __m512 inputs = _mm512_set1_ps(input);
-    uint32_t j = 0;
-    for (; j + 16 <= n; j += 16)
-        _mm512_storeu_ps(sums + j, _mm512_add_ps(_mm512_mul_ps(inputs, _mm512_loadu_ps(weights + j)),
-                                                 _mm512_loadu_ps(sums + j)));
-    const __mmask16 rest = static_cast<__mmask16>((1u << (n - j)) - 1);
-    _mm512_mask_storeu_ps(sums + j, rest,
-                          _mm512_add_ps(_mm512_mul_ps(inputs, _mm512_maskz_loadu_ps(rest, weights + j)),
-                                        _mm512_maskz_loadu_ps(rest, sums + j)));
+NEURAL_AVX512 void SumColumnsAvx512(const float* inputs, const uint32_t* columns, uint32_t count,
+                                    const float* weights, uint32_t n, float* sums) {
+    for (uint32_t j = 0; j < n; j += 16) {
+        const __mmask16 rows = n - j >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << (n - j)) - 1);
+        __m512 acc = _mm512_setzero_ps();
+        for (uint32_t a = 0; a < count; ++a)
+            acc = _mm512_add_ps(
+                _mm512_mul_ps(_mm512_set1_ps(inputs[a]),
+                              _mm512_maskz_loadu_ps(rows, weights + size_t{columns[a]} * n + j)),
+                acc);
+        _mm512_mask_storeu_ps(sums + j, rows, acc);
+    }
 }
 
 // Goes up from the last row: the column cleared first is most often the one the step before updated last,

@@ -15,6 +15,12 @@ void StoreSumsAndOutputs(Neuron* layer, const float* sums, const float* outputs,
 // group that holds anything else, or where fewer than eight inputs remain, and returns that index.
 uint32_t StoreZeroInputs(Neuron* layer, const float* inputs, uint32_t start, uint32_t n);
 
+// Every neuron k < n gets Sum = inputs[k] and Output = +0 (what the activation gives ±0 for any finite gain);
+// the inputs other than ±0 (NaN too) are listed in ascending order, their positions in index and their
+// values in values. Returns how many there are.
+uint32_t StoreInputsListingNonZero(Neuron* layer, const float* inputs, uint32_t n, uint32_t* index,
+                                   float* values);
+
 namespace detail {
 void StoreSumsAndOutputsPortable(Neuron* layer, const float* sums, const float* outputs, uint32_t n);
 void StoreSumsAndOutputsAvx2(Neuron* layer, const float* sums, const float* outputs, uint32_t n);
@@ -22,6 +28,12 @@ void StoreSumsAndOutputsAvx512(Neuron* layer, const float* sums, const float* ou
 uint32_t StoreZeroInputsPortable(Neuron* layer, const float* inputs, uint32_t start, uint32_t n);
 uint32_t StoreZeroInputsAvx2(Neuron* layer, const float* inputs, uint32_t start, uint32_t n);
 uint32_t StoreZeroInputsAvx512(Neuron* layer, const float* inputs, uint32_t start, uint32_t n);
+uint32_t StoreInputsListingNonZeroPortable(Neuron* layer, const float* inputs, uint32_t n, uint32_t* index,
+                                           float* values);
+uint32_t StoreInputsListingNonZeroAvx2(Neuron* layer, const float* inputs, uint32_t n, uint32_t* index,
+                                       float* values);
+uint32_t StoreInputsListingNonZeroAvx512(Neuron* layer, const float* inputs, uint32_t n, uint32_t* index,
+                                         float* values);
 } // namespace detail
 
 } // namespace neural

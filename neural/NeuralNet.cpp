@@ -142,6 +142,10 @@ long double CNeuralNet::Derivative(float x) const {
 }
 
 void CNeuralNet::PassInputLayer(const float* inputs) {
+    if (LayerCount > 1 && sparse_[0].used && std::isfinite(Gain)) {
+        PassListedInputLayer(inputs);
+        return;
+    }
     const uint32_t width = LayerSizes[0];
     // Mostly non-zero inputs are taken all at once; a cocktail's few are computed one by one.
     uint32_t nonZero = 0;
@@ -189,6 +193,12 @@ void CNeuralNet::PassInputLayer(const float* inputs) {
 }
 
 void CNeuralNet::PassDenseInputLayer(const float* inputs) {
+    ActivateInputs(inputs);
+    if (LayerCount > 1 && sparse_[0].used)
+        ListActive(0);
+}
+
+void CNeuralNet::ActivateInputs(const float* inputs) {
     Neuron* layer = Neurons[0].get();
     const uint32_t width = LayerSizes[0];
     float* outputs = values_.data();
@@ -204,8 +214,49 @@ void CNeuralNet::PassDenseInputLayer(const float* inputs) {
             }
         }
     }
-    if (LayerCount > 1 && sparse_[0].used)
-        ListActive(0);
+}
+
+void CNeuralNet::PassListedInputLayer(const float* inputs) {
+    Neuron* layer = Neurons[0].get();
+    const uint32_t width = LayerSizes[0];
+    SparseGap& gap = sparse_[0];
+    BeginList(0);
+    ActiveSources& now = gap.active;
+    // The list takes the non-zero inputs first; an exception below leaves it empty, as its count is 0.
+    const uint32_t nonZero =
+        neural::StoreInputsListingNonZero(layer, inputs, width, now.index.data(), now.output.data());
+    if (!SparseEnough(nonZero, width)) {
+        // Mostly non-zero inputs: every activation at once, then the list of non-zero outputs.
+        ActivateInputs(inputs);
+        for (uint32_t k = 0; k < width; ++k)
+            if (layer[k].Output != 0.0f)
+                Append(gap, k, layer[k].Output);
+        EndList(0);
+        return;
+    }
+    // The activations of the listed inputs at once, the doubtful ones exactly in ascending order, so that the
+    // first input out of range raises its error; then only non-zero outputs stay listed.
+    float* outputs = values_.data();
+    double* exps = expOfSum_[0].data();
+    if (neural::ActivateMany(Gain, now.output.data(), outputs, exps, nonZero))
+        for (uint32_t a = 0; a < nonZero; ++a)
+            if (neural::ActivationNeedsExact(Gain, now.output[a]))
+                outputs[a] = neural::FastActivation(Gain, now.output[a], exps[a]);
+    for (uint32_t a = 0; a < nonZero; ++a) {
+        const uint32_t k = now.index[a];
+        layer[k].Output = outputs[a];
+        if (outputs[a] != 0.0f)
+            Append(gap, k, outputs[a]);
+    }
+    EndList(0);
+}
+
+void CNeuralNet::Append(SparseGap& gap, uint32_t k, float output) {
+    ActiveSources& now = gap.active;
+    now.index[now.count] = k;
+    now.output[now.count] = output;
+    gap.listed[k] = 1;
+    ++now.count;
 }
 
 void CNeuralNet::BeginList(uint32_t g) {
@@ -261,19 +312,17 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
         if (!gap.copied)
             CopyWeights(i - 1);
         float* weights = gap.weights.data();
-        std::fill(sums, sums + size, 0.0f);
         // Columns no longer active first, so that the active ones are still in cache for the weight update.
         for (uint32_t c = 0; c < gap.cleared.count; ++c)
             neural::ClearColumn(ColumnOf(links, weights, width, size, gap.cleared.index[c]));
         // The learning step's update writes Input and Product of these links as it changes them.
         gap.deferred = deferLinks ? Deferred::Active : Deferred::None;
-        for (uint32_t a = 0; a < gap.active.count; ++a) {
-            const uint32_t k = gap.active.index[a];
-            const float input = gap.active.output[a];
-            neural::SumColumn(input, weights + size_t{k} * size, sums, size);
-            if (!deferLinks)
-                neural::WriteColumnInputs(ColumnOf(links, weights, width, size, k), input);
-        }
+        neural::SumColumns(gap.active.output.data(), gap.active.index.data(), gap.active.count, weights, size,
+                           sums);
+        if (!deferLinks)
+            for (uint32_t a = 0; a < gap.active.count; ++a)
+                neural::WriteColumnInputs(ColumnOf(links, weights, width, size, gap.active.index[a]),
+                                          gap.active.output[a]);
     } else if (size == 1 && i >= 2 && !gap.used) {
         // A single destination behind a layer computed in this pass, whose outputs are still in values_: one
         // chain of additions. In a learning step of a one-output network with Gain 1 it also computes the

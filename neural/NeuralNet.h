@@ -88,6 +88,10 @@ private:
     void PassInputLayer(const float* inputs);
     // The input layer's activations all at once, for inputs that are mostly not 0.
     void PassDenseInputLayer(const float* inputs);
+    void ActivateInputs(const float* inputs);
+    // The input layer of a network whose first gap skips zero outputs (and of finite Gain): the inputs not 0
+    // are listed first and only theirs activated, unless they are many.
+    void PassListedInputLayer(const float* inputs);
     // The forward pass; a learning step defers writing Input and Product of the active links of sparse
     // gaps to its weight update, which visits the same links.
     void Forward(const float* inputs, float* outputs, bool deferLinks);
@@ -104,6 +108,7 @@ private:
     // longer active found; in between the sources are appended in ascending order.
     void BeginList(uint32_t g);
     void EndList(uint32_t g);
+    static void Append(SparseGap& gap, uint32_t k, float output);
     // The derivative of every neuron of layer i at its last sum, rounded to float.
     void LayerDerivatives(uint32_t i, float* derivatives) const;
     // Error terms of every layer behind the input layer; with leaveFirstHidden, layer 1 gets only its

@@ -16,7 +16,7 @@ namespace {
 struct CopyBuild {
     const char* name;
     bool (*update)(const neural::ColumnCopy&, const double*, float, bool, float*);
-    void (*sum)(float, const float*, float*, uint32_t);
+    void (*sum)(const float*, const uint32_t*, uint32_t, const float*, uint32_t, float*);
     void (*clear)(const neural::ColumnCopy&);
     void (*write)(const neural::ColumnCopy&, float);
     bool (*start)(float, const Link*, float*, uint32_t);
@@ -24,15 +24,15 @@ struct CopyBuild {
 
 std::vector<CopyBuild> CopyBuilds() {
     std::vector<CopyBuild> builds = {{"portable", neural::detail::UpdateColumnPortable,
-                                      neural::detail::SumColumnPortable, neural::detail::ClearColumnPortable,
+                                      neural::detail::SumColumnsPortable, neural::detail::ClearColumnPortable,
                                       neural::detail::WriteColumnInputsPortable,
                                       neural::detail::StartErrorTermsPortable}};
     if (neural::detail::HasAvx2())
-        builds.push_back({"avx2", neural::detail::UpdateColumnAvx2, neural::detail::SumColumnAvx2,
+        builds.push_back({"avx2", neural::detail::UpdateColumnAvx2, neural::detail::SumColumnsAvx2,
                           neural::detail::ClearColumnAvx2, neural::detail::WriteColumnInputsAvx2,
                           neural::detail::StartErrorTermsAvx2});
     if (neural::detail::HasAvx512())
-        builds.push_back({"avx512", neural::detail::UpdateColumnAvx512, neural::detail::SumColumnAvx512,
+        builds.push_back({"avx512", neural::detail::UpdateColumnAvx512, neural::detail::SumColumnsAvx512,
                           neural::detail::ClearColumnAvx512, neural::detail::WriteColumnInputsAvx512,
                           neural::detail::StartErrorTermsAvx2});
     return builds;
@@ -169,17 +169,30 @@ TEST(CopyForms, ColumnSumsAndLinkWritesUseTheCopy) {
         SCOPED_TRACE(build.name);
         for (int trial = 0; trial < 500; ++trial) {
             const uint32_t size = std::uniform_int_distribution<uint32_t>(1, 70)(rng);
-            std::vector<float> weights(size), sums(size), expected(size);
-            const float input = unit(rng);
-            for (uint32_t j = 0; j < size; ++j) {
-                weights[j] = j % 5 == 0 ? -unit(rng) * 1e-3f : unit(rng);
-                sums[j] = unit(rng);
-                const float product = input * weights[j];
-                expected[j] = product + sums[j];
+            // A copy of several columns, a few of them listed in ascending order with their inputs.
+            const uint32_t width = std::uniform_int_distribution<uint32_t>(1, 9)(rng);
+            std::vector<float> copy(size_t{width} * size);
+            for (float& w : copy)
+                w = std::uniform_int_distribution<int>(0, 4)(rng) == 0 ? -unit(rng) * 1e-3f : unit(rng);
+            std::vector<uint32_t> columns;
+            std::vector<float> inputs;
+            for (uint32_t k = 0; k < width; ++k) {
+                if (std::uniform_int_distribution<int>(0, 2)(rng) != 0) {
+                    columns.push_back(k);
+                    inputs.push_back(k % 4 == 3 ? -0.0f : unit(rng));
+                }
             }
-            build.sum(input, weights.data(), sums.data(), size);
-            for (uint32_t j = 0; j < size; ++j)
-                ASSERT_EQ(Bits(sums[j]), Bits(expected[j])) << trial << ' ' << j;
+            std::vector<float> sums(size, 7.0f);
+            build.sum(inputs.data(), columns.data(), static_cast<uint32_t>(columns.size()), copy.data(), size,
+                      sums.data());
+            for (uint32_t j = 0; j < size; ++j) {
+                float expected = 0.0f;
+                for (size_t a = 0; a < columns.size(); ++a)
+                    expected = inputs[a] * copy[size_t{columns[a]} * size + j] + expected;
+                ASSERT_EQ(Bits(sums[j]), Bits(expected)) << trial << ' ' << j;
+            }
+            std::vector<float> weights(copy.begin(), copy.begin() + size);
+            const float input = unit(rng);
             ColumnArray array = MakeColumn(rng, size, weights);
             std::vector<Link> before = array.links, written(size);
             for (uint32_t j = 0; j < size; ++j)
