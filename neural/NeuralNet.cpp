@@ -120,7 +120,7 @@ std::size_t CNeuralNet::FootprintBytes(uint16_t layerCount, const uint16_t* laye
 void CNeuralNet::WeightsChanged() {
     sparseSafe_ = false;
     for (SparseGap& gap : sparse_)
-        gap.copied = false;
+        gap.copy = Copy::None;
 }
 
 void CNeuralNet::CopyWeights(uint32_t g) {
@@ -130,7 +130,7 @@ void CNeuralNet::CopyWeights(uint32_t g) {
     for (uint32_t j = 0; j < size; ++j)
         for (uint32_t k = 0; k < width; ++k)
             gap.weights[size_t{k} * size + j] = links[size_t{j} * width + k].Weight;
-    gap.copied = true;
+    gap.copy = Copy::Columns;
 }
 
 long double CNeuralNet::Activation(float x) const {
@@ -309,7 +309,7 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
     if (fromCopy) {
         // Zero outputs add ±0 to a sum that is never -0, so they are left out. The sums and products are
         // computed from the contiguous copy of the weights; only the stores visit the links.
-        if (!gap.copied)
+        if (gap.copy != Copy::Columns)
             CopyWeights(i - 1);
         float* weights = gap.weights.data();
         // Columns no longer active first, so that the active ones are still in cache for the weight update.
@@ -342,7 +342,12 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
                 outputs[k] = source[k].Output;
         const bool rowUpdate = !gap.used || !SparseEnough(gap.active.count, width);
         gap.deferred = deferLinks && rowUpdate ? Deferred::All : Deferred::None;
-        neural::SumRows({links, outputs, width, size}, sums, gap.deferred == Deferred::None);
+        // The gaps that skip zero outputs keep their weights in the links' order for this pass, reading them
+        // there once they are (this pass copies them on the way otherwise).
+        neural::SumRows({links, outputs, width, size, gap.used ? gap.weights.data() : nullptr}, sums,
+                        gap.deferred == Deferred::None, gap.copy == Copy::Rows);
+        if (gap.used)
+            gap.copy = Copy::Rows;
         // Only gaps that skip zero outputs care whether their weights allow it, and only until they do.
         if (gap.used && !sparse)
             for (size_t e = 0; e < size_t{size} * width; ++e)
@@ -503,7 +508,7 @@ bool CNeuralNet::UpdateGap(uint32_t g, bool stepsKnown, bool deltasFinite) {
         // A finite step times a zero output leaves a finite weight other than -0 unchanged: only the columns
         // of non-zero outputs change. The forward pass's last columns go first, being the likeliest still in
         // cache; every weight changes once from fixed values, so the order does not change the result.
-        if (!gap.copied)
+        if (gap.copy != Copy::Columns)
             CopyWeights(g);
         float* weights = gap.weights.data();
         const bool writeInputs = gap.deferred == Deferred::Active;
@@ -516,10 +521,12 @@ bool CNeuralNet::UpdateGap(uint32_t g, bool stepsKnown, bool deltasFinite) {
         for (uint32_t k = 0; k < width; ++k)
             outputs[k] = source[k].Output;
         const neural::RowScratch scratch{rowImage_.data(), outputsWide_.data(), values_.data()};
-        unsafe =
-            neural::UpdateRows({links, outputs, width, size}, step, gap.deferred == Deferred::All, scratch);
-        // The copy of the weights is made again when a sparse pass next needs it.
-        gap.copied = false;
+        // The copy in the links' order, current after the forward pass by row, stays current; any other is
+        // made again when a pass next needs it.
+        const bool rows = gap.copy == Copy::Rows;
+        unsafe = neural::UpdateRows({links, outputs, width, size, rows ? gap.weights.data() : nullptr}, step,
+                                    gap.deferred == Deferred::All, scratch, rows);
+        gap.copy = rows ? Copy::Rows : Copy::None;
     }
     gap.deferred = Deferred::None;
     return !(gap.used && unsafe);
@@ -563,7 +570,7 @@ void CNeuralNet::Learn(const float* inputs, const float* targets, float& error) 
             neural::LearnOneOutputGap({Links[1].get(), Neurons[1].get(), derivatives_.data(), delta, step,
                                        LayerSizes[1], LearningRate, steps_[0].data()},
                                       sums_.data());
-        sparse_[1].copied = false;
+        sparse_[1].copy = Copy::None;
         sparse_[1].deferred = Deferred::None;
         safe = UpdateGap(0, true, deltasFinite);
         l = 0;

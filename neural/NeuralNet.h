@@ -72,6 +72,9 @@ private:
     // Which links of a gap a learning step's forward pass left to the weight update to write Input and
     // Product into: none, those of the active sources, or every link.
     enum class Deferred { None, Active, All };
+    // Which copy of a gap's weights is current: none, source-major (column k at k × destinations, for the
+    // passes by column) or in the links' own order (for the passes by row).
+    enum class Copy { None, Columns, Rows };
     // What a gap keeps to skip the links of zero outputs.
     struct SparseGap {
         bool used = false;                  // the gap is wide enough to be visited source by source
@@ -80,8 +83,8 @@ private:
         ActiveSources cleared;              // sources active in the pass before but 0 in the last
         std::vector<uint8_t> listed;        // per source: in active
         Deferred deferred = Deferred::None; // Input and Product left to the weight update
-        std::vector<float> weights; // source-major copy of the gap's weights, column k at k × destinations
-        bool copied = false;        // weights holds the links' weights bit for bit
+        std::vector<float> weights; // a copy of the gap's weights, for the passes that read them there
+        Copy copy = Copy::None;     // what weights holds of the links' weights, bit for bit
     };
 
     // Sets the input layer; with many non-zero inputs, also leaves its outputs in values_.

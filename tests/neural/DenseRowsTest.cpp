@@ -11,8 +11,8 @@ namespace {
 
 struct RowBuild {
     const char* name;
-    void (*sum)(const neural::DenseGap&, float*, bool);
-    bool (*update)(const neural::DenseGap&, const double*, bool, const neural::RowScratch&);
+    void (*sum)(const neural::DenseGap&, float*, bool, bool);
+    bool (*update)(const neural::DenseGap&, const double*, bool, const neural::RowScratch&, bool);
 };
 
 std::vector<RowBuild> RowBuilds() {
@@ -40,7 +40,9 @@ TEST(DenseRows, SumsAndLinkWritesAreTheLiteralChains) {
     for (const RowBuild& build : RowBuilds()) {
         SCOPED_TRACE(build.name);
         for (const auto& [width, size] : Shapes()) {
-            for (const bool write : {false, true}) {
+            // Without a copy of the weights, with one being filled, with one current.
+            for (int way = 0; way < 6; ++way) {
+                const bool write = way % 2 == 1, withCopy = way >= 2, current = way >= 4;
                 std::vector<Link> links(size_t{width} * size);
                 std::vector<float> outputs(width), sums(size, 9.0f);
                 for (float& o : outputs)
@@ -52,8 +54,15 @@ TEST(DenseRows, SumsAndLinkWritesAreTheLiteralChains) {
                     if (e == links.size() / 2 && width > 4)
                         links[e].Weight = inf;
                 }
+                std::vector<float> copy(links.size(), -3.0f);
+                if (current)
+                    for (size_t e = 0; e < links.size(); ++e)
+                        copy[e] = links[e].Weight;
                 const std::vector<Link> before = links;
-                build.sum({links.data(), outputs.data(), width, size}, sums.data(), write);
+                build.sum({links.data(), outputs.data(), width, size, withCopy ? copy.data() : nullptr},
+                          sums.data(), write, current);
+                for (size_t e = 0; withCopy && e < links.size(); ++e)
+                    ASSERT_EQ(Bits(copy[e]), Bits(before[e].Weight)) << "copy " << e;
                 for (uint32_t j = 0; j < size; ++j) {
                     float expected = 0.0f;
                     for (uint32_t k = 0; k < width; ++k) {
@@ -166,9 +175,15 @@ TEST(DenseRows, WeightUpdateIsTheExtendedFormEvenWhereDoublesRoundApart) {
                 std::vector<Link> image(width);
                 std::vector<double> wide(width);
                 std::vector<float> scratch(width);
-                const bool writeInputs = trial % 2 == 0;
-                const bool unsafe = build.update({links.data(), outputs.data(), width, size}, steps.data(),
-                                                 writeInputs, {image.data(), wide.data(), scratch.data()});
+                // With a current copy of the weights, every record is written whole.
+                const bool withCopy = trial % 4 == 3;
+                const bool writeInputs = withCopy || trial % 2 == 0;
+                std::vector<float> copy(links.size());
+                for (size_t e = 0; e < links.size(); ++e)
+                    copy[e] = links[e].Weight;
+                const bool unsafe = build.update(
+                    {links.data(), outputs.data(), width, size, withCopy ? copy.data() : nullptr},
+                    steps.data(), trial % 2 == 0, {image.data(), wide.data(), scratch.data()}, withCopy);
                 bool anyUnsafe = false;
                 for (uint32_t j = 0; j < size; ++j) {
                     for (uint32_t k = 0; k < width; ++k) {
@@ -185,6 +200,8 @@ TEST(DenseRows, WeightUpdateIsTheExtendedFormEvenWhereDoublesRoundApart) {
                         fusedDoubleWrong += Bits(static_cast<float>(fused)) != Bits(expected);
                         ASSERT_EQ(Bits(now.Weight), Bits(expected))
                             << width << 'x' << size << " row " << j << " source " << k;
+                        ASSERT_EQ(Bits(copy[size_t{j} * width + k]),
+                                  withCopy ? Bits(expected) : Bits(was.Weight));
                         ASSERT_EQ(Bits(now.Input), writeInputs ? Bits(outputs[k]) : Bits(0.5f));
                         ASSERT_EQ(Bits(now.Product),
                                   writeInputs ? Bits(outputs[k] * was.Weight) : Bits(0.25f));
