@@ -38,7 +38,7 @@ public:
     void Learn(const float* inputs, const float* targets, float& error);
     // To be called after weights were written directly once a pass has run: the next pass then visits and
     // checks every link again and takes the weights afresh. Until then a pass may compute from the copy of
-    // the weights it keeps for sparse inputs, and would not see such writes. Skipping the links of zero
+    // the weights it keeps (for sparse inputs, or for dense ones), and would not see such writes. Skipping the links of zero
     // outputs needs every weight finite and not -0, and a skipped link keeps the Product (±0) of its
     // weight's sign when last visited; the network keeps both true for the weights it computes. Writes
     // before the first pass need no call.

@@ -5,7 +5,7 @@
 
 namespace {
 
-enum class Inputs { Cocktail, Dense, Awkward };
+enum class Inputs { Cocktail, Dense, Awkward, Mixed };
 
 struct Scenario {
     std::string name;
@@ -73,9 +73,9 @@ void ReferenceComparison::EveryFieldAfterEveryStep() {
     // passes of fresh candidates in between.
     std::vector<std::vector<float>> book, targets;
     for (int c = 0; c < 12; ++c) {
-        if (s.inputs == Inputs::Cocktail) {
+        if (s.inputs == Inputs::Cocktail || (s.inputs == Inputs::Mixed && c % 3 == 0)) {
             book.push_back(sampler.Inputs());
-        } else if (s.inputs == Inputs::Dense) {
+        } else if (s.inputs == Inputs::Dense || (s.inputs == Inputs::Mixed && c % 3 != 0)) {
             std::vector<float> v(inputs);
             for (float& x : v)
                 x = std::uniform_real_distribution<float>(-1.0f, 1.0f)(rng);
@@ -115,6 +115,10 @@ std::vector<Scenario> Scenarios() {
     list.push_back({"RatingSignedWeights", {16, 48, 1}, 1, 1.5f, Inputs::Cocktail, 300});
     list.push_back({"TasteSignedWeights", {16, 32, 5}, 1, 1.5f, Inputs::Cocktail, 300});
     list.push_back({"RatingDense", {12, 36, 1}, 1, 0.0f, Inputs::Dense, 300});
+    // Rows wider than a vector of every build, and samples that turn from few inputs to many and back.
+    list.push_back({"RatingDenseWide", {37, 111, 1}, 1, 0.0f, Inputs::Dense, 200});
+    list.push_back({"TasteMixed", {33, 66, 5}, 1, 0.6f, Inputs::Mixed, 300});
+    list.push_back({"RatingMixed", {40, 120, 1}, 1, 0.0f, Inputs::Mixed, 300});
     list.push_back({"RatingGainTwo", {8, 24, 1}, 2, 0.8f, Inputs::Cocktail, 300});
     list.push_back({"RatingAwkwardInputs", {10, 30, 1}, 1, 1.0f, Inputs::Awkward, 300});
     list.push_back({"FourLayersOneOutput", {9, 12, 7, 1}, 1, 0.8f, Inputs::Cocktail, 300});
