@@ -3,7 +3,42 @@
 #include "CalvoraVersion.h"
 #include "cli/Commands.h"
 
+#include <iostream>
 #include <ostream>
+
+namespace {
+
+std::ostream* commandOut = &std::cout;
+std::ostream* commandErr = &std::cerr;
+
+// Points the commands at a run's streams, and back at the previous ones when the run ends.
+class StreamsOfRun {
+public:
+    StreamsOfRun(std::ostream& out, std::ostream& err) : out_(commandOut), err_(commandErr) {
+        commandOut = &out;
+        commandErr = &err;
+    }
+    ~StreamsOfRun() {
+        commandOut = out_;
+        commandErr = err_;
+    }
+    StreamsOfRun(const StreamsOfRun&) = delete;
+    StreamsOfRun& operator=(const StreamsOfRun&) = delete;
+
+private:
+    std::ostream* out_;
+    std::ostream* err_;
+};
+
+} // namespace
+
+std::ostream& CommandOut() {
+    return *commandOut;
+}
+
+std::ostream& CommandErr() {
+    return *commandErr;
+}
 
 void BuildCommandLine(CLI::App& app) {
     app.description("Calvora : le livre de cocktails en ligne de commande.");
@@ -30,6 +65,7 @@ void BuildCommandLine(CLI::App& app) {
 }
 
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    const StreamsOfRun streams(out, err);
     CLI::App app;
     BuildCommandLine(app);
     try {

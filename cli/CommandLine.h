@@ -17,5 +17,9 @@ void BuildCommandLine(CLI::App& app);
 // 2 the arguments are wrong). Messages go to out and err.
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
+// Where the running command prints: the streams RunCommandLine was given, for the time of its run.
+std::ostream& CommandOut();
+std::ostream& CommandErr();
+
 // The group that lists every command in the help.
 inline constexpr const char* kCommandsGroup = "Commandes";

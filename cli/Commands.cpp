@@ -2,5 +2,6 @@
 
 void AddCommands(CLI::App& app) {
     // Each command's file registers its own subcommand here, in the order the help lists them.
-    (void)app;
+    AddExportCommand(app);
+    AddImportCommand(app);
 }

@@ -240,6 +240,10 @@ public:
     QMenuBar* MainMenu1 = nullptr;
     QMenu* Fichier1 = nullptr;
     QAction* Sauvegarder1 = nullptr;
+    // Imports cocktails from a JSON or CSV file, after "Sauvegarder".
+    QAction* Importer1 = nullptr;
+    // Exports the book to a JSON or CSV file.
+    QAction* Exporter1 = nullptr;
     // The menu of the tools beside the tabs (reports, the bar), after "Fichier".
     QMenu* Outils1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
@@ -289,6 +293,10 @@ public slots:
     void BtnSupprimerCocktailClick();
     // Writes both data files.
     void Sauvegarder1Click();
+    // Merges a JSON or CSV file into the catalogue and the book (DlgMainExchange.cpp).
+    void Importer1Click();
+    // Writes the catalogue and the book to a JSON or CSV file (DlgMainExchange.cpp).
+    void Exporter1Click();
 
 protected:
     // Shows the load problems once, after the window first appears.

@@ -364,6 +364,10 @@ void TFrmMain::BuildMenus() {
     Fichier1->setObjectName(QStringLiteral("Fichier1"));
     Sauvegarder1 = Fichier1->addAction(QStringLiteral("Sauvegarder"));
     Sauvegarder1->setObjectName(QStringLiteral("Sauvegarder1"));
+    Importer1 = Fichier1->addAction(QStringLiteral("Importer…"));
+    Importer1->setObjectName(QStringLiteral("Importer1"));
+    Exporter1 = Fichier1->addAction(QStringLiteral("Exporter…"));
+    Exporter1->setObjectName(QStringLiteral("Exporter1"));
     Fichier1->menuAction()->setObjectName(QStringLiteral("Fichier1"));
     // The tools beside the four tabs, each in a window of its own that does not block the main one.
     Outils1 = MainMenu1->addMenu(QStringLiteral("Outils"));
@@ -401,6 +405,8 @@ void TFrmMain::BindEvents() {
     connect(BtnSupprimerCocktail, &QAction::triggered, this,
             Guarded(this, &TFrmMain::BtnSupprimerCocktailClick));
     connect(Sauvegarder1, &QAction::triggered, this, Guarded(this, &TFrmMain::Sauvegarder1Click));
+    connect(Importer1, &QAction::triggered, this, Guarded(this, &TFrmMain::Importer1Click));
+    connect(Exporter1, &QAction::triggered, this, Guarded(this, &TFrmMain::Exporter1Click));
 
     // Every change of the catalogue's selection, including entries leaving it with their rows.
     connect(LstIngredients->selectionModel(), &QItemSelectionModel::selectionChanged, this,

@@ -294,9 +294,14 @@ TEST_F(LayoutTest, MenusAndPopupMenus) {
     EXPECT_EQ(window->MainMenu1->actions().at(1)->menu(), Find<QMenu>("Outils1"));
     EXPECT_EQ(fichier->text(), QStringLiteral("Fichier"));
     ASSERT_EQ(fichier->menu(), Find<QMenu>("Fichier1"));
-    ASSERT_EQ(window->Fichier1->actions().size(), 1);
-    EXPECT_EQ(window->Fichier1->actions().first(), Find<QAction>("Sauvegarder1"));
+    // "Sauvegarder", then the import and the export of the book.
+    ASSERT_EQ(window->Fichier1->actions().size(), 3);
+    EXPECT_EQ(window->Fichier1->actions().at(0), Find<QAction>("Sauvegarder1"));
     EXPECT_EQ(window->Sauvegarder1->text(), QStringLiteral("Sauvegarder"));
+    EXPECT_EQ(window->Fichier1->actions().at(1), Find<QAction>("Importer1"));
+    EXPECT_EQ(window->Importer1->text(), QStringLiteral("Importer…"));
+    EXPECT_EQ(window->Fichier1->actions().at(2), Find<QAction>("Exporter1"));
+    EXPECT_EQ(window->Exporter1->text(), QStringLiteral("Exporter…"));
     struct Popup {
         const char* menu;
         const char* item;
