@@ -39,8 +39,8 @@ void RunExport(const ExportOptions& options) {
         err << "calvora-book : " << options.output << " n'a pas pu être écrit : " << *fault << ".\n";
         throw CommandFailed{1};
     }
-    CommandOut() << loaded->catalogue.Count() << " ingrédients et " << loaded->book.Count()
-                 << " cocktails exportés dans " << options.output << ".\n";
+    CommandOut() << DescribeExport(loaded->catalogue.Count(), loaded->book.Count()) << " dans "
+                 << options.output << ".\n";
 }
 
 } // namespace

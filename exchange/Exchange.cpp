@@ -52,6 +52,15 @@ ExportResult ExportBook(ExchangeFormat format, const IngredientCatalogue& catalo
     return result;
 }
 
+std::string CountOf(std::size_t n, std::string_view singular, std::string_view plural) {
+    return std::to_string(n) + " " + std::string(n < 2 ? singular : plural);
+}
+
+std::string DescribeExport(std::size_t ingredients, std::size_t cocktails) {
+    return CountOf(ingredients, "ingrédient", "ingrédients") + " et " +
+           CountOf(cocktails, "cocktail", "cocktails") + " exportés";
+}
+
 ImportRead ReadImport(ExchangeFormat format, std::string_view bytes) {
     return format == ExchangeFormat::Json ? ReadJson(bytes) : ReadCsv(bytes);
 }

@@ -80,5 +80,11 @@ struct ImportRead {
     std::optional<ExchangeRefusal> refusal;
 };
 
+// "n ingrédients et m cocktails exportés" in French, singular where the count is 0 or 1.
+std::string DescribeExport(std::size_t ingredients, std::size_t cocktails);
+
+// "n word" with the plural from 2 on, as French counts.
+std::string CountOf(std::size_t n, std::string_view singular, std::string_view plural);
+
 // Reads an interchange file in a format.
 ImportRead ReadImport(ExchangeFormat format, std::string_view bytes);

@@ -49,6 +49,8 @@ public:
         } catch (const Json::parse_error& error) {
             return Refuse("", "le fichier n'est pas du JSON valide (erreur à l'octet " +
                                   std::to_string(error.byte) + ")");
+        } catch (const Json::out_of_range&) {
+            return Refuse("", "un nombre du fichier est trop grand pour être lu");
         }
         if (!root.is_object()) {
             return Refuse("", "le fichier ne contient pas un objet JSON");

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -26,11 +27,6 @@ bool SameRecord(const Cocktail& a, const Cocktail& b) {
     return true;
 }
 
-// "n word" with the word in the plural from 2 on, as French counts.
-std::string Count(std::size_t n, std::string_view singular, std::string_view plural) {
-    return std::to_string(n) + " " + std::string(n < 2 ? singular : plural);
-}
-
 } // namespace
 
 PlannedImport PlanImport(const ImportedBook& imported, const IngredientCatalogue& catalogue,
@@ -39,9 +35,11 @@ PlannedImport PlanImport(const ImportedBook& imported, const IngredientCatalogue
     ImportPlan& plan = planned.plan;
 
     std::unordered_map<std::string, int32_t> catalogueIdOfName;
+    std::set<std::pair<std::string, int32_t>> catalogueEntries;
     std::unordered_set<int32_t> taken;
     for (std::size_t p = 0; p < catalogue.Count(); ++p) {
         catalogueIdOfName.emplace(catalogue.At(p).Nom, catalogue.At(p).Id);
+        catalogueEntries.emplace(catalogue.At(p).Nom, catalogue.At(p).Id);
         taken.insert(catalogue.At(p).Id);
     }
     // A line whose ingredient was removed keeps its Id, which must not come back as another ingredient.
@@ -55,11 +53,18 @@ PlannedImport PlanImport(const ImportedBook& imported, const IngredientCatalogue
     std::vector<std::optional<int32_t>> target(count);
     std::vector<bool> added(count, false);
     for (std::size_t i = 0; i < count; ++i) {
-        const auto found = catalogueIdOfName.find(imported.ingredients[i].name);
-        if (found != catalogueIdOfName.end()) {
+        const ImportedIngredient& ingredient = imported.ingredients[i];
+        // Of several entries of that name, the one of the same Id, so that a book exported and imported
+        // again finds its own ingredients; else the first.
+        if (ingredient.id && catalogueEntries.count({ingredient.name, *ingredient.id}) != 0) {
+            target[i] = *ingredient.id;
+        } else if (const auto found = catalogueIdOfName.find(ingredient.name);
+                   found != catalogueIdOfName.end()) {
             target[i] = found->second;
-            ++plan.ingredientsFound;
+        } else {
+            continue;
         }
+        ++plan.ingredientsFound;
     }
     // The Ids the ingredients came with first, so that a new Id never takes one of them.
     int32_t maxId = catalogue.MaxIdIngredient();
@@ -144,8 +149,8 @@ void ApplyImport(const ImportPlan& plan, IngredientCatalogue& catalogue, Cocktai
 }
 
 std::string DescribeImport(const ImportPlan& plan) {
-    return "Ingrédients : " + Count(plan.ingredients.size(), "ajouté", "ajoutés") + ", " +
-           Count(plan.ingredientsFound, "déjà au catalogue", "déjà au catalogue") +
-           ". Cocktails : " + Count(plan.cocktails.size(), "ajouté", "ajoutés") + ", " +
-           Count(plan.cocktailsFound, "déjà au livre", "déjà au livre") + ".";
+    return "Ingrédients : " + CountOf(plan.ingredients.size(), "ajouté", "ajoutés") + ", " +
+           CountOf(plan.ingredientsFound, "déjà au catalogue", "déjà au catalogue") +
+           ". Cocktails : " + CountOf(plan.cocktails.size(), "ajouté", "ajoutés") + ", " +
+           CountOf(plan.cocktailsFound, "déjà au livre", "déjà au livre") + ".";
 }

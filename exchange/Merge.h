@@ -26,7 +26,8 @@ struct PlannedImport {
 };
 
 // Works out how an imported book merges into a catalogue and a book. An ingredient takes the Id of
-// the first catalogue entry of exactly its name; otherwise it is added under the Id it came with
+// the catalogue entry of exactly its name (of several, the one with the Id it came with, else the
+// first in catalogue order); otherwise it is added under the Id it came with
 // when no catalogue entry or cocktail line uses that Id, else under a new one (MaxIdIngredient + 1).
 // Every imported cocktail is added but one that the book already holds under the same name with the
 // same lines and ratings. Refused when the catalogue or the book would grow past what the data files

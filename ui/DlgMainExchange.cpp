@@ -92,8 +92,6 @@ void TFrmMain::Exporter1Click() {
         ShowMessage(QStringLiteral("%1 n'a pas pu être écrit : %2").arg(path, Text(*fault)));
         return;
     }
-    ShowMessage(QStringLiteral("%1 ingrédients et %2 cocktails exportés dans %3.")
-                    .arg(catalogue_.Count())
-                    .arg(book_.Count())
-                    .arg(path));
+    ShowMessage(
+        QStringLiteral("%1 dans %2.").arg(Text(DescribeExport(catalogue_.Count(), book_.Count())), path));
 }
