@@ -3,44 +3,9 @@
 #include "CalvoraVersion.h"
 #include "cli/Commands.h"
 
-#include <iostream>
 #include <ostream>
 
-namespace {
-
-std::ostream* commandOut = &std::cout;
-std::ostream* commandErr = &std::cerr;
-
-// Points the commands at a run's streams, and back at the previous ones when the run ends.
-class StreamsOfRun {
-public:
-    StreamsOfRun(std::ostream& out, std::ostream& err) : out_(commandOut), err_(commandErr) {
-        commandOut = &out;
-        commandErr = &err;
-    }
-    ~StreamsOfRun() {
-        commandOut = out_;
-        commandErr = err_;
-    }
-    StreamsOfRun(const StreamsOfRun&) = delete;
-    StreamsOfRun& operator=(const StreamsOfRun&) = delete;
-
-private:
-    std::ostream* out_;
-    std::ostream* err_;
-};
-
-} // namespace
-
-std::ostream& CommandOut() {
-    return *commandOut;
-}
-
-std::ostream& CommandErr() {
-    return *commandErr;
-}
-
-void BuildCommandLine(CLI::App& app) {
+void BuildCommandLine(CLI::App& app, const CommandStreams& streams) {
     app.description("Calvora : le livre de cocktails en ligne de commande.");
     app.set_help_flag("-h,--help", "Affiche cette aide et termine");
     app.set_version_flag("--version", std::string("calvora-book ") + kCalvoraVersion,
@@ -61,13 +26,12 @@ void BuildCommandLine(CLI::App& app) {
     formatter->label("Excludes", "Exclut");
     app.formatter(formatter);
     app.require_subcommand(1);
-    AddCommands(app);
+    AddCommands(app, streams);
 }
 
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    const StreamsOfRun streams(out, err);
     CLI::App app;
-    BuildCommandLine(app);
+    BuildCommandLine(app, CommandStreams{out, err});
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

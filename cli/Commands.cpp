@@ -1,7 +1,7 @@
 #include "cli/Commands.h"
 
-void AddCommands(CLI::App& app) {
+void AddCommands(CLI::App& app, const CommandStreams& streams) {
     // Each command's file registers its own subcommand here, in the order the help lists them.
-    AddExportCommand(app);
-    AddImportCommand(app);
+    AddExportCommand(app, streams);
+    AddImportCommand(app, streams);
 }

@@ -17,8 +17,8 @@ struct ExportOptions {
     std::string output;
 };
 
-void RunExport(const ExportOptions& options) {
-    std::ostream& err = CommandErr();
+void RunExport(const ExportOptions& options, const CommandStreams& streams) {
+    std::ostream& err = streams.err;
     const std::filesystem::path folder = options.folder;
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) {
@@ -32,20 +32,20 @@ void RunExport(const ExportOptions& options) {
         throw CommandFailed{1};
     }
     if (options.output.empty()) {
-        CommandOut() << result.bytes;
+        streams.out << result.bytes;
         return;
     }
     if (const std::optional<std::string> fault = ReplaceFile(options.output, result.bytes, std::nullopt)) {
         err << "calvora-book : " << options.output << " n'a pas pu être écrit : " << *fault << ".\n";
         throw CommandFailed{1};
     }
-    CommandOut() << DescribeExport(loaded->catalogue.Count(), loaded->book.Count()) << " dans "
-                 << options.output << ".\n";
+    streams.out << DescribeExport(loaded->catalogue.Count(), loaded->book.Count()) << " dans "
+                << options.output << ".\n";
 }
 
 } // namespace
 
-void AddExportCommand(CLI::App& app) {
+void AddExportCommand(CLI::App& app, const CommandStreams& streams) {
     auto options = std::make_shared<ExportOptions>();
     CLI::App* command =
         app.add_subcommand("export", "Écrit le catalogue et le livre d'un dossier en JSON ou en CSV (UTF-8)");
@@ -57,5 +57,5 @@ void AddExportCommand(CLI::App& app) {
         ->option_text("json|csv OBLIGATOIRE");
     command->add_option("-o,--output", options->output,
                         "Le fichier à écrire (par défaut la sortie standard)");
-    command->callback([options] { RunExport(*options); });
+    command->callback([options, streams] { RunExport(*options, streams); });
 }

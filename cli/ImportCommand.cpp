@@ -19,14 +19,13 @@ struct ImportOptions {
     std::string format;
 };
 
-[[noreturn]] void Refuse(const ExchangeRefusal& refusal) {
-    CommandErr() << "calvora-book : import refusé, rien n'a été écrit : " << DescribeRefusal(refusal)
-                 << ".\n";
+[[noreturn]] void Refuse(const ExchangeRefusal& refusal, std::ostream& err) {
+    err << "calvora-book : import refusé, rien n'a été écrit : " << DescribeRefusal(refusal) << ".\n";
     throw CommandFailed{1};
 }
 
-void RunImport(const ImportOptions& options) {
-    std::ostream& err = CommandErr();
+void RunImport(const ImportOptions& options, const CommandStreams& streams) {
+    std::ostream& err = streams.err;
     const std::optional<ExchangeFormat> format =
         options.format.empty() ? FormatOfPath(options.file) : FormatNamed(options.format);
     if (!format) {
@@ -50,11 +49,11 @@ void RunImport(const ImportOptions& options) {
     const std::unique_ptr<BookFolder> loaded = LoadBookFolder(folder, err);
     const ImportRead read = ReadImport(*format, file.bytes);
     if (read.refusal) {
-        Refuse(*read.refusal);
+        Refuse(*read.refusal, err);
     }
     const PlannedImport planned = PlanImport(read.book, loaded->catalogue, loaded->book);
     if (planned.refusal) {
-        Refuse(*planned.refusal);
+        Refuse(*planned.refusal, err);
     }
     const ImportPlan& plan = planned.plan;
     if (!plan.ingredients.empty() || !plan.cocktails.empty()) {
@@ -71,12 +70,12 @@ void RunImport(const ImportOptions& options) {
             throw CommandFailed{1};
         }
     }
-    CommandOut() << DescribeImport(plan) << '\n';
+    streams.out << DescribeImport(plan) << '\n';
 }
 
 } // namespace
 
-void AddImportCommand(CLI::App& app) {
+void AddImportCommand(CLI::App& app, const CommandStreams& streams) {
     auto options = std::make_shared<ImportOptions>();
     CLI::App* command = app.add_subcommand(
         "import", "Ajoute au livre d'un dossier les ingrédients et les cocktails d'un fichier JSON ou CSV");
@@ -88,5 +87,5 @@ void AddImportCommand(CLI::App& app) {
         ->add_option("--format", options->format, "Le format : json ou csv (par défaut d'après l'extension)")
         ->check(CLI::IsMember({"json", "csv"}, CLI::ignore_case))
         ->option_text("json|csv");
-    command->callback([options] { RunImport(*options); });
+    command->callback([options, streams] { RunImport(*options, streams); });
 }
