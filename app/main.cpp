@@ -7,6 +7,7 @@
 #include "ui/Launch.h"
 #include "ui/LaunchOptions.h"
 #include "ui/Messages.h"
+#include "ui/QtTexts.h"
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationVersion(QLatin1String(kCalvoraVersion));
     QGuiApplication::setDesktopFileName(QLatin1String(kCalvoraAppId));
     application.setApplicationDisplayName(ApplicationTitle());
+    UseFrenchQtTexts(application);
     const LaunchRequest request = ParseLaunch(QCoreApplication::arguments());
     if (request.kind != LaunchRequest::Kind::Open) {
         return AnswerOnTerminal(request);

@@ -104,7 +104,7 @@ PreparedFolder PrepareUserBook(const fs::path& folder, const std::optional<fs::p
         QStringLiteral("Votre livre de cocktails se trouve dans %1.\n\nIl commence par un livre d'exemple : "
                        "les cocktails officiels de l'IBA (International Bartenders Association), avec des "
                        "notes d'exemple qui ne viennent d'aucun dégustateur. Changez-le à votre guise ; "
-                       "« Fichier » puis « Sauvegarder » l'enregistre.")
+                       "«\u00A0Fichier\u00A0» puis «\u00A0Sauvegarder\u00A0» l'enregistre.")
             .arg(Shown(folder));
     return prepared;
 }

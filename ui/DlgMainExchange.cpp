@@ -65,7 +65,7 @@ void TFrmMain::Importer1Click() {
         // The networks' inputs are catalogue positions, which have just moved.
         MarkNetworksUntrained();
     }
-    ShowMessage(QStringLiteral("%1\n\n« Fichier » puis « Sauvegarder » enregistre le livre.")
+    ShowMessage(QStringLiteral("%1\n\n«\u00A0Fichier\u00A0» puis «\u00A0Sauvegarder\u00A0» enregistre le livre.")
                     .arg(Text(DescribeImport(plan))));
 }
 

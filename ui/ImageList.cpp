@@ -49,18 +49,22 @@ QPixmap DrawGem(const QColor& base, int size) {
 QString GemSvg(const QColor& base) {
     const double side = 16.0 - 2 * kInset;
     const auto number = [](double value) { return QString::number(value, 'g', 6); };
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\">\n"
-                          "  <defs>\n"
-                          "    <radialGradient id=\"shine\" gradientUnits=\"userSpaceOnUse\" cx=\"%1\" cy=\"%2\" r=\"%3\">\n"
-                          "      <stop offset=\"0\" stop-color=\"%4\"/>\n"
-                          "      <stop offset=\"0.45\" stop-color=\"%5\"/>\n"
-                          "      <stop offset=\"1\" stop-color=\"%6\"/>\n"
-                          "    </radialGradient>\n"
-                          "  </defs>\n"
-                          "  <circle cx=\"8\" cy=\"8\" r=\"%7\" fill=\"url(#shine)\" stroke=\"%8\" stroke-width=\"1\"/>\n"
-                          "  <ellipse cx=\"%9\" cy=\"%10\" rx=\"%11\" ry=\"%12\" fill=\"#ffffff\" fill-opacity=\"%13\"/>\n"
-                          "</svg>\n")
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\">\n"
+               "  <defs>\n"
+               "    <radialGradient id=\"shine\" gradientUnits=\"userSpaceOnUse\" cx=\"%1\" cy=\"%2\" "
+               "r=\"%3\">\n"
+               "      <stop offset=\"0\" stop-color=\"%4\"/>\n"
+               "      <stop offset=\"0.45\" stop-color=\"%5\"/>\n"
+               "      <stop offset=\"1\" stop-color=\"%6\"/>\n"
+               "    </radialGradient>\n"
+               "  </defs>\n"
+               "  <circle cx=\"8\" cy=\"8\" r=\"%7\" fill=\"url(#shine)\" stroke=\"%8\" "
+               "stroke-width=\"1\"/>\n"
+               "  <ellipse cx=\"%9\" cy=\"%10\" rx=\"%11\" ry=\"%12\" fill=\"#ffffff\" "
+               "fill-opacity=\"%13\"/>\n"
+               "</svg>\n")
         .arg(number(kInset + side * kShineX), number(kInset + side * kShineY), number(side * kShineRadius),
              Light(base).name(), base.name(), Dark(base).name(), number(side / 2), Rim(base).name(),
              number(kInset + side * (kGlintX + kGlintWidth / 2)))

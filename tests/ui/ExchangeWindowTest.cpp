@@ -72,7 +72,7 @@ TEST_F(ExchangeWindowTest, ImportMergesIntoTheWindowUntilSaved) {
     EXPECT_EQ(messages.information[0],
               QStringLiteral(
                   "Ingrédients : 1 ajouté, 1 déjà au catalogue. Cocktails : 1 ajouté, 0 déjà au livre.\n\n"
-                  "« Fichier » puis « Sauvegarder » enregistre le livre."));
+                  "«\u00A0Fichier\u00A0» puis «\u00A0Sauvegarder\u00A0» enregistre le livre."));
     // Nothing is written until "Sauvegarder".
     EXPECT_EQ(folder.Read("ingredients.txt"), kGin);
     EXPECT_EQ(folder.Read("cocktails.txt"), kGinSec);
