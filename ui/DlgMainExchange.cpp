@@ -65,8 +65,9 @@ void TFrmMain::Importer1Click() {
         // The networks' inputs are catalogue positions, which have just moved.
         MarkNetworksUntrained();
     }
-    ShowMessage(QStringLiteral("%1\n\n«\u00A0Fichier\u00A0» puis «\u00A0Sauvegarder\u00A0» enregistre le livre.")
-                    .arg(Text(DescribeImport(plan))));
+    ShowMessage(
+        QStringLiteral("%1\n\n«\u00A0Fichier\u00A0» puis «\u00A0Sauvegarder\u00A0» enregistre le livre.")
+            .arg(Text(DescribeImport(plan))));
 }
 
 void TFrmMain::Exporter1Click() {
