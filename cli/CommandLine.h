@@ -10,8 +10,11 @@ struct CommandFailed {
     int exitCode = 1;
 };
 
-// The program with its French help texts and --version, and every command registered; no parsing yet.
-void BuildCommandLine(CLI::App& app);
+struct CommandStreams;
+
+// The program with its French help texts and --version, and every command registered, printing to the
+// streams; no parsing yet.
+void BuildCommandLine(CLI::App& app, const CommandStreams& streams);
 
 // Parses and runs the command line; returns the program's exit code (0 done, 1 the command failed,
 // 2 the arguments are wrong). Messages go to out and err.

@@ -45,8 +45,7 @@ float TasteDistance(const WantedCocktail& wanted, const float* predicted) {
     return distance;
 }
 
-std::optional<std::string> RefuseGeneration(int32_t lines, std::size_t catalogueSize, const CNeuralNet& notes,
-                                            const CNeuralNet& gout) {
+std::optional<std::string> RefuseDrawing(int32_t lines, std::size_t catalogueSize) {
     if (lines <= 0) {
         return "Donner au moins un ingrédient par cocktail généré.";
     }
@@ -58,6 +57,14 @@ std::optional<std::string> RefuseGeneration(int32_t lines, std::size_t catalogue
     }
     if (catalogueSize > kMaxEntries) {
         return "Le catalogue contient trop d'ingrédients pour la génération (65535 au plus).";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> RefuseGeneration(int32_t lines, std::size_t catalogueSize, const CNeuralNet& notes,
+                                            const CNeuralNet& gout) {
+    if (auto refusal = RefuseDrawing(lines, catalogueSize)) {
+        return refusal;
     }
     const auto fits = [catalogueSize](const CNeuralNet& net, std::size_t outputs) {
         return net.LayerCount >= 2 && net.LayerSizes.size() == net.LayerCount &&

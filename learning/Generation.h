@@ -97,6 +97,8 @@ struct GenerationOutcome {
 // an empty or oversized catalogue, or networks whose sizes do not fit this catalogue.
 std::optional<std::string> RefuseGeneration(int32_t lines, std::size_t catalogueSize, const CNeuralNet& notes,
                                             const CNeuralNet& gout);
+// The same for the lines and the catalogue alone, before there are networks to look at.
+std::optional<std::string> RefuseDrawing(int32_t lines, std::size_t catalogueSize);
 
 // What the tries draw from: a generator, and the catalogue positions a line can take (line j takes
 // positions[draw mod count]). The generator tab draws with the program's generator among every position.

@@ -146,6 +146,39 @@ private:
 
 } // namespace
 
+std::vector<GeneratedRow> ProposalRows(const InventedProposal& proposal,
+                                       const IngredientCatalogue& catalogue) {
+    const Candidate& candidate = proposal.candidate;
+    std::vector<GeneratedRow> rows;
+    std::vector<std::size_t> positions;
+    for (std::size_t j = 0; j < candidate.positions.size(); ++j) {
+        const std::size_t position = candidate.positions[j];
+        const auto seen = std::find(positions.begin(), positions.end(), position);
+        if (seen != positions.end()) {
+            rows[static_cast<std::size_t>(seen - positions.begin())].percent +=
+                WholePercent(candidate.shares[j]);
+            continue;
+        }
+        const Ingredient& entry = catalogue.At(position);
+        positions.push_back(position);
+        rows.push_back({entry.Nom, WholePercent(candidate.shares[j]), entry.Id});
+    }
+    std::erase_if(rows, [](const GeneratedRow& row) { return row.percent == 0; });
+    return rows;
+}
+
+std::optional<std::string> RefuseInventionSettings(const IngredientCatalogue& catalogue,
+                                                   const std::vector<std::size_t>& barPositions,
+                                                   int32_t lines, int32_t tries) {
+    if (barPositions.empty()) {
+        return "Votre bar est vide : cochez d'abord les ingrédients que vous avez.";
+    }
+    if (tries < 0) {
+        return "Le nombre d'essais ne peut pas être négatif.";
+    }
+    return RefuseDrawing(lines, catalogue.Count());
+}
+
 std::optional<std::string> RefuseInvention(const GenerationNetworks& networks,
                                            const IngredientCatalogue& catalogue,
                                            const std::vector<std::size_t>& barPositions, int32_t lines,
@@ -153,11 +186,8 @@ std::optional<std::string> RefuseInvention(const GenerationNetworks& networks,
     if (!networks.notesOk || !networks.goutOk || networks.notes == nullptr || networks.gout == nullptr) {
         return std::string(kNetworksNotTrained);
     }
-    if (barPositions.empty()) {
-        return "Votre bar est vide : cochez d'abord les ingrédients que vous avez.";
-    }
-    if (tries < 0) {
-        return "Le nombre d'essais ne peut pas être négatif.";
+    if (auto refusal = RefuseInventionSettings(catalogue, barPositions, lines, tries)) {
+        return refusal;
     }
     return RefuseGeneration(lines, catalogue.Count(), *networks.notes, *networks.gout);
 }

@@ -29,12 +29,23 @@ struct InventedProposal {
     float distance = 0;
 };
 
+// The rows of a proposal: one per ingredient, in the order of its first line, with the summed share of
+// its lines, leaving out ingredients without share; names and Ids from the catalogue. Kept in the book,
+// such rows give the cocktail the very vector the networks scored (a cocktail learns only the last of two
+// lines of one ingredient).
+std::vector<GeneratedRow> ProposalRows(const InventedProposal& proposal,
+                                       const IngredientCatalogue& catalogue);
+
 // Why an invention cannot run (French, UTF-8), or none: networks not both trained (the generator's
 // message), an empty bar, a negative number of tries, or what the generator itself refuses.
 std::optional<std::string> RefuseInvention(const GenerationNetworks& networks,
                                            const IngredientCatalogue& catalogue,
                                            const std::vector<std::size_t>& barPositions, int32_t lines,
                                            int32_t tries);
+// The same for the bar and the settings alone, before there are networks to look at.
+std::optional<std::string> RefuseInventionSettings(const IngredientCatalogue& catalogue,
+                                                   const std::vector<std::size_t>& barPositions,
+                                                   int32_t lines, int32_t tries);
 
 // Makes `tries` tries of `lines` lines drawn with `random` among the bar's catalogue positions, each
 // gated and measured as the generator does, and gives the best distinct mixes, at most

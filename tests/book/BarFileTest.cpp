@@ -144,21 +144,19 @@ TEST_F(BarFolderTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
 }
 
 TEST_F(BarFolderTest, AnUnreadableFileIsAProblemAndIsNotOverwrittenBlindly) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root reads every file";
-    }
-    WriteBytes(File(), "1\r\n");
-    ASSERT_EQ(::chmod(File().c_str(), 0), 0);
+    // A folder of that name: it opens, but reading it fails, even for the super-user.
+    std::filesystem::create_directory(File());
     BarFolder bars(folder.Path());
     HomeBar bar;
     const std::vector<LoadProblem> problems = bars.Load(bar);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].line, 0);
+    EXPECT_TRUE(problems[0].lost);
     EXPECT_TRUE(bar.Ids().empty());
-    // The old file cannot be kept as bar.txt.bak: the save is refused and the file stays.
+    // What stands there cannot be kept as bar.txt.bak: the save is refused and nothing is replaced.
     EXPECT_TRUE(bars.Save(bar).has_value());
-    ::chmod(File().c_str(), 0600);
-    EXPECT_EQ(ReadBytes(File()), "1\r\n");
+    EXPECT_TRUE(std::filesystem::is_directory(File()));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "bar.txt.tmp"));
 }
 
 } // namespace

@@ -168,6 +168,15 @@ TEST(Invention, ATryLikeABookCocktailIsSkippedAndAMixIsProposedOnce) {
     }
 }
 
+TEST(Invention, ARowPerIngredientWithTheSummedShareOfItsLines) {
+    const Inventor inventor;
+    InventedProposal proposal;
+    proposal.candidate.positions = {4, 1, 4, 0};
+    proposal.candidate.shares = {Tenths(3), Tenths(0), Tenths(5), Tenths(2)};
+    EXPECT_EQ(ProposalRows(proposal, inventor.catalogue),
+              (std::vector<GeneratedRow>{{"Whisky", 80, 5}, {"Citron", 20, 1}}));
+}
+
 TEST(Invention, TheSameSeedGivesTheSameProposals) {
     Inventor inventor;
     const std::vector<std::size_t> bar = {0, 1, 2, 3, 4};
