@@ -255,11 +255,11 @@ QWidget* BarDialog::BuildInventionPage() {
                   QStringLiteral("Beauté"), QStringLiteral("Arôme"), QStringLiteral("Fraîcheur"),
                   QStringLiteral("Douceur"), QStringLiteral("Longueur"), QStringLiteral("Écart")});
     LstPropositions->setSelectionMode(QAbstractItemView::SingleSelection);
-    LstPropositions->setColumnWidth(0, 30);
-    LstPropositions->setColumnWidth(1, 330);
-    for (int c = 2; c < 9; ++c) {
-        LstPropositions->setColumnWidth(c, 58);
-    }
+    // The mix takes the width that the figures leave.
+    QHeaderView* header = LstPropositions->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(1, QHeaderView::Stretch);
     column->addWidget(LstPropositions, 1);
     auto* keep = new QHBoxLayout;
     LstLignesProposition =
@@ -378,7 +378,8 @@ void BarDialog::BtnInventerClick() {
             texts << Hundredths(taste);
         }
         texts << QString::number(static_cast<double>(proposal.distance), 'f', 3);
-        new QTreeWidgetItem(LstPropositions, texts);
+        auto* item = new QTreeWidgetItem(LstPropositions, texts);
+        item->setToolTip(1, texts[1]);
         proposals_.push_back(std::move(rows));
     }
     LblInvention->setText(
