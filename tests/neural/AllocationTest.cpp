@@ -23,11 +23,25 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 
+// The array form counts too: the sanitizers' runtime gives its own, which does not go through the one
+// above, and the network's records are arrays.
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+
 void operator delete(void* p) noexcept {
     std::free(p);
 }
 
 void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+
+void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
 
