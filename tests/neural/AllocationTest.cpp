@@ -23,17 +23,12 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 
-// The array form counts too: the sanitizers' runtime gives its own, which does not go through the one
-// above, and the network's records are arrays.
+// Arrays too: the sanitizers' runtime gives new[] an interceptor of its own rather than calling new.
 void* operator new[](std::size_t size) {
-    return operator new(size);
+    return ::operator new(size);
 }
 
 void operator delete(void* p) noexcept {
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
 
@@ -42,6 +37,10 @@ void operator delete[](void* p) noexcept {
 }
 
 void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
 
