@@ -1,6 +1,7 @@
 #pragma once
 #include "cli/CommandLine.h"
 #include <CLI/CLI.hpp>
+#include <iosfwd>
 
 // Registers every command of calvora-book, printing to streams (each command's file adds its own
 // function here).

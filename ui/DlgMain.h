@@ -1,13 +1,16 @@
 #pragma once
+#include "book/BarFolder.h"
 #include "book/Catalogue.h"
 #include "book/CocktailBook.h"
 #include "book/DataFolder.h"
+#include "book/HomeBar.h"
 #include "learning/Usage.h"
 #include "neural/NeuralNet.h"
 #include <QColor>
 #include <QList>
 #include <QMainWindow>
 #include <QPointF>
+#include <QPointer>
 #include <QString>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
@@ -38,6 +41,7 @@ class QSlider;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class BarDialog;
 class BookModel;
 class CatalogueModel;
 class ImageList;
@@ -75,6 +79,11 @@ public:
     const CocktailBook& Book() const { return book_; }
     // Highest ingredient identifier issued or read.
     int32_t MaxIdIngredient() const { return catalogue_.MaxIdIngredient(); }
+    // The user's bar (bar.txt beside the data files), which the bar's dialog edits.
+    HomeBar& Bar() { return bar_; }
+    const HomeBar& Bar() const { return bar_; }
+    // Whether the bar differs from the one last read or saved.
+    bool BarChanged() const { return barFolder_.Changed(bar_); }
     // The load problems that start-up found, already shown once the window appeared.
     const std::vector<LoadProblem>& LoadProblems() const { return loadProblems_; }
 
@@ -111,8 +120,8 @@ public:
     // Checks a typed name for the data files (Windows-1252, no TAB or line break, at most limit
     // characters); shows the French reason and returns none when it is refused.
     std::optional<std::string> AcceptTypedName(const QString& typed, std::size_t limit);
-    // Writes the data files as "Sauvegarder" does, showing what could not be saved; returns whether
-    // everything was saved.
+    // Writes the data files as "Sauvegarder" does, then bar.txt (when the bar changed or the file
+    // exists), showing what could not be saved; returns whether everything was saved.
     bool SaveDataFiles();
     // Marks both networks as not trained for the current catalogue.
     void MarkNetworksUntrained();
@@ -242,6 +251,8 @@ public:
     QAction* Exporter1 = nullptr;
     // The menu of the tools beside the tabs (reports, the bar), after "Fichier".
     QMenu* Outils1 = nullptr;
+    // "Mon bar…" in "Outils": the bar's dialog.
+    QAction* MonBar1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* Supprimer1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
@@ -293,6 +304,8 @@ public slots:
     void Importer1Click();
     // Writes the catalogue and the book to a JSON or CSV file (DlgMainExchange.cpp).
     void Exporter1Click();
+    // Shows the bar's dialog beside the window (BarDialog.cpp), one for the window's life.
+    void MonBar1Click();
 
 protected:
     // Shows the load problems once, after the window first appears.
@@ -318,6 +331,9 @@ private:
     IngredientCatalogue catalogue_;
     CocktailBook book_;
     DataFolder dataFolder_;
+    BarFolder barFolder_;
+    HomeBar bar_;
+    QPointer<BarDialog> barDialog_;
     std::vector<LoadProblem> loadProblems_;
     bool loadProblemsShown_ = false;
     CatalogueModel* catalogueModel_ = nullptr;

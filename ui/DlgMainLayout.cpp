@@ -373,6 +373,8 @@ void TFrmMain::BuildMenus() {
     Outils1 = MainMenu1->addMenu(QStringLiteral("Outils"));
     Outils1->setObjectName(QStringLiteral("Outils1"));
     Outils1->menuAction()->setObjectName(QStringLiteral("Outils1"));
+    MonBar1 = Outils1->addAction(QStringLiteral("Mon bar…"));
+    MonBar1->setObjectName(QStringLiteral("MonBar1"));
 
     PopupMenu1 = MakePopup(this, "PopupMenu1", "Supprimer1", QStringLiteral("Supprimer"), Supprimer1);
     PopupMenu2 = MakePopup(this, "PopupMenu2", "BtnSupprimerDuCockt", QStringLiteral("Supprimer"),
@@ -400,6 +402,7 @@ void TFrmMain::BindEvents() {
             Guarded(this, &TFrmMain::BtnValiderCocktailClick));
     connect(BtnMajFreqIngre, &QPushButton::clicked, this, Guarded(this, &TFrmMain::BtnMajFreqIngreClick));
     connect(Supprimer1, &QAction::triggered, this, Guarded(this, &TFrmMain::Supprimer1Click));
+    connect(MonBar1, &QAction::triggered, this, Guarded(this, &TFrmMain::MonBar1Click));
     connect(BtnSupprimerDuCockt, &QAction::triggered, this,
             Guarded(this, &TFrmMain::BtnSupprimerDuCocktClick));
     connect(BtnSupprimerCocktail, &QAction::triggered, this,
