@@ -177,10 +177,20 @@ void TFrmMain::Sauvegarder1Click() {
 }
 
 bool TFrmMain::SaveDataFiles() {
-    const std::vector<SaveProblem> problems = dataFolder_.Save(catalogue_, book_);
-    if (!problems.empty()) {
-        ShowMessage(QString::fromStdString(DescribeSaveProblems(problems)));
-        return false;
+    // A file that another program wrote since it was opened here is replaced only if the user says so;
+    // otherwise nothing at all is saved, and nothing more is said.
+    const auto overwrite = [](const std::string& name) {
+        const QString question =
+            QStringLiteral("%1 a été modifié par un autre programme depuis son ouverture. "
+                           "Écraser ce fichier, ou garder l'autre version et ne rien "
+                           "enregistrer ?")
+                .arg(QString::fromStdString(name));
+        return AskQuestion(question, {QStringLiteral("Écraser"), QStringLiteral("Ne rien enregistrer")}, 1) ==
+               0;
+    };
+    const SaveResult result = dataFolder_.Save(catalogue_, book_, overwrite);
+    if (!result.problems.empty()) {
+        ShowMessage(QString::fromStdString(DescribeSaveProblems(result.problems)));
     }
-    return true;
+    return result.Saved();
 }

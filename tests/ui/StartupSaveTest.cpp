@@ -260,6 +260,46 @@ TEST_F(StartupSaveTest, AHugeShareStopsTrainingWithAMessageAndIsKept) {
     EXPECT_EQ(folder.Read("cocktails.txt"), cocktails);
 }
 
+// Two windows on one folder: when the other one saved since this one opened, this one asks before
+// replacing a file, and either saves nothing at all or replaces everything.
+TEST_F(StartupSaveTest, ASaveAsksBeforeReplacingWhatAnotherWindowSaved) {
+    folder.Write("ingredients.txt", "Gin\t1\t");
+    folder.Write("cocktails.txt", "");
+    Open();
+    window->PCont->setCurrentIndex(1);
+    TFrmMain other(folder.Path());
+    other.EdIngredient->setText(QStringLiteral("Rhum"));
+    other.BtnAjouterIngredientClick();
+    ASSERT_TRUE(other.SaveDataFiles());
+    const std::string theirs = folder.Read("ingredients.txt");
+    ASSERT_EQ(theirs, "Gin\t1\tRhum\t2\t");
+    AddIngredient("Vodka");
+    ASSERT_TRUE(messages.questions.empty());
+
+    // "Ne rien enregistrer": no file changes and nothing more is said.
+    messages.answers = {1};
+    EXPECT_FALSE(window->SaveDataFiles());
+    ASSERT_EQ(messages.questions.size(), 1u);
+    EXPECT_EQ(
+        messages.questions[0],
+        QStringLiteral("ingredients.txt a été modifié par un autre programme depuis son ouverture. Écraser "
+                       "ce fichier, ou garder l'autre version et ne rien enregistrer ?"));
+    EXPECT_TRUE(messages.information.empty());
+    EXPECT_EQ(folder.Read("ingredients.txt"), theirs);
+    EXPECT_EQ(folder.Read("cocktails.txt"), "");
+    // Asked again at the next save, until the user chooses.
+    messages.Clear();
+    messages.answers = {0};
+    window->Sauvegarder1->trigger();
+    EXPECT_EQ(messages.questions.size(), 1u);
+    EXPECT_TRUE(messages.information.empty());
+    EXPECT_EQ(folder.Read("ingredients.txt"), "Gin\t1\tVodka\t2\t");
+    // What this window wrote itself needs no question.
+    messages.Clear();
+    EXPECT_TRUE(window->SaveDataFiles());
+    EXPECT_TRUE(messages.questions.empty());
+}
+
 TEST_F(StartupSaveTest, TheWindowWithoutArgumentsUsesTheCurrentFolder) {
     folder.Write("ingredients.txt", "Gin\t4\t");
     const std::filesystem::path before = std::filesystem::current_path();
