@@ -19,6 +19,13 @@ std::string Reason(const std::string& step, int error) {
     return step + " : " + FrenchSystemError(error);
 }
 
+// The reason for the system call that just failed: errno is read before any text is built, since
+// building it may change errno.
+std::string LastReason(const char* step) {
+    const int error = errno;
+    return Reason(step, error);
+}
+
 fs::path FolderOf(const fs::path& path) {
     const fs::path folder = path.parent_path();
     return folder.empty() ? fs::path(".") : folder;
@@ -66,7 +73,7 @@ Plan Prepare(const fs::path& folder, const PendingFile& file) {
     struct stat status {};
     if (::lstat(plan.target.c_str(), &status) != 0) {
         if (errno != ENOENT) {
-            plan.fault = Reason("impossible d'examiner le fichier", errno);
+            plan.fault = LastReason("impossible d'examiner le fichier");
         }
         return plan;
     }
@@ -87,7 +94,7 @@ Plan Prepare(const fs::path& folder, const PendingFile& file) {
     plan.existing =
         FileHandle(::open(plan.target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!plan.existing.IsOpen()) {
-        plan.fault = Reason("impossible d'ouvrir le fichier en écriture", errno);
+        plan.fault = LastReason("impossible d'ouvrir le fichier en écriture");
         return plan;
     }
     if (::fstat(plan.existing.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
@@ -124,7 +131,7 @@ bool NeedsConfirmation(const FileIdentity& expected, const Plan& plan) {
 std::optional<std::string> ReadOldBytes(Plan& plan) {
     FileHandle file(::open(plan.target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!file.IsOpen()) {
-        return Reason("impossible de lire l'ancien contenu du fichier", errno);
+        return LastReason("impossible de lire l'ancien contenu du fichier");
     }
     struct stat read {};
     struct stat written {};
@@ -167,7 +174,8 @@ std::optional<std::string> WriteTemporary(Plan& plan, const PendingFile& file, c
         plan.inPlace = true;
         return std::nullopt;
     } else if (::fsync(plan.temporary.file.Get()) != 0) {
-        fault = Reason("impossible d'enregistrer sur le disque le fichier temporaire " + shown, errno);
+        const int syncError = errno;
+        fault = Reason("impossible d'enregistrer sur le disque le fichier temporaire " + shown, syncError);
     } else if (const int renamed = MarkComplete(plan.temporary); renamed != 0) {
         fault = Reason("impossible de renommer le fichier temporaire " + shown, renamed);
     }
@@ -213,7 +221,7 @@ std::optional<std::string> MakeBackup(const fs::path& folder, const PendingFile&
             if (const int error = WriteAll(copy.file.Get(), *plan.oldBytes); error != 0) {
                 fault = Reason("impossible d'écrire la copie", error);
             } else if (::fchmod(copy.file.Get(), old.st_mode & 0777) != 0 || ::fsync(copy.file.Get()) != 0) {
-                fault = Reason("impossible d'enregistrer la copie sur le disque", errno);
+                fault = LastReason("impossible d'enregistrer la copie sur le disque");
             }
             if (fault) {
                 break;
@@ -303,7 +311,7 @@ void Commit(const PendingFile& file, Plan& plan, const SaveSeams& seams) {
         return;
     }
     if (::rename(plan.temporary.path.c_str(), plan.target.c_str()) != 0) {
-        plan.fault = Reason("impossible de remplacer le fichier", errno);
+        plan.fault = LastReason("impossible de remplacer le fichier");
         plan.identity.reset();
         Discard(plan.temporary);
         return;

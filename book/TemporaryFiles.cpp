@@ -153,8 +153,9 @@ int CreateTemporary(const fs::path& folder, const std::string& base, mode_t mode
             }
             return errno;
         }
-        if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
-            // Another program's start-up took it for a leftover in the instant since it was made.
+        if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            // Another program's start-up took it for a leftover in the instant since it was made, and
+            // removes it. (A file system without locks leaves it unlocked.)
             continue;
         }
         created.file = std::move(file);

@@ -284,10 +284,12 @@ TEST_F(FolderSetup, HardLinkedFileKeepsBothNamesInStep) {
     EXPECT_EQ(Entries(folder_), kJustTheDataFiles);
 }
 
-// The extended attributes of a replaced file survive: a user.* attribute and an access control list.
-TEST_F(FolderSetup, ExtendedAttributesSurviveTheReplacement) {
+// The extended attributes of a replaced file survive: a user.* attribute and an access control list;
+// and so does its owner when the process may give it back (root here).
+TEST_F(FolderSetup, ExtendedAttributesAndOwnerSurviveTheReplacement) {
     WriteBook(folder_, kOldBook);
     const fs::path file = folder_ / kIngredientsFile;
+    GiveTo(file, kNobody.uid, kUsersGroup);
     const std::string comment = "carnet de Lucie";
     if (::setxattr(file.c_str(), "user.commentaire", comment.data(), comment.size(), 0) != 0) {
         GTEST_SKIP() << "no user.* attributes on " << root_ << ": " << std::strerror(errno);
@@ -325,6 +327,8 @@ TEST_F(FolderSetup, ExtendedAttributesSurviveTheReplacement) {
     const struct stat after = StatusOf(file);
     EXPECT_NE(after.st_ino, before.st_ino) << "the file was rewritten, not replaced";
     EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, kNobody.uid);
+    EXPECT_EQ(after.st_gid, kUsersGroup);
     EXPECT_EQ(value("user.commentaire"), comment);
     if (withAcl) {
         EXPECT_EQ(value("system.posix_acl_access"), aclBefore);
