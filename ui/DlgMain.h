@@ -9,11 +9,9 @@
 #include <QMainWindow>
 #include <QPointF>
 #include <QString>
-#include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
-#include <QtCharts/QStackedBarSeries>
 #include <QtCharts/QValueAxis>
 #include <cstddef>
 #include <cstdint>
@@ -34,9 +32,6 @@ class QListView;
 class QMenu;
 class QMenuBar;
 class QLogValueAxis;
-class QGraphicsSimpleTextItem;
-class QGraphicsLineItem;
-class QGraphicsRectItem;
 class QProgressBar;
 class QPushButton;
 class QSlider;
@@ -46,6 +41,8 @@ class QTreeWidgetItem;
 class BookModel;
 class CatalogueModel;
 class ImageList;
+class PointCloud;
+class UsageBars;
 
 // The main window: four tabs (training, cocktail management, generator, ingredient usage), the main
 // menu and three pop-up menus. It owns the ingredient catalogue, the cocktail book and both networks.
@@ -130,9 +127,9 @@ public:
     // --- Charts ---
 
     // Replaces the points of a line or point series by values at horizontal positions 0, 1, 2, ... in one
-    // change of the series (a point series then keeps its markers instead of deleting and creating them
-    // again), and fits the chart's axes to what its series show. On a logarithmic axis a value that is not
-    // above 0 takes its position but is not drawn; nor is an infinity or a NaN on any axis.
+    // change of the series, and fits the chart's axes to what its series show. On a logarithmic axis a
+    // value that is not above 0 takes its position but is not drawn; nor is an infinity or a NaN on any
+    // axis.
     void ReplaceValues(QXYSeries* series, const std::vector<float>& values);
     // Replaces a chart's title; a line feed starts a new line.
     void SetChartTitle(QChartView* chart, const QString& title);
@@ -143,11 +140,9 @@ public:
     void SetUsageBars(const std::vector<IngredientBar>& bars);
     // The bars last given to the usage chart.
     const std::vector<IngredientBar>& ShownUsageBars() const { return usageBars_; }
-    // The marks of the usage chart: the label of every bar, in bar order, each at the end of a short arrow
-    // that rises from the bar's top.
-    const QList<QGraphicsSimpleTextItem*>& UsageMarks() const { return usageMarks_; }
-    // The bars of the usage chart, in bar order: each a rectangle in its own colour, shaded across.
-    const QList<QGraphicsRectItem*>& UsageRects() const { return usageRects_; }
+    // The item that draws the points of a chart's point series (Series3 in Chart2, Series2 in Chart3),
+    // or none.
+    const PointCloud* PointCloudOf(const QChartView* chart) const;
 
     // --- Controls (named as their objectName) ---
 
@@ -224,6 +219,7 @@ public:
     QTreeWidget* LstGeneratedCocktail = nullptr;
     QChartView* Chart2 = nullptr;
     QChartView* Chart3 = nullptr;
+    // The points of Chart2 and Chart3; each chart's point cloud draws them.
     QScatterSeries* Series3 = nullptr;
     QScatterSeries* Series2 = nullptr;
     QGroupBox* GroupBox8 = nullptr;
@@ -233,8 +229,8 @@ public:
     // Tab "Ingredients".
     QChartView* ChFreqIngre = nullptr;
     QPushButton* BtnMajFreqIngre = nullptr;
-    QStackedBarSeries* Series4 = nullptr;
-    QBarCategoryAxis* Series4Labels = nullptr;
+    // The bars of the usage chart, with their marks and names, in one item of the chart.
+    UsageBars* Series4 = nullptr;
     QValueAxis* Series4Values = nullptr;
 
     // Menus and the image list.
@@ -320,11 +316,7 @@ private:
     CatalogueModel* catalogueModel_ = nullptr;
     BookModel* bookModel_ = nullptr;
     std::vector<IngredientBar> usageBars_;
-    // One rectangle, one mark and one arrow per bar, in bar order; placed again when the plot moves.
-    QList<QGraphicsRectItem*> usageRects_;
-    QList<QGraphicsSimpleTextItem*> usageMarks_;
-    QList<QGraphicsLineItem*> usageArrows_;
-    void PlaceUsageMarks();
+    std::vector<PointCloud*> pointClouds_;
     std::map<const QChartView*, QString> titles_;
     // The book's viewport, whose mouse clicks raise LstCocktailsClick and LstCocktailsDblClick.
     QObject* bookViewport_ = nullptr;

@@ -106,8 +106,8 @@ public:
         return wanted;
     }
     int32_t TypedTries() override { return TypedWholeNumber(window_.EdNbCombinaisons); }
-    // The charts are cleared when the points are added, in one change of each series: a point series
-    // then moves the markers it has instead of deleting and creating them all.
+    // The charts are cleared when the points are added, in one change of each series: the window does
+    // not repaint in between.
     void ClearPoints() override {
         ratings_.clear();
         distances_.clear();
