@@ -44,19 +44,6 @@ void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
 
-// Arrays too: the sanitizers' runtime has its own array forms, which would not come through the above.
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
 namespace {
 
 TEST(Allocation, PassesAndStepsAllocateNothing) {
