@@ -78,6 +78,8 @@ public:
     virtual void Measured(float distance) = 0;
     // Called once per try as it ends, gated or not.
     virtual void TryDone(const TryReport& report) = 0;
+    // Asked after each try but the last whether the user wants the run to end there.
+    virtual bool StopRequested() { return false; }
 };
 
 // The result of a generation run: the best distance (kNoDistance when nothing passed) and the best
@@ -96,8 +98,9 @@ std::optional<std::string> RefuseGeneration(int32_t lines, std::size_t catalogue
                                             const CNeuralNet& gout);
 
 // Makes `tries` tries (none when not above 0) with the program's generator, which the caller has
-// reseeded, and reports each; a candidate replaces the best only when strictly closer. RefuseGeneration
-// must have accepted the settings. Errors of the networks pass through.
+// reseeded, and reports each; a candidate replaces the best only when strictly closer. The observer may
+// end the tries early: the outcome is then that of the tries made. RefuseGeneration must have accepted
+// the settings. Errors of the networks pass through.
 GenerationOutcome MakeTries(CNeuralNet& notes, CNeuralNet& gout, uint16_t catalogueSize, uint16_t lines,
                             int32_t tries, const WantedCocktail& wanted, TryObserver& observer);
 

@@ -1,5 +1,6 @@
 // The main window: creation, the data files, selections and the helpers the handlers share.
 #include "ui/DlgMain.h"
+#include "ui/BookLock.h"
 #include "ui/BookModels.h"
 #include "ui/ImageList.h"
 #include "ui/Messages.h"
@@ -16,11 +17,18 @@ TFrmMain::TFrmMain() : TFrmMain(std::filesystem::path(".")) {}
 
 TFrmMain::TFrmMain(const std::filesystem::path& folder, QWidget* parent)
     : QMainWindow(parent), dataFolder_(folder) {
+    // The lock comes before the load, which must not touch the folder of a book the user leaves alone.
+    BookLock lock = LockBookFolder(folder);
+    bookLock_ = std::move(lock.file);
+    opened_ = lock.open;
     RnaGoutOk = false;
     RnaNotesOk = false;
     // The data files fill the empty catalogue and book before the lists show them, so that the lists
     // start from the loaded state (nothing else reads either before the window is shown).
-    loadProblems_ = dataFolder_.Load(catalogue_, book_);
+    if (opened_) {
+        loadProblems_ = dataFolder_.Load(catalogue_, book_);
+    }
+    savedBytes_ = DataFileBytes();
     ImageList1 = new ImageList(this);
     catalogueModel_ = new CatalogueModel(catalogue_, this);
     catalogueModel_->setObjectName(QStringLiteral("CatalogueModel"));
@@ -182,5 +190,6 @@ bool TFrmMain::SaveDataFiles() {
         ShowMessage(QString::fromStdString(DescribeSaveProblems(problems)));
         return false;
     }
+    savedBytes_ = DataFileBytes();
     return true;
 }

@@ -40,9 +40,11 @@ TEST_F(StartupSaveTest, NoDataFilesGiveAnEmptyWindow) {
     EXPECT_FALSE(window->RnaGoutOk);
     EXPECT_TRUE(messages.information.empty());
     EXPECT_TRUE(window->isVisible());
-    // Closing saves nothing.
+    // Closing without saving keeps the folder as it was.
     AddIngredient("Gin");
-    window->close();
+    messages.answers = {1};
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(messages.questions.size(), 1u);
     window.reset();
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "ingredients.txt"));
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "cocktails.txt"));
@@ -146,7 +148,10 @@ TEST_F(StartupSaveTest, SavedStateOpensAgainInASecondWindow) {
               "Gimlet\t2\t1\t60\t2\t40\t0.800000\t0.500000\t0.500000\t0.500000\t0.500000\t0.570000\r\n"
               "Kir\t1\t3\t10\t0.000000\t0.500000\t0.500000\t0.500000\t0.500000\t0.500000\r\n");
 
+    // The first window still has the book open: the second one opens it anyway.
+    messages.answers = {1};
     TFrmMain second(folder.Path());
+    ASSERT_TRUE(second.Opened());
     EXPECT_EQ(second.Catalogue().Count(), window->Catalogue().Count());
     for (std::size_t i = 0; i < second.Catalogue().Count(); ++i) {
         EXPECT_EQ(second.Catalogue().At(i), window->Catalogue().At(i));
