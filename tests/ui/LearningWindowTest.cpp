@@ -340,10 +340,11 @@ TEST_F(LearningWindowTest, EscapeStopsAVeryLongRunAndNothingElseReactsMeanwhile)
         const char* edit;
         const char* typed;
         const char* button;
+        const char* bar;
     };
     // The generation first: the stopped training leaves the rating network untrained.
-    for (const Case c : {Case{"EdNbCombinaisons", "2147483647", "BtnGenererCocktail"},
-                         Case{"EdNbIt", "2147483646", "Button1"}}) {
+    for (const Case c : {Case{"EdNbCombinaisons", "2147483647", "BtnGenererCocktail", "PbGenerationCock"},
+                         Case{"EdNbIt", "2147483646", "Button1", "PbEquilibrage"}}) {
         SCOPED_TRACE(c.button);
         window.reset();
         TFrmMain& w = OpenBook();
@@ -357,11 +358,27 @@ TEST_F(LearningWindowTest, EscapeStopsAVeryLongRunAndNothingElseReactsMeanwhile)
             QTest::mouseClick(w.BtnAjouterIngredient, Qt::LeftButton);
             QTest::keyClicks(w.EdNbIngredients, QStringLiteral("9"));
         });
-        QTimer::singleShot(300, [&] { QTest::keyClick(&w, Qt::Key_Escape); });
         QElapsedTimer clock;
+        qint64 escaped = -1;
+        qint64 ended = -1;
+        QTimer::singleShot(300, [&] {
+            escaped = clock.elapsed();
+            QTest::keyClick(&w, Qt::Key_Escape);
+        });
+        // The bar goes back to 0 as soon as the tries or passes end, before their points are charted.
+        auto* bar = Find<QProgressBar>(c.bar);
+        const QMetaObject::Connection watch =
+            QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+                if (value == 0 && escaped >= 0 && ended < 0) {
+                    ended = clock.elapsed();
+                }
+            });
         clock.start();
         Click(c.button);
-        EXPECT_LT(clock.elapsed(), 1300);
+        QObject::disconnect(watch);
+        ASSERT_GE(escaped, 0);
+        ASSERT_GE(ended, 0);
+        EXPECT_LT(ended - escaped, 1000);
         EXPECT_EQ(w.Catalogue().Count(), 4u);
         EXPECT_EQ(w.EdNbIngredients->text(), QStringLiteral("3"));
         EXPECT_TRUE(messages.information.empty());
