@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("calvora"));
     QCoreApplication::setApplicationVersion(QLatin1String(kCalvoraVersion));
     QGuiApplication::setDesktopFileName(QLatin1String(kCalvoraAppId));
-    application.setApplicationDisplayName(ApplicationTitle());
+    // No application display name: Qt would append it to the main window's caption, which is "Calvora"
+    // alone. The message boxes take the application's title themselves.
     UseFrenchQtTexts(application);
     const LaunchRequest request = ParseLaunch(QCoreApplication::arguments());
     if (request.kind != LaunchRequest::Kind::Open) {
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
     }
     if (!FrmMain) {
         return 1;
+    }
+    // The user chose to leave a book that another window has open.
+    if (!FrmMain->Opened()) {
+        return 0;
     }
     application.exec();
     return 0;

@@ -122,6 +122,9 @@ GenerationOutcome MakeTries(CNeuralNet& notes, CNeuralNet& gout, uint16_t catalo
             vector[position] = 0.0f;
         }
         observer.TryDone(report);
+        if (t + 1 < tries && observer.StopRequested()) {
+            break;
+        }
     }
     return outcome;
 }

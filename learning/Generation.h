@@ -81,6 +81,8 @@ public:
     virtual void Measured(float distance) = 0;
     // Called once per try as it ends, gated or not.
     virtual void TryDone(const TryReport& report) = 0;
+    // Asked after each try but the last whether the user wants the run to end there.
+    virtual bool StopRequested() { return false; }
 };
 
 // The result of a generation run: the best distance (kNoDistance when nothing passed) and the best
@@ -112,8 +114,9 @@ struct DrawSource {
 std::vector<uint16_t> AllPositions(uint16_t size);
 
 // Makes `tries` tries (none when not above 0) with the source's generator, which the caller has
-// reseeded, and reports each; a candidate replaces the best only when strictly closer. RefuseGeneration
-// must have accepted the settings. Errors of the networks pass through.
+// reseeded, and reports each; a candidate replaces the best only when strictly closer. The observer may
+// end the tries early: the outcome is then that of the tries made. RefuseGeneration must have accepted
+// the settings. Errors of the networks pass through.
 GenerationOutcome MakeTries(CNeuralNet& notes, CNeuralNet& gout, uint16_t catalogueSize, uint16_t lines,
                             int32_t tries, const WantedCocktail& wanted, const DrawSource& source,
                             TryObserver& observer);

@@ -1,6 +1,7 @@
 // The main window: creation, the data files, selections and the helpers the handlers share.
 #include "ui/DlgMain.h"
 #include "ui/BarDialog.h"
+#include "ui/BookLock.h"
 #include "ui/BookModels.h"
 #include "ui/ImageList.h"
 #include "ui/Messages.h"
@@ -17,14 +18,21 @@ TFrmMain::TFrmMain() : TFrmMain(std::filesystem::path(".")) {}
 
 TFrmMain::TFrmMain(const std::filesystem::path& folder, QWidget* parent)
     : QMainWindow(parent), dataFolder_(folder) {
+    // The lock comes before the load, which must not touch the folder of a book the user leaves alone.
+    BookLock lock = LockBookFolder(folder);
+    bookLock_ = std::move(lock.file);
+    opened_ = lock.open;
     RnaGoutOk = false;
     RnaNotesOk = false;
     // The data files fill the empty catalogue and book before the lists show them, so that the lists
     // start from the loaded state (nothing else reads either before the window is shown).
-    loadProblems_ = dataFolder_.Load(catalogue_, book_);
-    for (LoadProblem& problem : barFolder_.Load(dataFolder_, bar_)) {
-        loadProblems_.push_back(std::move(problem));
+    if (opened_) {
+        loadProblems_ = dataFolder_.Load(catalogue_, book_);
+        for (LoadProblem& problem : barFolder_.Load(dataFolder_, bar_)) {
+            loadProblems_.push_back(std::move(problem));
+        }
     }
+    savedBytes_ = DataFileBytes();
     ImageList1 = new ImageList(this);
     catalogueModel_ = new CatalogueModel(catalogue_, this);
     catalogueModel_->setObjectName(QStringLiteral("CatalogueModel"));
@@ -197,6 +205,9 @@ bool TFrmMain::SaveDataFiles() {
     const SaveResult result = SaveBookAndBar(dataFolder_, barFolder_, catalogue_, book_, bar_, overwrite);
     if (!result.problems.empty()) {
         ShowMessage(QString::fromStdString(DescribeSaveProblems(result.problems)));
+    }
+    if (result.Saved()) {
+        savedBytes_ = DataFileBytes();
     }
     return result.Saved();
 }

@@ -27,6 +27,8 @@
 
 class QAction;
 class QCheckBox;
+class QCloseEvent;
+class QLockFile;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -62,9 +64,16 @@ public:
 
     // Builds the window over the data files of the current folder.
     TFrmMain();
-    // Builds the window over the data files of the given folder.
+    // Builds the window over the data files of the given folder. When the book is already open in
+    // another window, asks first whether to open it anyway (see Opened).
     explicit TFrmMain(const std::filesystem::path& folder, QWidget* parent = nullptr);
     ~TFrmMain() override;
+
+    // Whether the window holds the folder's book: false when the user chose not to open a book already
+    // open in another window. The window then read nothing, touches nothing and is not to be shown.
+    bool Opened() const { return opened_; }
+    // Whether the catalogue or the book differ from what the data files held at the last load or save.
+    bool HasUnsavedChanges() const;
 
     // Shows the window centred on its screen.
     void ShowCentred();
@@ -313,6 +322,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     // Raises LstCocktailsClick on mouse clicks in the book.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Lets the window close once the user chose what becomes of unsaved changes (DlgMainClosing.cpp).
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildWindow();
@@ -329,12 +340,22 @@ private:
     // The cocktail, composer row or generated row that still uses an ingredient Id, in French, or empty.
     QString UserOfIngredient(int32_t id) const;
 
+    // Asks whether to save unsaved changes; returns whether the window may close.
+    bool MayClose();
+    // The bytes of every data file as a save would write them now, in a fixed order.
+    std::vector<std::string> DataFileBytes() const;
+
     IngredientCatalogue catalogue_;
     CocktailBook book_;
     DataFolder dataFolder_;
     BarFolder barFolder_;
     HomeBar bar_;
     QPointer<BarDialog> barDialog_;
+    // The lock of the folder's book while this window holds it, or none.
+    std::unique_ptr<QLockFile> bookLock_;
+    bool opened_ = true;
+    // DataFileBytes() as of the last load or save.
+    std::vector<std::string> savedBytes_;
     std::vector<LoadProblem> loadProblems_;
     bool loadProblemsShown_ = false;
     CatalogueModel* catalogueModel_ = nullptr;

@@ -3,8 +3,10 @@
 #include "ui/DlgMain.h"
 #include "ui/GroupBoxStyle.h"
 #include "ui/ImageList.h"
+#include "ui/ListBoxRightButton.h"
 #include "ui/Messages.h"
 #include "ui/RowHeightDelegate.h"
+#include "ui/RunInterruption.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QFont>
@@ -210,6 +212,7 @@ void TFrmMain::BuildTrainingTab() {
     EdNbIt = MakeEdit(TabSheet1, "EdNbIt", QStringLiteral("500"), 296, 8, 57, 21);
     Button2 = MakeButton(TabSheet1, "Button2", QStringLiteral("Equilibrer RNA Gout"), 152, 8, 137, 25);
     PbEquilibrage = MakeProgressBar(TabSheet1, "PbEquilibrage", 8, 636, 897, 17);
+    PbEquilibrage->setToolTip(TrainingStopHint());
     BuildErrorChart();
 }
 
@@ -263,6 +266,8 @@ void TFrmMain::BuildManagementTab() {
     LstIngredients->setSelectionMode(QAbstractItemView::ExtendedSelection);
     LstIngredients->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LstIngredients->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A list box: its right button opens the pop-up menu over the selection and selects nothing.
+    LstIngredients->viewport()->installEventFilter(new ListBoxRightButton(LstIngredients));
 
     GroupBox5 =
         MakeGroup(TabSheet2, "GroupBox5", QStringLiteral("Notation des cocktails"), 200, 320, 281, 329);
@@ -328,6 +333,7 @@ void TFrmMain::BuildGeneratorTab() {
     }
 
     PbGenerationCock = MakeProgressBar(TabSheet3, "PbGenerationCock", 8, 626, 897, 17);
+    PbGenerationCock->setToolTip(GenerationStopHint());
     GroupBox7 = MakeGroup(TabSheet3, "GroupBox7",
                           QStringLiteral("Cocktail généré (note ok + meilleur params)"), 224, 8, 681, 609);
     LstGeneratedCocktail =

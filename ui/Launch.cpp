@@ -31,6 +31,10 @@ std::unique_ptr<TFrmMain> OpenLaunchWindow(const LaunchRequest& request, const L
         return nullptr;
     }
     auto window = std::make_unique<TFrmMain>(folder);
+    if (!window->Opened()) {
+        // The user chose to leave a book that another window has open: no window, no message.
+        return window;
+    }
     window->ShowCentred();
     if (!prepared.firstUseMessage.isEmpty()) {
         // Once the window is on the screen, so that the message stands over it.

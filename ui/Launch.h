@@ -19,5 +19,6 @@ LaunchPlaces StandardLaunchPlaces();
 // Opens the main window for an Open request: over the folder given (created when missing), the
 // user's book, or the current folder. The window is shown centred; the first-use message of the
 // user's book follows once it is on the screen. When the folder cannot be made ready, shows the
-// French error and returns none.
+// French error and returns none. A window that the user chose not to open (its book is open in another
+// window, see TFrmMain::Opened) is returned unshown.
 std::unique_ptr<TFrmMain> OpenLaunchWindow(const LaunchRequest& request, const LaunchPlaces& places);

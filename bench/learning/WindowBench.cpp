@@ -1,6 +1,7 @@
 // The training and generator handlers of the real window on the real cocktail book, charts and progress
 // bars included, on the offscreen platform unless another one is asked for.
 #include "LargeFolder.h"
+#include "neural/Random.h"
 #include "ui/CalvoraApplication.h"
 #include "ui/DlgMain.h"
 #include <QLineEdit>
@@ -64,6 +65,11 @@ double ResidentMegabytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// Lets the window repaint what a handler changed, as the event loop does once the handler returns.
+void Repaint() {
+    QCoreApplication::processEvents();
+}
+
 // Brings a tab to the front, so that its progress bar paints as it would for the user.
 void ShowTab(int index) {
     window->PCont->setCurrentIndex(index);
@@ -75,6 +81,7 @@ void BM_WindowRatingRun(benchmark::State& state) {
     window->EdNbIt->setText(QStringLiteral("500"));
     for (auto _ : state) {
         window->Button1Click();
+        Repaint();
     }
     state.counters["points"] = static_cast<double>(window->Series1->count());
 }
@@ -84,6 +91,7 @@ void BM_WindowTasteRun(benchmark::State& state) {
     window->EdNbIt->setText(QStringLiteral("500"));
     for (auto _ : state) {
         window->Button2Click();
+        Repaint();
     }
 }
 
@@ -100,6 +108,7 @@ void BM_WindowGeneration(benchmark::State& state) {
     window->EdNbIngredients->setText(QStringLiteral("3"));
     for (auto _ : state) {
         window->BtnGenererCocktailClick();
+        Repaint();
     }
     state.counters["points"] = static_cast<double>(window->Series3->count());
     state.counters["gated"] = static_cast<double>(window->Series2->count());
@@ -258,6 +267,9 @@ int main(int argc, char** argv) {
     }
     CalvoraApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
+    // One second for the clock: every process trains the same networks and draws the same candidates,
+    // so that two builds compare run for run.
+    SetSecondsClock([] { return int64_t{1'700'000'000}; });
     BookCopy copy;
     book = &copy;
     auto shown = std::make_unique<TFrmMain>(copy.Path());

@@ -42,9 +42,11 @@ TEST_F(StartupSaveTest, NoDataFilesGiveAnEmptyWindow) {
     EXPECT_FALSE(window->RnaGoutOk);
     EXPECT_TRUE(messages.information.empty());
     EXPECT_TRUE(window->isVisible());
-    // Closing saves nothing.
+    // Closing without saving keeps the folder as it was.
     AddIngredient("Gin");
-    window->close();
+    messages.answers = {1};
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(messages.questions.size(), 1u);
     window.reset();
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "ingredients.txt"));
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "cocktails.txt"));
@@ -148,7 +150,10 @@ TEST_F(StartupSaveTest, SavedStateOpensAgainInASecondWindow) {
               "Gimlet\t2\t1\t60\t2\t40\t0.800000\t0.500000\t0.500000\t0.500000\t0.500000\t0.570000\r\n"
               "Kir\t1\t3\t10\t0.000000\t0.500000\t0.500000\t0.500000\t0.500000\t0.500000\r\n");
 
+    // The first window still has the book open: the second one opens it anyway.
+    messages.answers = {1};
     TFrmMain second(folder.Path());
+    ASSERT_TRUE(second.Opened());
     EXPECT_EQ(second.Catalogue().Count(), window->Catalogue().Count());
     for (std::size_t i = 0; i < second.Catalogue().Count(); ++i) {
         EXPECT_EQ(second.Catalogue().At(i), window->Catalogue().At(i));
@@ -267,14 +272,17 @@ TEST_F(StartupSaveTest, ASaveAsksBeforeReplacingWhatAnotherWindowSaved) {
     folder.Write("cocktails.txt", "");
     Open();
     window->PCont->setCurrentIndex(1);
+    // A second window on the same book, opened anyway.
+    messages.answers = {1};
     TFrmMain other(folder.Path());
+    ASSERT_TRUE(other.Opened());
     other.EdIngredient->setText(QStringLiteral("Rhum"));
     other.BtnAjouterIngredientClick();
     ASSERT_TRUE(other.SaveDataFiles());
     const std::string theirs = folder.Read("ingredients.txt");
     ASSERT_EQ(theirs, "Gin\t1\tRhum\t2\t");
     AddIngredient("Vodka");
-    ASSERT_TRUE(messages.questions.empty());
+    messages.Clear();
 
     // "Ne rien enregistrer": no file changes and nothing more is said.
     messages.answers = {1};
