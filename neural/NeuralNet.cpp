@@ -35,12 +35,20 @@ bool SparseEnough(uint32_t active, uint32_t width) {
     return uint64_t{active} * 4 <= width;
 }
 
+// The program's generator, reseeded from the clock before a network draws its weights from it.
+RandomGenerator& ReseededProgramRandom() {
+    ReseedFromClock();
+    return ProgramRandom();
+}
+
 } // namespace
 
 CNeuralNet::CNeuralNet(uint16_t layerCount, const uint16_t* layerSizes, float learningRate, uint16_t gain)
+    : CNeuralNet(layerCount, layerSizes, learningRate, gain, ReseededProgramRandom()) {}
+
+CNeuralNet::CNeuralNet(uint16_t layerCount, const uint16_t* layerSizes, float learningRate, uint16_t gain,
+                       RandomGenerator& random)
     : LayerCount(layerCount), LearningRate(learningRate), Gain(static_cast<float>(gain)) {
-    ReseedFromClock();
-    RandomGenerator& random = ProgramRandom();
     Neurons.reserve(layerCount);
     for (uint32_t i = 0; i < LayerCount; ++i)
         Neurons.push_back(std::make_unique<Neuron[]>(layerSizes[i]));

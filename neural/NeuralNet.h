@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+class RandomGenerator;
+
 // One neuron: weighted input, activation and error term of the last pass.
 struct Neuron {
     float Sum = 0;
@@ -26,6 +28,11 @@ class CNeuralNet {
 public:
     // Builds the network with random weights drawn from the program's generator, reseeded from the clock.
     CNeuralNet(uint16_t LayerCount, const uint16_t* LayerSizes, float LearningRate, uint16_t Gain);
+    // Builds the network with weights drawn from the given generator, in the same order and with the same
+    // values as the constructor above, reseeding nothing: work on other threads keeps the program's
+    // generator untouched.
+    CNeuralNet(uint16_t LayerCount, const uint16_t* LayerSizes, float LearningRate, uint16_t Gain,
+               RandomGenerator& random);
 
     // The bytes a network of these layer sizes allocates (records and working arrays, not the allocator's
     // own overhead), so that callers can tell beforehand whether it fits in memory. Keep it in step with

@@ -80,6 +80,30 @@ TEST(Construction, NetworksOfTheSameSecondShareTheirFirstGap) {
     EXPECT_GT(differing, 200u);
 }
 
+TEST(Construction, AGivenGeneratorGivesTheClocksWeightsAndLeavesTheProgramsAlone) {
+    const std::vector<std::vector<uint16_t>> shapes = {{7, 21, 1}, {7, 14, 5}, {3, 4, 5, 2}, {1, 1}, {5}};
+    for (const auto& shape : shapes) {
+        const CNeuralNet fromClock = MakeNet(shape, Second);
+        // Another second on the clock and another state in the program's generator: neither may matter.
+        FixedSecond clock(Second + 99);
+        ProgramRandom().Reseed(4242);
+        const uint32_t programState = ProgramRandom().State();
+        RandomGenerator own;
+        own.Reseed(static_cast<uint32_t>(Second));
+        const CNeuralNet given(static_cast<uint16_t>(shape.size()), shape.data(), ProgramRate, 1, own);
+        EXPECT_EQ(ProgramRandom().State(), programState);
+        // One draw per link from the given generator, the same as the clock's construction bit for bit.
+        EXPECT_EQ(own.State(), ExpectSeededWeights(given, Second).State());
+        ASSERT_EQ(given.LayerSizes, fromClock.LayerSizes);
+        EXPECT_EQ(Bits(given.LearningRate), Bits(fromClock.LearningRate));
+        EXPECT_EQ(Bits(given.Gain), Bits(fromClock.Gain));
+        for (uint32_t g = 0; g + 1 < given.LayerCount; ++g)
+            for (size_t e = 0; e < size_t{given.LayerSizes[g]} * given.LayerSizes[g + 1]; ++e)
+                ASSERT_EQ(Bits(given.Links[g][e].Weight), Bits(fromClock.Links[g][e].Weight))
+                    << g << ' ' << e;
+    }
+}
+
 TEST(Construction, TheReferenceBuildsTheSameNetwork) {
     const CNeuralNet net = MakeNet({12, 36, 1}, Second);
     const ReferenceNet reference({12, 36, 1}, ProgramRate, 1, static_cast<uint32_t>(Second));
