@@ -242,6 +242,8 @@ public:
     QAction* Sauvegarder1 = nullptr;
     // The menu of the tools beside the tabs (reports, the bar), after "Fichier".
     QMenu* Outils1 = nullptr;
+    // "Qualité des réseaux…": the report on how well both networks predict unseen cocktails.
+    QAction* QualiteReseaux1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* Supprimer1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
@@ -289,6 +291,8 @@ public slots:
     void BtnSupprimerCocktailClick();
     // Writes both data files.
     void Sauvegarder1Click();
+    // Opens the "Qualité des réseaux" window, which reports the book as it is (ReportDialog.cpp).
+    void QualiteReseaux1Click();
 
 protected:
     // Shows the load problems once, after the window first appears.

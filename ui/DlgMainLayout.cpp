@@ -369,6 +369,8 @@ void TFrmMain::BuildMenus() {
     Outils1 = MainMenu1->addMenu(QStringLiteral("Outils"));
     Outils1->setObjectName(QStringLiteral("Outils1"));
     Outils1->menuAction()->setObjectName(QStringLiteral("Outils1"));
+    QualiteReseaux1 = Outils1->addAction(QStringLiteral("Qualité des réseaux…"));
+    QualiteReseaux1->setObjectName(QStringLiteral("QualiteReseaux1"));
 
     PopupMenu1 = MakePopup(this, "PopupMenu1", "Supprimer1", QStringLiteral("Supprimer"), Supprimer1);
     PopupMenu2 = MakePopup(this, "PopupMenu2", "BtnSupprimerDuCockt", QStringLiteral("Supprimer"),
@@ -401,6 +403,7 @@ void TFrmMain::BindEvents() {
     connect(BtnSupprimerCocktail, &QAction::triggered, this,
             Guarded(this, &TFrmMain::BtnSupprimerCocktailClick));
     connect(Sauvegarder1, &QAction::triggered, this, Guarded(this, &TFrmMain::Sauvegarder1Click));
+    connect(QualiteReseaux1, &QAction::triggered, this, Guarded(this, &TFrmMain::QualiteReseaux1Click));
 
     // Every change of the catalogue's selection, including entries leaving it with their rows.
     connect(LstIngredients->selectionModel(), &QItemSelectionModel::selectionChanged, this,
