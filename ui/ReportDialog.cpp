@@ -72,6 +72,20 @@ QList<QPointF> Curve(const std::vector<double>& values) {
     return points;
 }
 
+// The smallest of 1, 2, 5, 10, 20, 50, ... that is at least `least`.
+double RoundStep(double least) {
+    double step = 1;
+    while (step < least) {
+        for (const double factor : {2.0, 2.5, 2.0}) {
+            step *= factor;
+            if (step >= least) {
+                break;
+            }
+        }
+    }
+    return step;
+}
+
 // The label of the "Utiliser" button: "Utiliser 35 passes".
 QString UseCaption(int32_t passes) {
     return Utf8("Utiliser " + PassesText(passes));
@@ -134,8 +148,16 @@ TFrmQualite::TFrmQualite(TFrmMain& window) : QDialog(&window), window_(window) {
                                         QStringLiteral("Prédiction"), QStringLiteral("Écart")});
     LstPiresCocktails->setRootIsDecorated(false);
     LstPiresCocktails->setSelectionMode(QAbstractItemView::NoSelection);
-    LstPiresCocktails->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    LstPiresCocktails->setFixedHeight(230);
+    QHeaderView* header = LstPiresCocktails->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < 4; ++column) {
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        header->resizeSection(column, 90);
+    }
+    // Room for the ten rows and the header.
+    const int row = LstPiresCocktails->fontMetrics().height() + 1;
+    LstPiresCocktails->setFixedHeight(11 * row + 2 * LstPiresCocktails->frameWidth() + 6);
     worstLayout->addWidget(LstPiresCocktails);
     layout->addWidget(worst);
 
@@ -167,9 +189,6 @@ TFrmQualite::NetworkPanel TFrmQualite::BuildPanel(const QString& title, const ch
     QChart* chart = panel.chart->chart();
     chart->setTitle(QStringLiteral("Erreur moyenne par passe"));
     chart->setMargins(QMargins(2, 2, 2, 2));
-    // Decimal commas on the axes.
-    chart->setLocale(QLocale(QLocale::French, QLocale::France));
-    chart->setLocalizeNumbers(true);
     panel.heldOut = MakeLine(chart, QStringLiteral("SerieInconnus") + name,
                              QStringLiteral("Cocktails inconnus"), QPen(QColor(200, 0, 0), 2));
     panel.training = MakeLine(chart, QStringLiteral("SerieAppris") + name, QStringLiteral("Cocktails appris"),
@@ -181,6 +200,9 @@ TFrmQualite::NetworkPanel TFrmQualite::BuildPanel(const QString& title, const ch
     panel.passes = Named(new QValueAxis, QStringLiteral("AxePasses") + name);
     panel.passes->setTitleText(QStringLiteral("Passes"));
     panel.passes->setLabelFormat(QStringLiteral("%d"));
+    // Ticks at round pass counts, from 0 on.
+    panel.passes->setTickType(QValueAxis::TicksDynamic);
+    panel.passes->setTickAnchor(0);
     chart->addAxis(panel.passes, Qt::AlignBottom);
     panel.errors = Named(new QLogValueAxis, QStringLiteral("AxeErreurs") + name);
     panel.errors->setBase(10);
@@ -317,6 +339,7 @@ void TFrmQualite::Ended(const std::shared_ptr<Outcome>& outcome) {
     EdNbPasses->setEnabled(true);
     BtnAnnuler->setEnabled(false);
     if (outcome->report) {
+        PbRapport->setValue(kProgressSteps);
         Show(*outcome->report);
     } else {
         LblEtat->setText(outcome->error ? QStringLiteral("Le rapport s'est arrêté sur une erreur.")
@@ -404,6 +427,7 @@ void TFrmQualite::ShowNetwork(NetworkPanel& panel, const NetworkQuality& quality
         high = std::max(high, quality.baseline);
     }
     panel.passes->setRange(1, std::max(passes, 2.0));
+    panel.passes->setTickInterval(RoundStep(passes / 6));
     if (high > 0) {
         // Whole decades around the curves, so that the labels stay readable.
         const double bottom = std::pow(10.0, std::floor(std::log10(low)));

@@ -81,6 +81,7 @@ TEST_F(ReportWindowTest, TheMenuItemShowsTheReportOfTheBookAndUsePassesFillsEdNb
     EXPECT_EQ(report->EdNbPasses->value(), 30);
     ASSERT_TRUE(WaitForEnd(report));
     ASSERT_NE(report->Shown(), nullptr);
+    EXPECT_EQ(report->PbRapport->value(), report->PbRapport->maximum());
     const ModelReport core = CoreReport(30);
     const ModelReport& shown = *report->Shown();
     EXPECT_EQ(shown.cocktails, 6u);
