@@ -31,6 +31,19 @@ void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
 
+// The array forms too: the sanitizers' own would not call the one above.
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
 namespace {
 
 TEST(Allocation, PassesAndStepsAllocateNothing) {
