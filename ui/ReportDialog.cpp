@@ -340,7 +340,7 @@ void TFrmQualite::Ended(const std::shared_ptr<Outcome>& outcome) {
     BtnAnnuler->setEnabled(false);
     if (outcome->report) {
         PbRapport->setValue(kProgressSteps);
-        Show(*outcome->report);
+        Show(std::move(*outcome->report));
     } else {
         LblEtat->setText(outcome->error ? QStringLiteral("Le rapport s'est arrêté sur une erreur.")
                                         : QStringLiteral("Rapport annulé."));
@@ -382,22 +382,23 @@ void TFrmQualite::Clear() {
     LstPiresCocktails->clear();
 }
 
-void TFrmQualite::Show(const ModelReport& report) {
-    shown_ = report;
-    LblEtat->setText(Utf8("Rapport sur " + std::to_string(report.cocktails) + " cocktails et " +
-                          std::to_string(report.ingredients) +
+void TFrmQualite::Show(ModelReport report) {
+    shown_ = std::move(report);
+    const ModelReport& shown = *shown_;
+    LblEtat->setText(Utf8("Rapport sur " + std::to_string(shown.cocktails) + " cocktails et " +
+                          std::to_string(shown.ingredients) +
                           " ingrédients : chaque cocktail est prédit par le "
                           "réseau qui a appris les autres plis (validation croisée en " +
-                          std::to_string(report.folds) + " plis, " + PassesText(report.passes) + ")."));
-    if (const std::optional<std::string> warning = FewCocktailsWarning(report.cocktails)) {
+                          std::to_string(shown.folds) + " plis, " + PassesText(shown.passes) + ")."));
+    if (const std::optional<std::string> warning = FewCocktailsWarning(shown.cocktails)) {
         LblAvertissement->setText(Utf8(*warning));
         LblAvertissement->show();
     }
-    ShowNetwork(Notes, shown_->rating);
-    ShowNetwork(Gout, shown_->taste);
-    for (const MissedCocktail& missed : WorstPredicted(shown_->rating, kWorstShown)) {
+    ShowNetwork(Notes, shown.rating);
+    ShowNetwork(Gout, shown.taste);
+    for (const MissedCocktail& missed : WorstPredicted(shown.rating, kWorstShown)) {
         auto* item = new QTreeWidgetItem(LstPiresCocktails);
-        item->setText(0, Utf8(report.names[missed.index]));
+        item->setText(0, Utf8(shown.names[missed.index]));
         item->setText(1, Utf8(FrenchDecimal(static_cast<double>(missed.rating), 2)));
         item->setText(2, Utf8(FrenchDecimal(static_cast<double>(missed.predicted), 2)));
         item->setText(3, Utf8(FrenchDecimal(missed.error, 2)));

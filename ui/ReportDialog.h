@@ -94,7 +94,7 @@ private:
     void Start(int32_t passes);
     void Ended(const std::shared_ptr<Outcome>& outcome);
     void Clear();
-    void Show(const ModelReport& report);
+    void Show(ModelReport report);
     void ShowNetwork(NetworkPanel& panel, const NetworkQuality& quality);
     void ShowProgress();
     void UsePasses(const NetworkQuality& quality);
