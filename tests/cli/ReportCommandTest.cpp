@@ -145,12 +145,16 @@ protected:
 const std::string kGinTonic = "Gin tonic\t2\t1\t40\t2\t60\t0.800000\t0.7\t0.6\t0.9\t0.3\t0.5\r\n";
 const std::string kTonic = "Tonic\t1\t2\t100\t0.300000\t0.2\t0.4\t0.6\t0.8\t0.1\r\n";
 
-TEST_F(ReportCommandBook, ABookOfOneCocktailIsRefused) {
+TEST_F(ReportCommandBook, ABookOfOneCocktailOrNoFolderIsRefused) {
     const CliRun run = Report(kGinTonic);
     EXPECT_EQ(run.code, 1);
     EXPECT_TRUE(run.out.empty());
     EXPECT_NE(run.err.find("calvora-book : Il faut au moins deux cocktails dans le livre"), std::string::npos)
         << run.err;
+    const CliRun missing = RunCli({"report", (folder.Path() / "ailleurs").string()});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_TRUE(missing.out.empty());
+    EXPECT_NE(missing.err.find("ailleurs n'existe pas"), std::string::npos) << missing.err;
 }
 
 TEST_F(ReportCommandBook, ProblemsThatLoseRecordsStopItAndTheOthersAreListed) {
