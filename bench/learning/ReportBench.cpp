@@ -63,6 +63,32 @@ void BM_Report(benchmark::State& state) {
     }
 }
 
+// The machine's own scaling, for comparison: range(0) default taste runs at once, one per thread, each
+// on its own network; the time is that of the last to end.
+void BM_TasteRunsSideBySide(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        std::vector<std::thread> threads;
+        for (std::size_t t = 0; t < count; ++t) {
+            threads.emplace_back([] {
+                BatchTrainingView view(500);
+                // Without the program's generator, which is not to be shared between threads.
+                const TrainingSet set =
+                    BuildTrainingSet(TrainingKind::Taste, RealBook().catalogue, RealBook().book);
+                RandomGenerator random;
+                random.Reseed(1);
+                const std::array<uint16_t, 3> sizes = TrainingLayerSizes(TrainingKind::Taste, set.inputs);
+                CNeuralNet net(3, sizes.data(), kTrainingLearningRate, kTrainingGain, random);
+                RunPasses(net, set, PassMeanDivisor(TrainingKind::Taste, set.rows), PassCount(500), view);
+                benchmark::DoNotOptimize(view.Points());
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+    }
+}
+
 // One fold's pass split in its two halves, on a network of each kind: the learning steps over the
 // other folds' 72 cocktails, and the forward passes over the whole book's 90.
 void FoldPassParts(benchmark::State& state, TrainingKind kind) {
@@ -114,5 +140,6 @@ BENCHMARK(BM_ReportAgainstRuns)
     ->UseRealTime()
     ->Iterations(2);
 BENCHMARK(BM_Report)->Arg(1)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TasteRunsSideBySide)->Arg(1)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RatingFoldPass)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TasteFoldPass)->Unit(benchmark::kMicrosecond);
