@@ -4,15 +4,8 @@
 #include "cli/CommandLine.h"
 
 #include <ostream>
-#include <system_error>
 
 std::unique_ptr<BookFolder> LoadBookFolder(const std::filesystem::path& folder, std::ostream& err) {
-    // A folder mistyped would otherwise read as an empty book.
-    std::error_code ignored;
-    if (!std::filesystem::is_directory(folder, ignored)) {
-        err << "calvora-book : le dossier " << folder.string() << " n'existe pas.\n";
-        throw CommandFailed{1};
-    }
     auto loaded = std::make_unique<BookFolder>();
     loaded->folder = folder;
     loaded->data = std::make_unique<DataFolder>(folder);

@@ -15,10 +15,9 @@ struct BookFolder {
     CocktailBook book;
 };
 
-// Loads the data files of a folder; a folder that does not exist fails the command. Load problems are
-// listed on err in French; when one of them left records out, the command cannot work on the book: a
-// French sentence says so and CommandFailed (exit code 1) is thrown. Problems that lost nothing are
-// listed and loading goes on.
+// Loads the data files of a folder. Load problems are listed on err in French; when one of them left
+// records out, the command cannot work on the book: a French sentence says so and CommandFailed (exit
+// code 1) is thrown. Problems that lost nothing are listed and loading goes on.
 std::unique_ptr<BookFolder> LoadBookFolder(const std::filesystem::path& folder, std::ostream& err);
 
 // A Windows-1252 name of the data files as UTF-8, for printing and for JSON.

@@ -124,9 +124,8 @@ public:
         const TrainingSet& set = *sums_[kindIndex].set;
         RandomGenerator random;
         random.Reseed(static_cast<uint32_t>(fold + 1));
-        const std::array<uint16_t, 3> sizes = TrainingLayerSizes(kind, set.inputs);
-        CNeuralNet net(static_cast<uint16_t>(sizes.size()), sizes.data(), kTrainingLearningRate,
-                       kTrainingGain, random);
+        const std::unique_ptr<CNeuralNet> network = MakeTrainingNetwork(kind, set.inputs, random);
+        CNeuralNet& net = *network;
         std::vector<float> outputs(set.rows * set.targets);
         for (int32_t pass = 0; pass < passes_; ++pass) {
             for (std::size_t r = 0; r < set.rows; ++r) {

@@ -9,6 +9,12 @@ std::unique_ptr<CNeuralNet> MakeTrainingNetwork(TrainingKind kind, std::size_t n
                                         kTrainingLearningRate, kTrainingGain);
 }
 
+std::unique_ptr<CNeuralNet> MakeTrainingNetwork(TrainingKind kind, std::size_t n, RandomGenerator& weights) {
+    const std::array<uint16_t, 3> sizes = TrainingLayerSizes(kind, n);
+    return std::make_unique<CNeuralNet>(static_cast<uint16_t>(sizes.size()), sizes.data(),
+                                        kTrainingLearningRate, kTrainingGain, weights);
+}
+
 int32_t PassCount(int32_t typed) {
     return static_cast<int32_t>(static_cast<uint32_t>(typed) + 1u);
 }
@@ -79,6 +85,29 @@ private:
 
 std::string TrainingTitle(float mean, float spread) {
     return "Last moy: " + FourDecimals(mean) + "\nLast Max-Min: " + FourDecimals(spread);
+}
+
+namespace {
+
+// Ignores the passes of a run that nobody watches.
+class UnwatchedPasses : public PassObserver {
+public:
+    void PassDone(const PassReport&) override {}
+};
+
+} // namespace
+
+TrainedNetwork TrainNetwork(TrainingKind kind, const IngredientCatalogue& catalogue, const CocktailBook& book,
+                            int32_t passes, RandomGenerator& weights) {
+    TrainedNetwork trained;
+    if ((trained.refusal = RefuseTraining(kind, catalogue.Count(), book.Count()))) {
+        return trained;
+    }
+    trained.network = MakeTrainingNetwork(kind, catalogue.Count(), weights);
+    const TrainingSet set = BuildTrainingSet(kind, catalogue, book);
+    UnwatchedPasses unwatched;
+    RunPasses(*trained.network, set, PassMeanDivisor(kind, set.rows), passes, unwatched);
+    return trained;
 }
 
 void RunTraining(TrainingKind kind, const IngredientCatalogue& catalogue, const CocktailBook& book,

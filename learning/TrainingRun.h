@@ -4,9 +4,11 @@
 #include "learning/TrainingKind.h"
 #include "learning/TrainingSet.h"
 #include "neural/NeuralNet.h"
+#include "neural/Random.h"
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 // Learning rate of both networks: the 32-bit float nearest to 0.3.
@@ -19,6 +21,8 @@ inline constexpr float kSmallestErrorStart = 10000.0f;
 // A fresh network of a kind for a catalogue of n entries, with new random weights (the generator is
 // reseeded from the clock). RefuseTraining must have accepted the counts.
 std::unique_ptr<CNeuralNet> MakeTrainingNetwork(TrainingKind kind, std::size_t n);
+// The same with the weights drawn from the caller's generator (the program's is neither reseeded nor used).
+std::unique_ptr<CNeuralNet> MakeTrainingNetwork(TrainingKind kind, std::size_t n, RandomGenerator& weights);
 
 // Number of passes for a typed count: typed + 1, in 32-bit signed arithmetic that wraps.
 int32_t PassCount(int32_t typed);
@@ -66,6 +70,16 @@ public:
     // Sets the progress bar's position back to 0.
     virtual void EndProgress() = 0;
 };
+
+// A network of a kind trained as a training run trains it, without a window: fresh weights from the
+// caller's generator, the training set of the book, `passes` passes (none when not above 0). Gives the
+// refusal (French, UTF-8) of a book it cannot learn instead. Errors of Learn pass through.
+struct TrainedNetwork {
+    std::unique_ptr<CNeuralNet> network;
+    std::optional<std::string> refusal;
+};
+TrainedNetwork TrainNetwork(TrainingKind kind, const IngredientCatalogue& catalogue, const CocktailBook& book,
+                            int32_t passes, RandomGenerator& weights);
 
 // One training run of a kind: refuses (through view.Tell) a book it cannot learn; otherwise replaces
 // `network` by a fresh one sized for the catalogue, builds the training set, learns it for the typed

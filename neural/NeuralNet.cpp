@@ -35,7 +35,7 @@ bool SparseEnough(uint32_t active, uint32_t width) {
     return uint64_t{active} * 4 <= width;
 }
 
-// The program's generator, reseeded from the clock before a network draws its weights from it.
+// The program's generator, reseeded from the clock as every network construction of the program does.
 RandomGenerator& ReseededProgramRandom() {
     ReseedFromClock();
     return ProgramRandom();

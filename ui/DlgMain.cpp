@@ -1,5 +1,6 @@
 // The main window: creation, the data files, selections and the helpers the handlers share.
 #include "ui/DlgMain.h"
+#include "ui/BarDialog.h"
 #include "ui/BookModels.h"
 #include "ui/ImageList.h"
 #include "ui/Messages.h"
@@ -15,12 +16,15 @@
 TFrmMain::TFrmMain() : TFrmMain(std::filesystem::path(".")) {}
 
 TFrmMain::TFrmMain(const std::filesystem::path& folder, QWidget* parent)
-    : QMainWindow(parent), dataFolder_(folder) {
+    : QMainWindow(parent), dataFolder_(folder), barFolder_(folder) {
     RnaGoutOk = false;
     RnaNotesOk = false;
     // The data files fill the empty catalogue and book before the lists show them, so that the lists
     // start from the loaded state (nothing else reads either before the window is shown).
     loadProblems_ = dataFolder_.Load(catalogue_, book_);
+    for (LoadProblem& problem : barFolder_.Load(bar_)) {
+        loadProblems_.push_back(std::move(problem));
+    }
     ImageList1 = new ImageList(this);
     catalogueModel_ = new CatalogueModel(catalogue_, this);
     catalogueModel_->setObjectName(QStringLiteral("CatalogueModel"));
@@ -33,6 +37,8 @@ TFrmMain::TFrmMain(const std::filesystem::path& folder, QWidget* parent)
 }
 
 TFrmMain::~TFrmMain() {
+    // The bar's dialog goes first: it shows the lists' models.
+    delete barDialog_;
     // The lists and their models go first, while the catalogue and the book they show still exist.
     bookViewport_->removeEventFilter(this);
     bookViewport_ = nullptr;
@@ -177,7 +183,11 @@ void TFrmMain::Sauvegarder1Click() {
 }
 
 bool TFrmMain::SaveDataFiles() {
-    const std::vector<SaveProblem> problems = dataFolder_.Save(catalogue_, book_);
+    std::vector<SaveProblem> problems = dataFolder_.Save(catalogue_, book_);
+    // The bar is its own file: written whether or not the data files could be.
+    if (std::optional<SaveProblem> problem = barFolder_.Save(bar_)) {
+        problems.push_back(std::move(*problem));
+    }
     if (!problems.empty()) {
         ShowMessage(QString::fromStdString(DescribeSaveProblems(problems)));
         return false;

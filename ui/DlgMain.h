@@ -1,19 +1,20 @@
 #pragma once
+#include "book/BarFolder.h"
 #include "book/Catalogue.h"
 #include "book/CocktailBook.h"
 #include "book/DataFolder.h"
+#include "book/HomeBar.h"
 #include "learning/Usage.h"
 #include "neural/NeuralNet.h"
 #include <QColor>
 #include <QList>
 #include <QMainWindow>
 #include <QPointF>
+#include <QPointer>
 #include <QString>
-#include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
-#include <QtCharts/QStackedBarSeries>
 #include <QtCharts/QValueAxis>
 #include <cstddef>
 #include <cstdint>
@@ -34,18 +35,18 @@ class QListView;
 class QMenu;
 class QMenuBar;
 class QLogValueAxis;
-class QGraphicsSimpleTextItem;
-class QGraphicsLineItem;
-class QGraphicsRectItem;
 class QProgressBar;
 class QPushButton;
 class QSlider;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class BarDialog;
 class BookModel;
 class CatalogueModel;
 class ImageList;
+class PointCloud;
+class UsageBars;
 
 // The main window: four tabs (training, cocktail management, generator, ingredient usage), the main
 // menu and three pop-up menus. It owns the ingredient catalogue, the cocktail book and both networks.
@@ -78,6 +79,11 @@ public:
     const CocktailBook& Book() const { return book_; }
     // Highest ingredient identifier issued or read.
     int32_t MaxIdIngredient() const { return catalogue_.MaxIdIngredient(); }
+    // The user's bar (bar.txt beside the data files), which the bar's dialog edits.
+    HomeBar& Bar() { return bar_; }
+    const HomeBar& Bar() const { return bar_; }
+    // Whether the bar differs from the one last read or saved.
+    bool BarChanged() const { return barFolder_.Changed(bar_); }
     // The load problems that start-up found, already shown once the window appeared.
     const std::vector<LoadProblem>& LoadProblems() const { return loadProblems_; }
 
@@ -114,8 +120,8 @@ public:
     // Checks a typed name for the data files (Windows-1252, no TAB or line break, at most limit
     // characters); shows the French reason and returns none when it is refused.
     std::optional<std::string> AcceptTypedName(const QString& typed, std::size_t limit);
-    // Writes the data files as "Sauvegarder" does, showing what could not be saved; returns whether
-    // everything was saved.
+    // Writes the data files as "Sauvegarder" does, then bar.txt (when the bar changed or the file
+    // exists), showing what could not be saved; returns whether everything was saved.
     bool SaveDataFiles();
     // Marks both networks as not trained for the current catalogue.
     void MarkNetworksUntrained();
@@ -129,9 +135,9 @@ public:
     // --- Charts ---
 
     // Replaces the points of a line or point series by values at horizontal positions 0, 1, 2, ... in one
-    // change of the series (a point series then keeps its markers instead of deleting and creating them
-    // again), and fits the chart's axes to what its series show. On a logarithmic axis a value that is not
-    // above 0 takes its position but is not drawn; nor is an infinity or a NaN on any axis.
+    // change of the series, and fits the chart's axes to what its series show. On a logarithmic axis a
+    // value that is not above 0 takes its position but is not drawn; nor is an infinity or a NaN on any
+    // axis.
     void ReplaceValues(QXYSeries* series, const std::vector<float>& values);
     // Replaces a chart's title; a line feed starts a new line.
     void SetChartTitle(QChartView* chart, const QString& title);
@@ -142,11 +148,9 @@ public:
     void SetUsageBars(const std::vector<IngredientBar>& bars);
     // The bars last given to the usage chart.
     const std::vector<IngredientBar>& ShownUsageBars() const { return usageBars_; }
-    // The marks of the usage chart: the label of every bar, in bar order, each at the end of a short arrow
-    // that rises from the bar's top.
-    const QList<QGraphicsSimpleTextItem*>& UsageMarks() const { return usageMarks_; }
-    // The bars of the usage chart, in bar order: each a rectangle in its own colour, shaded across.
-    const QList<QGraphicsRectItem*>& UsageRects() const { return usageRects_; }
+    // The item that draws the points of a chart's point series (Series3 in Chart2, Series2 in Chart3),
+    // or none.
+    const PointCloud* PointCloudOf(const QChartView* chart) const;
 
     // --- Controls (named as their objectName) ---
 
@@ -223,6 +227,7 @@ public:
     QTreeWidget* LstGeneratedCocktail = nullptr;
     QChartView* Chart2 = nullptr;
     QChartView* Chart3 = nullptr;
+    // The points of Chart2 and Chart3; each chart's point cloud draws them.
     QScatterSeries* Series3 = nullptr;
     QScatterSeries* Series2 = nullptr;
     QGroupBox* GroupBox8 = nullptr;
@@ -232,16 +237,22 @@ public:
     // Tab "Ingredients".
     QChartView* ChFreqIngre = nullptr;
     QPushButton* BtnMajFreqIngre = nullptr;
-    QStackedBarSeries* Series4 = nullptr;
-    QBarCategoryAxis* Series4Labels = nullptr;
+    // The bars of the usage chart, with their marks and names, in one item of the chart.
+    UsageBars* Series4 = nullptr;
     QValueAxis* Series4Values = nullptr;
 
     // Menus and the image list.
     QMenuBar* MainMenu1 = nullptr;
     QMenu* Fichier1 = nullptr;
     QAction* Sauvegarder1 = nullptr;
+    // Imports cocktails from a JSON or CSV file, after "Sauvegarder".
+    QAction* Importer1 = nullptr;
+    // Exports the book to a JSON or CSV file.
+    QAction* Exporter1 = nullptr;
     // The menu of the tools beside the tabs (reports, the bar), after "Fichier".
     QMenu* Outils1 = nullptr;
+    // "Mon bar…" in "Outils": the bar's dialog.
+    QAction* MonBar1 = nullptr;
     // "Qualité des réseaux…": the report on how well both networks predict unseen cocktails.
     QAction* QualiteReseaux1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
@@ -291,6 +302,12 @@ public slots:
     void BtnSupprimerCocktailClick();
     // Writes both data files.
     void Sauvegarder1Click();
+    // Merges a JSON or CSV file into the catalogue and the book (DlgMainExchange.cpp).
+    void Importer1Click();
+    // Writes the catalogue and the book to a JSON or CSV file (DlgMainExchange.cpp).
+    void Exporter1Click();
+    // Shows the bar's dialog beside the window (BarDialog.cpp), one for the window's life.
+    void MonBar1Click();
     // Opens the "Qualité des réseaux" window, which reports the book as it is (ReportDialog.cpp).
     void QualiteReseaux1Click();
 
@@ -318,16 +335,15 @@ private:
     IngredientCatalogue catalogue_;
     CocktailBook book_;
     DataFolder dataFolder_;
+    BarFolder barFolder_;
+    HomeBar bar_;
+    QPointer<BarDialog> barDialog_;
     std::vector<LoadProblem> loadProblems_;
     bool loadProblemsShown_ = false;
     CatalogueModel* catalogueModel_ = nullptr;
     BookModel* bookModel_ = nullptr;
     std::vector<IngredientBar> usageBars_;
-    // One rectangle, one mark and one arrow per bar, in bar order; placed again when the plot moves.
-    QList<QGraphicsRectItem*> usageRects_;
-    QList<QGraphicsSimpleTextItem*> usageMarks_;
-    QList<QGraphicsLineItem*> usageArrows_;
-    void PlaceUsageMarks();
+    std::vector<PointCloud*> pointClouds_;
     std::map<const QChartView*, QString> titles_;
     // The book's viewport, whose mouse clicks raise LstCocktailsClick and LstCocktailsDblClick.
     QObject* bookViewport_ = nullptr;

@@ -364,11 +364,17 @@ void TFrmMain::BuildMenus() {
     Fichier1->setObjectName(QStringLiteral("Fichier1"));
     Sauvegarder1 = Fichier1->addAction(QStringLiteral("Sauvegarder"));
     Sauvegarder1->setObjectName(QStringLiteral("Sauvegarder1"));
+    Importer1 = Fichier1->addAction(QStringLiteral("Importer…"));
+    Importer1->setObjectName(QStringLiteral("Importer1"));
+    Exporter1 = Fichier1->addAction(QStringLiteral("Exporter…"));
+    Exporter1->setObjectName(QStringLiteral("Exporter1"));
     Fichier1->menuAction()->setObjectName(QStringLiteral("Fichier1"));
     // The tools beside the four tabs, each in a window of its own that does not block the main one.
     Outils1 = MainMenu1->addMenu(QStringLiteral("Outils"));
     Outils1->setObjectName(QStringLiteral("Outils1"));
     Outils1->menuAction()->setObjectName(QStringLiteral("Outils1"));
+    MonBar1 = Outils1->addAction(QStringLiteral("Mon bar…"));
+    MonBar1->setObjectName(QStringLiteral("MonBar1"));
     QualiteReseaux1 = Outils1->addAction(QStringLiteral("Qualité des réseaux…"));
     QualiteReseaux1->setObjectName(QStringLiteral("QualiteReseaux1"));
 
@@ -398,11 +404,14 @@ void TFrmMain::BindEvents() {
             Guarded(this, &TFrmMain::BtnValiderCocktailClick));
     connect(BtnMajFreqIngre, &QPushButton::clicked, this, Guarded(this, &TFrmMain::BtnMajFreqIngreClick));
     connect(Supprimer1, &QAction::triggered, this, Guarded(this, &TFrmMain::Supprimer1Click));
+    connect(MonBar1, &QAction::triggered, this, Guarded(this, &TFrmMain::MonBar1Click));
     connect(BtnSupprimerDuCockt, &QAction::triggered, this,
             Guarded(this, &TFrmMain::BtnSupprimerDuCocktClick));
     connect(BtnSupprimerCocktail, &QAction::triggered, this,
             Guarded(this, &TFrmMain::BtnSupprimerCocktailClick));
     connect(Sauvegarder1, &QAction::triggered, this, Guarded(this, &TFrmMain::Sauvegarder1Click));
+    connect(Importer1, &QAction::triggered, this, Guarded(this, &TFrmMain::Importer1Click));
+    connect(Exporter1, &QAction::triggered, this, Guarded(this, &TFrmMain::Exporter1Click));
     connect(QualiteReseaux1, &QAction::triggered, this, Guarded(this, &TFrmMain::QualiteReseaux1Click));
 
     // Every change of the catalogue's selection, including entries leaving it with their rows.

@@ -5,6 +5,7 @@
 #include "neural/Random.h"
 #include "ui/DlgMain.h"
 #include "ui/FileText.h"
+#include "ui/GeneratorWanted.h"
 #include "ui/IngredientRows.h"
 #include "ui/Messages.h"
 #include "ui/WholeNumber.h"
@@ -92,22 +93,10 @@ public:
 
     void Tell(const std::string& message) override { ShowMessage(QString::fromStdString(message)); }
     int32_t TypedLines() override { return TypedWholeNumber(window_.EdNbIngredients); }
-    WantedPositions Wanted() override {
-        WantedPositions wanted;
-        wanted.rating = window_.TbNoteVoulue->value();
-        const QSlider* sliders[] = {window_.TbBeauteVoulue, window_.TbAromeVoulu, window_.TbFraicheurVoulue,
-                                    window_.TbDouceurVoulue, window_.TbLongueurVoulue};
-        const QCheckBox* boxes[] = {window_.ChkBeaute, window_.ChkArome, window_.ChkFraicheur,
-                                    window_.ChkDouceur, window_.ChkLongueur};
-        for (std::size_t i = 0; i < kTasteCriteria; ++i) {
-            wanted.taste[i] = sliders[i]->value();
-            wanted.ticked[i] = boxes[i]->isChecked();
-        }
-        return wanted;
-    }
+    WantedPositions Wanted() override { return GeneratorTabWanted(window_); }
     int32_t TypedTries() override { return TypedWholeNumber(window_.EdNbCombinaisons); }
-    // The charts are cleared when the points are added, in one change of each series: a point series
-    // then moves the markers it has instead of deleting and creating them all.
+    // The charts are cleared when the points are added, in one change of each series: the window does
+    // not repaint in between.
     void ClearPoints() override {
         ratings_.clear();
         distances_.clear();

@@ -143,7 +143,7 @@ slide() {
 # The inode of a file ("none" when absent): a save replaces each file by a new one.
 file_id() { stat -c %i "$1" 2>/dev/null || echo none; }
 # "Fichier" > "Sauvegarder": a click on the menu title at the menu bar's left, then, once the menu
-# has opened, a click in the middle of its one item. Waits until cocktails.txt, the second file
+# has opened, a click in the middle of its first item (of three: "Sauvegarder", "Importer…", "Exporter…"). Waits until cocktails.txt, the second file
 # written, has been replaced; fails when no save happened within 10 s.
 save() {
   local before menu="" id X Y WIDTH HEIGHT
@@ -158,7 +158,7 @@ save() {
   done
   [ -n "$menu" ] || return 1
   eval "$(xdotool getwindowgeometry --shell "$menu" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 6)) click 1
   for _ in $(seq 100); do
     [ "$(file_id "$work/cocktails.txt")" != "$before" ] && return 0
     sleep 0.1

@@ -3,8 +3,8 @@
 #include "WindowFixture.h"
 #include "learning/Usage.h"
 #include "neural/Random.h"
+#include "ui/UsageBars.h"
 #include <QCheckBox>
-#include <QGraphicsRectItem>
 #include <QLineEdit>
 #include <QListView>
 #include <QProgressBar>
@@ -12,7 +12,6 @@
 #include <QSlider>
 #include <QTest>
 #include <QTreeWidget>
-#include <QtCharts/QBarSet>
 #include <algorithm>
 
 namespace {
@@ -359,10 +358,9 @@ TEST_F(LearningWindowTest, UsageChartCountsWellRatedLinesWithFreshColours) {
         const BarColour colour = DrawBarColour(replay);
         EXPECT_EQ(bars[p].colour.Value(), colour.Value()) << p;
     }
-    ASSERT_EQ(w.Series4->barSets().size(), 1);
-    EXPECT_EQ(w.Series4->barSets()[0]->at(1), 5.0);
-    ASSERT_EQ(w.UsageRects().size(), 4);
-    EXPECT_EQ(w.UsageRects()[1]->brush().color(),
+    ASSERT_EQ(w.Series4->Count(), 4u);
+    EXPECT_EQ(w.Series4->Value(1), 5.0);
+    EXPECT_EQ(w.Series4->Brush(1).color(),
               QColor(bars[1].colour.red, bars[1].colour.green, bars[1].colour.blue));
 
     Click("BtnMajFreqIngre");

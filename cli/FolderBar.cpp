@@ -1,0 +1,26 @@
+#include "cli/FolderBar.h"
+
+#include "book/BarFolder.h"
+#include "cli/CommandLine.h"
+
+#include <charconv>
+#include <ostream>
+
+HomeBar LoadFolderBar(const std::filesystem::path& folder, std::ostream& err) {
+    HomeBar bar;
+    BarFolder bars(folder);
+    const std::vector<LoadProblem> problems = bars.Load(bar);
+    if (!problems.empty()) {
+        err << DescribeLoadProblems(problems) << '\n'
+            << "calvora-book : le bar de " << folder.string() << " n'a pas pu être lu entièrement ; corrigez "
+            << kBarFile << " avant de recommencer.\n";
+        throw CommandFailed{1};
+    }
+    return bar;
+}
+
+std::string FixedDecimals(double value, int decimals) {
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return std::string(text, result.ptr);
+}
