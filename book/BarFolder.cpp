@@ -1,54 +1,52 @@
 #include "book/BarFolder.h"
 
 #include "book/BarFile.h"
-#include "book/SystemError.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <utility>
 
-BarFolder::BarFolder(std::filesystem::path folder) : BarFolder(std::move(folder), WriteAll) {}
-
-BarFolder::BarFolder(std::filesystem::path folder, WriteCall write)
-    : folder_(std::move(folder)), write_(std::move(write)) {}
-
-std::vector<LoadProblem> BarFolder::Load(HomeBar& bar) {
+std::vector<LoadProblem> BarFolder::Load(DataFolder& folder, HomeBar& bar) {
     std::vector<LoadProblem> problems;
-    const FileBytes file = ReadWholeFile(folder_ / kBarFile);
-    if (file.absent) {
+    const std::optional<std::string> bytes = folder.ReadFile(kBarFile, problems);
+    if (!bytes) {
         return problems;
     }
-    if (file.error != 0) {
-        problems.push_back({kBarFile, 0, "impossible de lire le fichier : " + FrenchSystemError(file.error)});
-        backup_ = true;
-        return problems;
-    }
-    BarRead read = ParseBar(file.bytes);
+    BarRead read = ParseBar(*bytes);
+    const std::size_t first = problems.size();
     for (const ParseProblem& problem : read.problems) {
-        problems.push_back({kBarFile, problem.line, problem.what, problem.lost});
+        problems.push_back({kBarFile, problem.line, problem.what, problem.lost, {}});
     }
-    backup_ = !read.problems.empty();
+    if (problems.size() > first) {
+        folder.KeepBackupOf(kBarFile, problems, first);
+    }
     bar = HomeBar(std::move(read.ids));
     saved_ = bar;
     return problems;
 }
 
-std::optional<SaveProblem> BarFolder::Save(const HomeBar& bar) {
-    const std::filesystem::path target = folder_ / kBarFile;
+SaveResult SaveBookAndBar(DataFolder& folder, BarFolder& bars, const IngredientCatalogue& catalogue,
+                          const CocktailBook& book, const HomeBar& bar, const ConfirmOverwrite& confirm) {
+    std::vector<std::pair<std::string, std::string>> others;
+    if (auto file = bars.FileToSave(folder, bar)) {
+        others.push_back(std::move(*file));
+    }
+    SaveResult result = folder.Save(catalogue, book, others, confirm);
+    const bool barFailed = std::any_of(result.problems.begin(), result.problems.end(),
+                                       [](const SaveProblem& problem) { return problem.file == kBarFile; });
+    if (!others.empty() && !result.abandoned && !barFailed) {
+        bars.Saved(bar);
+    }
+    return result;
+}
+
+std::optional<std::pair<std::string, std::string>> BarFolder::FileToSave(const DataFolder& folder,
+                                                                         const HomeBar& bar) const {
     // A name in the folder, even a dangling link or a file that cannot be read, counts as existing.
     struct stat status {};
-    const bool exists = ::lstat(target.c_str(), &status) == 0;
+    const bool exists = ::lstat((folder.Folder() / kBarFile).c_str(), &status) == 0;
     if (!exists && !Changed(bar)) {
         return std::nullopt;
     }
-    std::optional<std::filesystem::path> copy;
-    if (backup_) {
-        copy = folder_ / (std::string(kBarFile) + ".bak");
-    }
-    if (auto fault = ReplaceFile(target, FormatBar(bar), copy, write_)) {
-        return SaveProblem{kBarFile, *fault};
-    }
-    // The file that did not load cleanly is kept once; later saves replace the new one only.
-    backup_ = false;
-    saved_ = bar;
-    return std::nullopt;
+    return std::make_pair(std::string(kBarFile), FormatBar(bar));
 }

@@ -1,35 +1,35 @@
 #pragma once
 #include "book/DataFolder.h"
-#include "book/FileAccess.h"
 #include "book/HomeBar.h"
-#include <filesystem>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 // Name of the bar's file, beside the data files.
 inline constexpr const char* kBarFile = "bar.txt";
 
-// bar.txt of one folder, read and saved as the data files are: a file that did not load cleanly is kept
-// as bar.txt.bak before the first save replaces it, and a save goes through a temporary file that is
-// synced and then renamed over the old one.
+// bar.txt of a data folder, read and saved as one of its files: with every protection of the data files
+// (a file that did not load cleanly kept as a backup before it is replaced, the save of one set, the check
+// for another program's changes).
 class BarFolder {
 public:
-    // The folder holding bar.txt.
-    explicit BarFolder(std::filesystem::path folder);
-    // The same, with the call that writes the file's bytes (tests simulate a full disk with it).
-    BarFolder(std::filesystem::path folder, WriteCall write);
-
-    // Fills an empty bar from bar.txt (an absent file is an empty bar); returns the problems found.
-    std::vector<LoadProblem> Load(HomeBar& bar);
-    // Writes bar.txt when the bar differs from the one last read or saved, or when the file exists;
-    // returns the problem when it could not be written.
-    std::optional<SaveProblem> Save(const HomeBar& bar);
+    // Fills an empty bar from the folder's bar.txt (an absent file is an empty bar); returns the problems.
+    std::vector<LoadProblem> Load(DataFolder& folder, HomeBar& bar);
+    // bar.txt's name and bytes when a save must write it: the bar differs from the one last read or saved,
+    // or a file of that name exists (it then follows the bar, even emptied); none otherwise.
+    std::optional<std::pair<std::string, std::string>> FileToSave(const DataFolder& folder,
+                                                                  const HomeBar& bar) const;
+    // Records that this bar was written.
+    void Saved(const HomeBar& bar) { saved_ = bar; }
     // Whether the bar differs from the one last read or saved.
     bool Changed(const HomeBar& bar) const { return !(bar == saved_); }
 
 private:
-    std::filesystem::path folder_;
-    WriteCall write_;
     HomeBar saved_;
-    bool backup_ = false;
 };
+
+// Saves the data files and, when it must be written, bar.txt, as one set (see DataFolder::Save); the bar
+// then counts as saved unless its file could not be written.
+SaveResult SaveBookAndBar(DataFolder& folder, BarFolder& bars, const IngredientCatalogue& catalogue,
+                          const CocktailBook& book, const HomeBar& bar, const ConfirmOverwrite& confirm = {});

@@ -4,10 +4,11 @@
 
 std::vector<ParseProblem> LoadIngredients(std::string_view bytes, IngredientCatalogue& catalogue) {
     IngredientsRead read = ParseIngredients(bytes);
-    for (Ingredient& ingredient : read.ingredients) {
+    for (const Ingredient& ingredient : read.ingredients) {
         catalogue.NoteIdInUse(ingredient.Id);
-        catalogue.Add(std::move(ingredient));
     }
+    // One stable sort of all the records, not a sorted insertion each: the same order in O(n log n).
+    catalogue.AddAll(std::move(read.ingredients));
     return std::move(read.problems);
 }
 
@@ -20,6 +21,8 @@ std::vector<ParseProblem> LoadCocktails(std::string_view bytes, IngredientCatalo
     for (std::size_t i = 0; i < catalogue.Count(); ++i) {
         names.emplace(catalogue.At(i).Id, &catalogue.At(i).Nom);
     }
+    std::vector<std::pair<std::string, Cocktail>> entries;
+    entries.reserve(read.cocktails.size());
     for (CocktailRecord& record : read.cocktails) {
         for (Ingredient& line : record.cocktail.Ingredients) {
             if (const auto found = names.find(line.Id); found != names.end()) {
@@ -27,7 +30,8 @@ std::vector<ParseProblem> LoadCocktails(std::string_view bytes, IngredientCatalo
             }
             catalogue.NoteIdInUse(line.Id);
         }
-        book.Add(std::move(record.name), std::move(record.cocktail));
+        entries.emplace_back(std::move(record.name), std::move(record.cocktail));
     }
+    book.AddAll(std::move(entries));
     return std::move(read.problems);
 }

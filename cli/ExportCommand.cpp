@@ -1,5 +1,5 @@
 // calvora-book export [FOLDER] --format json|csv [-o FILE]
-#include "book/FileAccess.h"
+#include "book/FileSet.h"
 #include "cli/BookFolder.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
@@ -35,7 +35,8 @@ void RunExport(const ExportOptions& options, const CommandStreams& streams) {
         streams.out << result.bytes;
         return;
     }
-    if (const std::optional<std::string> fault = ReplaceFile(options.output, result.bytes, std::nullopt)) {
+    // Written as the data files are: a temporary file beside it, synced, then put in its place.
+    if (const std::optional<std::string> fault = WriteSingleFile(options.output, result.bytes)) {
         err << "calvora-book : " << options.output << " n'a pas pu être écrit : " << *fault << ".\n";
         throw CommandFailed{1};
     }

@@ -8,8 +8,9 @@
 
 HomeBar LoadFolderBar(const std::filesystem::path& folder, std::ostream& err) {
     HomeBar bar;
-    BarFolder bars(folder);
-    const std::vector<LoadProblem> problems = bars.Load(bar);
+    DataFolder data(folder);
+    BarFolder bars;
+    const std::vector<LoadProblem> problems = bars.Load(data, bar);
     if (!problems.empty()) {
         err << DescribeLoadProblems(problems) << '\n'
             << "calvora-book : le bar de " << folder.string() << " n'a pas pu être lu entièrement ; corrigez "

@@ -34,9 +34,8 @@ void RunImport(const ImportOptions& options, const CommandStreams& streams) {
         throw CommandFailed{2};
     }
     const FileBytes file = ReadWholeFile(options.file);
-    if (file.absent || file.error != 0) {
-        err << "calvora-book : " << options.file << " n'a pas pu être lu : "
-            << (file.absent ? std::string("le fichier n'existe pas") : FrenchSystemError(file.error))
+    if (file.outcome != ReadOutcome::Read) {
+        err << "calvora-book : " << options.file << " n'a pas pu être lu : " << DescribeReadFailure(file)
             << ".\n";
         throw CommandFailed{1};
     }
@@ -64,9 +63,9 @@ void RunImport(const ImportOptions& options, const CommandStreams& streams) {
                 << " n'a pas pu être créé : " << FrenchSystemError(error.value()) << ".\n";
             throw CommandFailed{1};
         }
-        const std::vector<SaveProblem> problems = loaded->data->Save(loaded->catalogue, loaded->book);
-        if (!problems.empty()) {
-            err << DescribeSaveProblems(problems) << '\n';
+        const SaveResult saved = loaded->data->Save(loaded->catalogue, loaded->book);
+        if (!saved.Saved()) {
+            err << DescribeSaveProblems(saved.problems) << '\n';
             throw CommandFailed{1};
         }
     }

@@ -215,9 +215,9 @@ private:
             read_.book.cocktails.push_back({std::move(name.bytes), {}, ratings});
             return true;
         }
-        const std::optional<int32_t> share = WholeNumber(Field(row, kShare), 0, 100);
+        const std::optional<int32_t> share = WholeNumber(Field(row, kShare), kLowestId, kHighestId);
         if (!share) {
-            return Fail(row.line, "share : la part doit être un nombre entier de 0 à 100");
+            return Fail(row.line, "share : la part doit être un nombre entier de 32 bits");
         }
         // The rows of one cocktail follow one another with the same name and the same ratings.
         if (!group_ || read_.book.cocktails[*group_].name != name.bytes ||
@@ -249,10 +249,9 @@ private:
             }
             return known->second;
         }
-        const std::optional<int32_t> id = WholeNumber(Field(row, kId), kMinFileId, kMaxFileId);
+        const std::optional<int32_t> id = WholeNumber(Field(row, kId), kLowestId, kHighestId);
         if (!id) {
-            Fail(row.line, "id : l'identifiant doit être un nombre entier de " + std::to_string(kMinFileId) +
-                               " à " + std::to_string(kMaxFileId));
+            Fail(row.line, "id : l'identifiant doit être un nombre entier de 32 bits");
             return std::nullopt;
         }
         const auto [known, added] = indexOfId_.emplace(*id, ingredients.size());

@@ -1,10 +1,16 @@
 #pragma once
 #include "exchange/Exchange.h"
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
 // What the JSON and CSV readers and writers share.
+
+// The range of identifiers and shares: any 32-bit value, as the data files hold them.
+inline constexpr int32_t kLowestId = std::numeric_limits<int32_t>::min();
+inline constexpr int32_t kHighestId = std::numeric_limits<int32_t>::max();
 
 // The ratings a cocktail gets when a file gives none: those of a cocktail composed by hand (Note 0,
 // each taste criterion 0.5).

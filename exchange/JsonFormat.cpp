@@ -101,10 +101,9 @@ private:
         }
         const auto id = entry.find("id");
         const std::optional<int32_t> number =
-            id == entry.end() ? std::nullopt : WholeNumber(*id, kMinFileId, kMaxFileId);
+            id == entry.end() ? std::nullopt : WholeNumber(*id, kLowestId, kHighestId);
         if (!number) {
-            return Fail(where, "\"id\" doit être un nombre entier de " + std::to_string(kMinFileId) + " à " +
-                                   std::to_string(kMaxFileId));
+            return Fail(where, "\"id\" doit être un nombre entier de 32 bits");
         }
         const auto name = entry.find("name");
         if (name == entry.end() || !name->is_string()) {
@@ -154,7 +153,7 @@ private:
             }
             const auto id = line.find("id");
             const std::optional<int32_t> ingredientId =
-                id == line.end() ? std::nullopt : WholeNumber(*id, kMinFileId, kMaxFileId);
+                id == line.end() ? std::nullopt : WholeNumber(*id, kLowestId, kHighestId);
             if (!ingredientId) {
                 return Fail(lineWhere, "\"id\" doit être l'identifiant d'un ingrédient de la liste");
             }
@@ -165,9 +164,9 @@ private:
             }
             const auto share = line.find("share");
             const std::optional<int32_t> percent =
-                share == line.end() ? std::nullopt : WholeNumber(*share, 0, 100);
+                share == line.end() ? std::nullopt : WholeNumber(*share, kLowestId, kHighestId);
             if (!percent) {
-                return Fail(lineWhere, "\"share\" doit être un nombre entier de 0 à 100");
+                return Fail(lineWhere, "\"share\" doit être un nombre entier de 32 bits");
             }
             cocktail.lines.push_back({known->second, *percent});
         }

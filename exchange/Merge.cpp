@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -81,7 +82,7 @@ PlannedImport PlanImport(const ImportedBook& imported, const IngredientCatalogue
             continue;
         }
         do {
-            if (maxId >= kMaxFileId) {
+            if (maxId == std::numeric_limits<int32_t>::max()) {
                 planned.refusal = ExchangeRefusal{"", "plus aucun identifiant d'ingrédient n'est disponible"};
                 return planned;
             }

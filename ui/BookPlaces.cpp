@@ -1,7 +1,7 @@
 #include "ui/BookPlaces.h"
 
 #include "book/DataFolder.h"
-#include "book/FileAccess.h"
+#include "book/FileSet.h"
 #include "book/SystemError.h"
 
 #include <algorithm>
@@ -83,10 +83,10 @@ PreparedFolder PrepareUserBook(const fs::path& folder, const std::optional<fs::p
     for (const char* name : {kCocktailsFile, kIngredientsFile}) {
         const FileBytes bytes = ReadWholeFile(*sample / name);
         std::optional<std::string> fault;
-        if (bytes.absent || bytes.error != 0) {
-            fault = bytes.absent ? std::string("le fichier n'existe pas") : FrenchSystemError(bytes.error);
+        if (bytes.outcome != ReadOutcome::Read) {
+            fault = DescribeReadFailure(bytes);
         } else {
-            fault = ReplaceFile(folder / name, bytes.bytes, std::nullopt);
+            fault = WriteSingleFile(folder / name, bytes.bytes);
         }
         if (fault) {
             // A book of one file would be taken for the user's at the next start.

@@ -16,13 +16,13 @@
 TFrmMain::TFrmMain() : TFrmMain(std::filesystem::path(".")) {}
 
 TFrmMain::TFrmMain(const std::filesystem::path& folder, QWidget* parent)
-    : QMainWindow(parent), dataFolder_(folder), barFolder_(folder) {
+    : QMainWindow(parent), dataFolder_(folder) {
     RnaGoutOk = false;
     RnaNotesOk = false;
     // The data files fill the empty catalogue and book before the lists show them, so that the lists
     // start from the loaded state (nothing else reads either before the window is shown).
     loadProblems_ = dataFolder_.Load(catalogue_, book_);
-    for (LoadProblem& problem : barFolder_.Load(bar_)) {
+    for (LoadProblem& problem : barFolder_.Load(dataFolder_, bar_)) {
         loadProblems_.push_back(std::move(problem));
     }
     ImageList1 = new ImageList(this);
@@ -183,14 +183,20 @@ void TFrmMain::Sauvegarder1Click() {
 }
 
 bool TFrmMain::SaveDataFiles() {
-    std::vector<SaveProblem> problems = dataFolder_.Save(catalogue_, book_);
-    // The bar is its own file: written whether or not the data files could be.
-    if (std::optional<SaveProblem> problem = barFolder_.Save(bar_)) {
-        problems.push_back(std::move(*problem));
+    // A file that another program wrote since it was opened here is replaced only if the user says so;
+    // otherwise nothing at all is saved, and nothing more is said.
+    const auto overwrite = [](const std::string& name) {
+        const QString question =
+            QStringLiteral("%1 a été modifié par un autre programme depuis son ouverture. "
+                           "Écraser ce fichier, ou garder l'autre version et ne rien "
+                           "enregistrer ?")
+                .arg(QString::fromStdString(name));
+        return AskQuestion(question, {QStringLiteral("Écraser"), QStringLiteral("Ne rien enregistrer")}, 1) ==
+               0;
+    };
+    const SaveResult result = SaveBookAndBar(dataFolder_, barFolder_, catalogue_, book_, bar_, overwrite);
+    if (!result.problems.empty()) {
+        ShowMessage(QString::fromStdString(DescribeSaveProblems(result.problems)));
     }
-    if (!problems.empty()) {
-        ShowMessage(QString::fromStdString(DescribeSaveProblems(problems)));
-        return false;
-    }
-    return true;
+    return result.Saved();
 }

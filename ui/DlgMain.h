@@ -120,8 +120,9 @@ public:
     // Checks a typed name for the data files (Windows-1252, no TAB or line break, at most limit
     // characters); shows the French reason and returns none when it is refused.
     std::optional<std::string> AcceptTypedName(const QString& typed, std::size_t limit);
-    // Writes the data files as "Sauvegarder" does, then bar.txt (when the bar changed or the file
-    // exists), showing what could not be saved; returns whether everything was saved.
+    // Writes the data files and bar.txt (when the bar changed or the file exists) as "Sauvegarder" does,
+    // as one set, showing what could not be saved and asking before replacing a file that another program
+    // changed; returns whether everything was saved (false when the user chose to save nothing).
     bool SaveDataFiles();
     // Marks both networks as not trained for the current catalogue.
     void MarkNetworksUntrained();

@@ -1,6 +1,6 @@
 // "Fichier" > "Importer…" and "Exporter…": the book in JSON or CSV. An import merges into the
 // catalogue and the book in memory, like any other change; "Sauvegarder" then writes the data files.
-#include "book/FileAccess.h"
+#include "book/FileSet.h"
 #include "book/SystemError.h"
 #include "exchange/Exchange.h"
 #include "exchange/Merge.h"
@@ -39,10 +39,9 @@ void TFrmMain::Importer1Click() {
         return;
     }
     const FileBytes file = ReadWholeFile(PathOf(chosen.path));
-    if (file.absent || file.error != 0) {
-        ShowMessage(QStringLiteral("%1 n'a pas pu être lu : %2")
-                        .arg(chosen.path, file.absent ? QStringLiteral("le fichier n'existe pas")
-                                                      : Text(FrenchSystemError(file.error))));
+    if (file.outcome != ReadOutcome::Read) {
+        ShowMessage(
+            QStringLiteral("%1 n'a pas pu être lu : %2").arg(chosen.path, Text(DescribeReadFailure(file))));
         return;
     }
     const ImportRead read = ReadImport(*format, file.bytes);
@@ -89,7 +88,7 @@ void TFrmMain::Exporter1Click() {
                         .arg(Text(DescribeRefusal(*result.refusal))));
         return;
     }
-    if (const std::optional<std::string> fault = ReplaceFile(PathOf(path), result.bytes, std::nullopt)) {
+    if (const std::optional<std::string> fault = WriteSingleFile(PathOf(path), result.bytes)) {
         ShowMessage(QStringLiteral("%1 n'a pas pu être écrit : %2").arg(path, Text(*fault)));
         return;
     }

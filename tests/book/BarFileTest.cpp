@@ -68,25 +68,43 @@ TEST(BarFile, LinesThatAreNoIdAreLeftOutAndReported) {
 class BarFolderTest : public ::testing::Test {
 protected:
     TemporaryFolder folder;
+    IngredientCatalogue catalogue{"fr"};
+    CocktailBook book{"fr"};
     std::filesystem::path File() const { return folder.Path() / kBarFile; }
+
+    // Loads the folder as the window does: the data files, then the bar.
+    std::vector<LoadProblem> Load(DataFolder& data, BarFolder& bars, HomeBar& bar) {
+        EXPECT_TRUE(data.Load(catalogue, book).empty());
+        return bars.Load(data, bar);
+    }
+    // The problem of bar.txt in a save, if any.
+    static std::optional<SaveProblem> BarProblem(const SaveResult& result) {
+        for (const SaveProblem& problem : result.problems) {
+            if (problem.file == kBarFile) {
+                return problem;
+            }
+        }
+        return std::nullopt;
+    }
 };
 
 TEST_F(BarFolderTest, AnAbsentFileIsAnEmptyBarAndOnlyAChangeCreatesIt) {
-    BarFolder bars(folder.Path());
+    DataFolder data(folder.Path());
+    BarFolder bars;
     HomeBar bar;
-    EXPECT_TRUE(bars.Load(bar).empty());
+    EXPECT_TRUE(Load(data, bars, bar).empty());
     EXPECT_TRUE(bar.Ids().empty());
-    EXPECT_FALSE(bars.Save(bar).has_value());
+    EXPECT_TRUE(SaveBookAndBar(data, bars, catalogue, book, bar).Saved());
     EXPECT_FALSE(std::filesystem::exists(File()));
 
     ASSERT_TRUE(bar.Set(7, true));
     EXPECT_TRUE(bars.Changed(bar));
-    EXPECT_FALSE(bars.Save(bar).has_value());
+    EXPECT_TRUE(SaveBookAndBar(data, bars, catalogue, book, bar).Saved());
     EXPECT_EQ(ReadBytes(File()), "7\r\n");
     EXPECT_FALSE(bars.Changed(bar));
     // Emptied again: the file exists, so it is written empty rather than left holding 7.
     bar.Set(7, false);
-    EXPECT_FALSE(bars.Save(bar).has_value());
+    EXPECT_TRUE(SaveBookAndBar(data, bars, catalogue, book, bar).Saved());
     EXPECT_EQ(ReadBytes(File()), "");
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "bar.txt.bak"));
 }
@@ -94,12 +112,13 @@ TEST_F(BarFolderTest, AnAbsentFileIsAnEmptyBarAndOnlyAChangeCreatesIt) {
 TEST_F(BarFolderTest, AnExistingFileIsRewrittenKeepingItsPermissions) {
     WriteBytes(File(), "9\n3\n");
     ASSERT_EQ(::chmod(File().c_str(), 0640), 0);
-    BarFolder bars(folder.Path());
+    DataFolder data(folder.Path());
+    BarFolder bars;
     HomeBar bar;
-    EXPECT_TRUE(bars.Load(bar).empty());
+    EXPECT_TRUE(Load(data, bars, bar).empty());
     EXPECT_EQ(bar, HomeBar({3, 9}));
     EXPECT_FALSE(bars.Changed(bar));
-    EXPECT_FALSE(bars.Save(bar).has_value());
+    EXPECT_TRUE(SaveBookAndBar(data, bars, catalogue, book, bar).Saved());
     EXPECT_EQ(ReadBytes(File()), "3\r\n9\r\n");
     struct stat status {};
     ASSERT_EQ(::stat(File().c_str(), &status), 0);
@@ -109,54 +128,82 @@ TEST_F(BarFolderTest, AnExistingFileIsRewrittenKeepingItsPermissions) {
 TEST_F(BarFolderTest, AFileWithProblemsIsKeptAsBakBeforeItIsReplaced) {
     const std::string old = "4\nvodka\n";
     WriteBytes(File(), old);
-    BarFolder bars(folder.Path());
+    DataFolder data(folder.Path());
+    BarFolder bars;
     HomeBar bar;
-    const std::vector<LoadProblem> problems = bars.Load(bar);
+    const std::vector<LoadProblem> problems = Load(data, bars, bar);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].file, kBarFile);
     EXPECT_EQ(problems[0].line, 2);
     EXPECT_TRUE(problems[0].lost);
+    EXPECT_EQ(problems[0].backup, "bar.txt.bak");
     EXPECT_TRUE(AnyLost(problems));
     EXPECT_EQ(bar, HomeBar({4}));
-    EXPECT_FALSE(bars.Save(bar).has_value());
+    EXPECT_TRUE(SaveBookAndBar(data, bars, catalogue, book, bar).Saved());
     EXPECT_EQ(ReadBytes(folder.Path() / "bar.txt.bak"), old);
     EXPECT_EQ(ReadBytes(File()), "4\r\n");
-    // Once only: the next save does not replace the copy.
+    // Once only: the next save neither replaces the copy nor makes another.
     bar.Set(5, true);
-    EXPECT_FALSE(bars.Save(bar).has_value());
+    EXPECT_TRUE(SaveBookAndBar(data, bars, catalogue, book, bar).Saved());
     EXPECT_EQ(ReadBytes(folder.Path() / "bar.txt.bak"), old);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "bar.txt.bak.1"));
 }
 
 TEST_F(BarFolderTest, AFailedWriteIsReportedAndLeavesTheOldFile) {
     WriteBytes(File(), "1\r\n");
-    BarFolder bars(folder.Path(), [](int, std::string_view) { return ENOSPC; });
+    DataFolder data(folder.Path(), [](int, std::string_view) { return ENOSPC; });
+    BarFolder bars;
     HomeBar bar;
-    ASSERT_TRUE(bars.Load(bar).empty());
+    ASSERT_TRUE(Load(data, bars, bar).empty());
     bar.Set(2, true);
-    const std::optional<SaveProblem> problem = bars.Save(bar);
+    const std::optional<SaveProblem> problem = BarProblem(SaveBookAndBar(data, bars, catalogue, book, bar));
     ASSERT_TRUE(problem.has_value());
-    EXPECT_EQ(problem->file, kBarFile);
     EXPECT_FALSE(problem->reason.empty());
     EXPECT_EQ(ReadBytes(File()), "1\r\n");
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "bar.txt.tmp"));
+    // Only the bar and the two data files (created empty, or not at all) are left in the folder.
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == kBarFile || name == "ingredients.txt" || name == "cocktails.txt") << name;
+    }
     // Still to save.
     EXPECT_TRUE(bars.Changed(bar));
 }
 
-TEST_F(BarFolderTest, AnUnreadableFileIsAProblemAndIsNotOverwrittenBlindly) {
-    // A folder of that name: it opens, but reading it fails, even for the super-user.
-    std::filesystem::create_directory(File());
-    BarFolder bars(folder.Path());
+TEST_F(BarFolderTest, AnotherProgramsChangeIsAskedAboutWithTheDataFiles) {
+    WriteBytes(File(), "1\r\n");
+    DataFolder data(folder.Path());
+    BarFolder bars;
     HomeBar bar;
-    const std::vector<LoadProblem> problems = bars.Load(bar);
+    ASSERT_TRUE(Load(data, bars, bar).empty());
+    WriteBytes(File(), "1\r\n2\r\n3\r\n");
+    bar.Set(4, true);
+    std::vector<std::string> asked;
+    const SaveResult kept = SaveBookAndBar(data, bars, catalogue, book, bar, [&](const std::string& name) {
+        asked.push_back(name);
+        return false;
+    });
+    EXPECT_TRUE(kept.abandoned);
+    EXPECT_EQ(asked, std::vector<std::string>{kBarFile});
+    EXPECT_EQ(ReadBytes(File()), "1\r\n2\r\n3\r\n");
+    EXPECT_TRUE(bars.Changed(bar));
+    EXPECT_TRUE(
+        SaveBookAndBar(data, bars, catalogue, book, bar, [](const std::string&) { return true; }).Saved());
+    EXPECT_EQ(ReadBytes(File()), "1\r\n4\r\n");
+}
+
+TEST_F(BarFolderTest, AnUnreadableFileIsAProblemAndIsNotOverwrittenBlindly) {
+    // A folder of that name: it is no regular file, and a save must not replace it.
+    std::filesystem::create_directory(File());
+    DataFolder data(folder.Path());
+    BarFolder bars;
+    HomeBar bar;
+    const std::vector<LoadProblem> problems = Load(data, bars, bar);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].line, 0);
     EXPECT_TRUE(problems[0].lost);
     EXPECT_TRUE(bar.Ids().empty());
-    // What stands there cannot be kept as bar.txt.bak: the save is refused and nothing is replaced.
-    EXPECT_TRUE(bars.Save(bar).has_value());
+    EXPECT_TRUE(BarProblem(SaveBookAndBar(data, bars, catalogue, book, bar)).has_value());
     EXPECT_TRUE(std::filesystem::is_directory(File()));
-    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "bar.txt.tmp"));
 }
 
 } // namespace

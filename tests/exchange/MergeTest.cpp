@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 
 namespace {
@@ -109,7 +111,7 @@ TEST(Merge, ListWithoutIdsOrRatings) {
 
 TEST(Merge, RefusedWhenNoIdIsLeftToIssue) {
     TestBook target;
-    target.catalogue = MakeCatalogue({{"Gin", kMaxFileId}});
+    target.catalogue = MakeCatalogue({{"Gin", std::numeric_limits<int32_t>::max()}});
     const ImportRead read = ReadImport(
         ExchangeFormat::Csv, "cocktail,ingredient,id,share,note,beaute,arome,fraicheur,douceur,longueur\r\n"
                              ",Vodka,,,,,,,,\r\n");

@@ -98,7 +98,7 @@ TEST_F(ExchangeWindowTest, RefusedImportChangesNothing) {
     EXPECT_EQ(messages.information[0],
               QStringLiteral(
                   "Import refusé, rien n'a changé : ligne 3 : share : la part doit être un nombre entier "
-                  "de 0 à 100"));
+                  "de 32 bits"));
     EXPECT_EQ(CatalogueNames(), std::vector<QString>{QStringLiteral("Gin")});
     EXPECT_TRUE(BookNames().empty());
     EXPECT_TRUE(window->RnaNotesOk);
