@@ -23,16 +23,16 @@ mkdir -m 0700 "$work/runtime"
 cat >"$work/shoot.sh" <<'INNER'
 set -euo pipefail
 program=$1 out=$2
-"$program" &
+"$program" . &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Calvora$' | head -1)
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$wid")"
-# The "Outils" menu in the menu bar, then its first item.
+# The "Outils" menu in the menu bar, then its second item ("Mon bar…" comes first).
 xdotool mousemove $((X + 75)) $((Y + 10)) click 1
 sleep 0.5
-xdotool mousemove $((X + 147)) $((Y + 27)) click 1
+xdotool mousemove $((X + 147)) $((Y + 50)) click 1
 timeout 30 xdotool search --sync --onlyvisible --name '^Qualité des réseaux$' >/dev/null
 # The report is shown once the screen has stopped changing for two seconds.
 last='' same=0
