@@ -8,4 +8,5 @@ void AddCommands(CLI::App& app, const CommandStreams& streams) {
     AddInventCommand(app, streams);
     AddExportCommand(app, streams);
     AddImportCommand(app, streams);
+    AddReportCommand(app, streams);
 }

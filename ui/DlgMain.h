@@ -263,6 +263,8 @@ public:
     QMenu* Outils1 = nullptr;
     // "Mon bar…" in "Outils": the bar's dialog.
     QAction* MonBar1 = nullptr;
+    // "Qualité des réseaux…": the report on how well both networks predict unseen cocktails.
+    QAction* QualiteReseaux1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* Supprimer1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
@@ -316,6 +318,8 @@ public slots:
     void Exporter1Click();
     // Shows the bar's dialog beside the window (BarDialog.cpp), one for the window's life.
     void MonBar1Click();
+    // Opens the "Qualité des réseaux" window, which reports the book as it is (ReportDialog.cpp).
+    void QualiteReseaux1Click();
 
 protected:
     // Shows the load problems once, after the window first appears.

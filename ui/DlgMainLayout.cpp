@@ -381,6 +381,8 @@ void TFrmMain::BuildMenus() {
     Outils1->menuAction()->setObjectName(QStringLiteral("Outils1"));
     MonBar1 = Outils1->addAction(QStringLiteral("Mon bar…"));
     MonBar1->setObjectName(QStringLiteral("MonBar1"));
+    QualiteReseaux1 = Outils1->addAction(QStringLiteral("Qualité des réseaux…"));
+    QualiteReseaux1->setObjectName(QStringLiteral("QualiteReseaux1"));
 
     PopupMenu1 = MakePopup(this, "PopupMenu1", "Supprimer1", QStringLiteral("Supprimer"), Supprimer1);
     PopupMenu2 = MakePopup(this, "PopupMenu2", "BtnSupprimerDuCockt", QStringLiteral("Supprimer"),
@@ -416,6 +418,7 @@ void TFrmMain::BindEvents() {
     connect(Sauvegarder1, &QAction::triggered, this, Guarded(this, &TFrmMain::Sauvegarder1Click));
     connect(Importer1, &QAction::triggered, this, Guarded(this, &TFrmMain::Importer1Click));
     connect(Exporter1, &QAction::triggered, this, Guarded(this, &TFrmMain::Exporter1Click));
+    connect(QualiteReseaux1, &QAction::triggered, this, Guarded(this, &TFrmMain::QualiteReseaux1Click));
 
     // Every change of the catalogue's selection, including entries leaving it with their rows.
     connect(LstIngredients->selectionModel(), &QItemSelectionModel::selectionChanged, this,
