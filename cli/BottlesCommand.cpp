@@ -5,6 +5,7 @@
 #include "cli/CommandLine.h"
 #include "cli/FolderBar.h"
 #include "learning/BarSummary.h"
+#include "learning/FrenchNumber.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -75,7 +76,7 @@ void PrintChoices(const BookFolder& loaded, const std::vector<BottleChoice>& cho
         const std::size_t count = choice.cocktails.size();
         out << "  " << k + 1 << ". " << Joined(IngredientNames(loaded.catalogue, choice.ingredients), " + ")
             << " : " << count << (count == 1 ? " cocktail" : " cocktails") << " (notes "
-            << FixedDecimals(choice.noteSum, 2)
+            << FrenchDecimal(choice.noteSum, 2)
             << ") : " << Joined(CocktailNames(loaded.book, choice.cocktails), ", ") << '\n';
     }
 }
@@ -86,7 +87,7 @@ void PrintText(const BookFolder& loaded, const BarSummary& summary, std::ostream
     out << "Faisables maintenant (" << summary.makeable.size() << ") :\n";
     for (const std::size_t i : summary.makeable) {
         out << "  " << NameUtf8(loaded.book.NameAt(i)) << " (note "
-            << FixedDecimals(static_cast<double>(loaded.book.At(i).Note), 2) << ")\n";
+            << FrenchDecimal(static_cast<double>(loaded.book.At(i).Note), 2) << ")\n";
     }
     out << "\nPresque faisables (" << summary.almost.size() << ") :\n";
     for (const AlmostMakeable& a : summary.almost) {

@@ -3,7 +3,6 @@
 #include "book/BarFolder.h"
 #include "cli/CommandLine.h"
 
-#include <charconv>
 #include <ostream>
 
 HomeBar LoadFolderBar(const std::filesystem::path& folder, std::ostream& err) {
@@ -18,10 +17,4 @@ HomeBar LoadFolderBar(const std::filesystem::path& folder, std::ostream& err) {
         throw CommandFailed{1};
     }
     return bar;
-}
-
-std::string FixedDecimals(double value, int decimals) {
-    char text[400];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    return std::string(text, result.ptr);
 }

@@ -7,6 +7,3 @@
 // The bar of a book folder (its bar.txt; none is an empty bar). A problem in the file is listed on err in
 // French and the command cannot go on: CommandFailed (exit code 1) is thrown.
 HomeBar LoadFolderBar(const std::filesystem::path& folder, std::ostream& err);
-
-// A value in fixed notation with this many decimals and a decimal point, whatever the locale.
-std::string FixedDecimals(double value, int decimals);

@@ -4,6 +4,7 @@
 #include "cli/BookFolder.h"
 #include "cli/CommandLine.h"
 #include "cli/FolderBar.h"
+#include "learning/FrenchNumber.h"
 #include "learning/Invention.h"
 #include "learning/TrainingRun.h"
 
@@ -112,15 +113,15 @@ void PrintText(const std::vector<InventedProposal>& proposals, const IngredientC
     for (std::size_t k = 0; k < proposals.size(); ++k) {
         const InventedProposal& proposal = proposals[k];
         out << "\nProposition " << k + 1 << " : note prédite "
-            << FixedDecimals(static_cast<double>(proposal.rating), 2) << ", écart au goût voulu "
-            << FixedDecimals(static_cast<double>(proposal.distance), 3) << "\n";
+            << FrenchDecimal(static_cast<double>(proposal.rating), 2) << ", écart au goût voulu "
+            << FrenchDecimal(static_cast<double>(proposal.distance), 3) << "\n";
         for (const GeneratedRow& row : ProposalRows(proposal, catalogue)) {
             out << "  " << NameUtf8(row.nom) << " : " << row.percent << " %\n";
         }
         out << "  goûts prédits :";
         for (std::size_t i = 0; i < kTasteCriteria; ++i) {
             out << (i > 0 ? ", " : " ") << kTasteWords[i] << ' '
-                << FixedDecimals(static_cast<double>(proposal.taste[i]), 2);
+                << FrenchDecimal(static_cast<double>(proposal.taste[i]), 2);
         }
         out << '\n';
     }

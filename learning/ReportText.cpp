@@ -16,14 +16,6 @@ constexpr int kRatingDecimals = 2;
 
 } // namespace
 
-std::string FrenchDecimal(double value, int decimals) {
-    char text[400];
-    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-    std::string written(text, result.ptr);
-    std::replace(written.begin(), written.end(), '.', ',');
-    return written;
-}
-
 std::pair<std::string, std::string> ComparedFigures(double a, double b) {
     int decimals = 3;
     while (decimals < 6 && a != b && FrenchDecimal(a, decimals) == FrenchDecimal(b, decimals)) {

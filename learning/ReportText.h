@@ -1,4 +1,5 @@
 #pragma once
+#include "learning/FrenchNumber.h"
 #include "learning/ModelReport.h"
 #include "learning/TrainingKind.h"
 #include <cstddef>
@@ -14,8 +15,6 @@ inline constexpr std::size_t kFewCocktails = 20;
 // The worst-predicted cocktails shown.
 inline constexpr std::size_t kWorstShown = 10;
 
-// A number with `decimals` decimals and a decimal comma ("0,092"), whatever the locale.
-std::string FrenchDecimal(double value, int decimals);
 // Two figures with three decimals, or with more (up to six) when three would write them alike although
 // they differ.
 std::pair<std::string, std::string> ComparedFigures(double a, double b);

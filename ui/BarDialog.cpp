@@ -2,6 +2,7 @@
 #include "ui/BarDialog.h"
 
 #include "learning/BarSummary.h"
+#include "learning/FrenchNumber.h"
 #include "ui/BarListModel.h"
 #include "ui/DlgMain.h"
 #include "ui/FileText.h"
@@ -100,8 +101,8 @@ void FillChoices(QTreeWidget* list, const IngredientCatalogue& catalogue, const 
     for (const BottleChoice& choice : choices) {
         AddRow(list,
                {Names(catalogue, choice.ingredients, QStringLiteral(" + ")),
-                QString::number(choice.cocktails.size()), QString::number(choice.noteSum, 'f', 2),
-                Names(book, choice.cocktails)},
+                QString::number(choice.cocktails.size()),
+                QString::fromStdString(FrenchDecimal(choice.noteSum, 2)), Names(book, choice.cocktails)},
                choice.cocktails);
     }
 }
@@ -377,7 +378,7 @@ void BarDialog::BtnInventerClick() {
         for (const float taste : proposal.taste) {
             texts << Hundredths(taste);
         }
-        texts << QString::number(static_cast<double>(proposal.distance), 'f', 3);
+        texts << QString::fromStdString(FrenchDecimal(static_cast<double>(proposal.distance), 3));
         auto* item = new QTreeWidgetItem(LstPropositions, texts);
         item->setToolTip(1, texts[1]);
         proposals_.push_back(std::move(rows));

@@ -66,8 +66,8 @@ TEST_F(BarCommandsTest, BottlesSpeaksFrenchWithoutJson) {
     const CliRun run = Run({"bottles"});
     ASSERT_EQ(run.code, 0) << run.err;
     for (const char* text :
-         {"Votre bar : 2 ingrédients.", "Faisables maintenant (1) :\n  Gimlet (note 0.80)",
-          "Kir gin : il manque Crème de cassis", "1. Vermouth : 1 cocktail (notes 0.90) : Martini",
+         {"Votre bar : 2 ingrédients.", "Faisables maintenant (1) :\n  Gimlet (note 0,80)",
+          "Kir gin : il manque Crème de cassis", "1. Vermouth : 1 cocktail (notes 0,90) : Martini",
           "1. Crème de cassis + Tonic : 3 cocktails"}) {
         EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
     }
