@@ -1,25 +1,20 @@
 #include "learning/BarCocktails.h"
 
-#include <unordered_map>
+#include "book/IdPositions.h"
 
 std::vector<BarStanding> BarStandings(const IngredientCatalogue& catalogue, const CocktailBook& book,
                                       const std::vector<bool>& owned) {
-    // Ids are unique in the catalogue: one look-up table instead of a scan per line.
-    std::unordered_map<int32_t, std::size_t> positions;
-    positions.reserve(catalogue.Count());
-    for (std::size_t p = catalogue.Count(); p-- > 0;) {
-        positions[catalogue.At(p).Id] = p;
-    }
+    const IdPositions positions(catalogue);
     std::vector<BarStanding> standings(book.Count());
     for (std::size_t i = 0; i < book.Count(); ++i) {
         BarStanding& standing = standings[i];
         for (const Ingredient& line : book.At(i).Ingredients) {
-            const auto found = positions.find(line.Id);
-            if (found == positions.end()) {
+            const int found = positions.Of(line.Id);
+            if (found < 0) {
                 standing.reach = BarStanding::Reach::UnknownLine;
                 break;
             }
-            const std::size_t p = found->second;
+            const auto p = static_cast<std::size_t>(found);
             if (p < owned.size() && owned[p]) {
                 continue;
             }

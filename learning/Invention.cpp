@@ -1,5 +1,6 @@
 #include "learning/Invention.h"
 
+#include "book/IdPositions.h"
 #include "learning/Fractions.h"
 
 #include <algorithm>
@@ -46,22 +47,19 @@ private:
 // The mixes of the book's cocktails; a cocktail with a line whose Id names no catalogue ingredient
 // cannot be drawn and is left out.
 std::unordered_set<std::string> BookMixes(const IngredientCatalogue& catalogue, const CocktailBook& book) {
-    std::unordered_map<int32_t, std::size_t> positions;
-    for (std::size_t p = catalogue.Count(); p-- > 0;) {
-        positions[catalogue.At(p).Id] = p;
-    }
+    const IdPositions positions(catalogue);
     std::unordered_set<std::string> mixes;
     MixKey key;
     for (std::size_t i = 0; i < book.Count(); ++i) {
         key.Clear();
         bool drawable = true;
         for (const Ingredient& line : book.At(i).Ingredients) {
-            const auto found = positions.find(line.Id);
-            if (found == positions.end()) {
+            const int found = positions.Of(line.Id);
+            if (found < 0) {
                 drawable = false;
                 break;
             }
-            key.Add(found->second, line.Qtite);
+            key.Add(static_cast<std::size_t>(found), line.Qtite);
         }
         if (drawable) {
             mixes.insert(key.Build());

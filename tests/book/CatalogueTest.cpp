@@ -1,5 +1,6 @@
 #include "BookFixtures.h"
 
+#include "book/IdPositions.h"
 #include "book/Names.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,21 @@ TEST(Catalogue, LookupsByIdFollowTheSortedPositions) {
     ASSERT_NE(catalogue.TrouverIngredient(2), nullptr);
     EXPECT_EQ(catalogue.TrouverIngredient(2), &catalogue.At(1));
     EXPECT_EQ(catalogue.TrouverIngredient(4), nullptr);
+}
+
+TEST(Catalogue, TheTableOfPositionsAnswersAsTheScanDoes) {
+    // Two entries may share an Id when one is added by hand: both look-ups give the first.
+    IngredientCatalogue catalogue = MakeCatalogue({{"Vodka", 3}, {"Gin", -7}, {"Rhum", 2}, {"Anis", 0}});
+    Ingredient twin;
+    twin.Nom = "Whisky";
+    twin.Id = 2;
+    catalogue.Add(twin);
+    const IdPositions positions(catalogue);
+    for (const int32_t id : {3, -7, 2, 0, 1, 4, -2147483647 - 1}) {
+        EXPECT_EQ(positions.Of(id), catalogue.PositionIngredient(id)) << id;
+    }
+    EXPECT_EQ(positions.Of(2), 2);
+    EXPECT_EQ(IdPositions(IngredientCatalogue(kTestLocale)).Of(0), -1);
 }
 
 TEST(Catalogue, ANameThatSortsFirstShiftsEveryPosition) {
