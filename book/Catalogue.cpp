@@ -14,6 +14,16 @@ std::size_t IngredientCatalogue::Add(Ingredient ingredient) {
     return position;
 }
 
+void IngredientCatalogue::AddAll(std::vector<Ingredient> ingredients) {
+    keys_.reserve(keys_.size() + ingredients.size());
+    entries_.reserve(entries_.size() + ingredients.size());
+    for (Ingredient& ingredient : ingredients) {
+        keys_.push_back(collation_.SortKey(ingredient.Nom));
+        entries_.push_back(std::move(ingredient));
+    }
+    StableSortByKeys(keys_, entries_);
+}
+
 void IngredientCatalogue::Remove(const std::vector<std::size_t>& positions) {
     RemoveIndices(positions, entries_, keys_);
 }

@@ -3,6 +3,7 @@
 #include "book/Ingredient.h"
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ public:
 
     // Inserts at the sorted place, after any entry that compares equal; returns the position.
     std::size_t Add(Ingredient ingredient);
+    // Adds many records at once, in O(n log n): the catalogue is then what adding them one by one, in
+    // this order, would give (equal names keep this order, after the entries already there).
+    void AddAll(std::vector<Ingredient> ingredients);
     // Removes the entries at these positions (any order, duplicates ignored).
     void Remove(const std::vector<std::size_t>& positions);
     // Number of entries.
@@ -29,12 +33,12 @@ public:
     // The position of the first record with this Id, or -1 (a linear scan).
     int PositionIngredient(int32_t id) const;
 
-    // Highest identifier issued or read; starts at 0.
+    // Highest identifier issued or read; starts at 0 and never falls below it.
     int32_t MaxIdIngredient() const { return maxId_; }
     // Raises MaxIdIngredient to id when id is larger.
     void NoteIdInUse(int32_t id);
-    // Whether an identifier is left to issue: MaxIdIngredient is below the highest one the files take.
-    bool CanIssueId() const { return maxId_ < kMaxFileId; }
+    // Whether an identifier is left to issue: MaxIdIngredient + 1 still fits 32 bits.
+    bool CanIssueId() const { return maxId_ < std::numeric_limits<int32_t>::max(); }
     // Issues the next identifier: MaxIdIngredient + 1, which becomes MaxIdIngredient. Needs CanIssueId().
     int32_t IssueId();
 

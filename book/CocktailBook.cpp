@@ -14,6 +14,18 @@ std::size_t CocktailBook::Add(std::string name, Cocktail cocktail) {
     return index;
 }
 
+void CocktailBook::AddAll(std::vector<std::pair<std::string, Cocktail>> entries) {
+    keys_.reserve(keys_.size() + entries.size());
+    names_.reserve(names_.size() + entries.size());
+    cocktails_.reserve(cocktails_.size() + entries.size());
+    for (auto& [name, cocktail] : entries) {
+        keys_.push_back(collation_.SortKey(name));
+        names_.push_back(std::move(name));
+        cocktails_.push_back(std::move(cocktail));
+    }
+    StableSortByKeys(keys_, names_, cocktails_);
+}
+
 void CocktailBook::Remove(const std::vector<std::size_t>& indices) {
     RemoveIndices(indices, names_, cocktails_, keys_);
 }

@@ -3,6 +3,7 @@
 #include "book/Collation.h"
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The cocktail book: owns its cocktails with their names (Windows-1252 bytes), kept sorted by name
@@ -14,6 +15,9 @@ public:
 
     // Inserts at the sorted place, after any entry that compares equal; returns the index.
     std::size_t Add(std::string name, Cocktail cocktail);
+    // Adds many named cocktails at once, in O(n log n): the book is then what adding them one by one, in
+    // this order, would give (equal names keep this order, after the entries already there).
+    void AddAll(std::vector<std::pair<std::string, Cocktail>> entries);
     // Removes the entries at these indices (any order, duplicates ignored).
     void Remove(const std::vector<std::size_t>& indices);
     // Number of entries.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 std::string FormatCocktailLine(const std::string& name, const Cocktail& cocktail) {
@@ -70,14 +71,16 @@ public:
             const std::string number = std::to_string(k);
             Ingredient item;
             const std::string idWord = "l'identifiant de l'ingrédient " + number;
-            if (auto fault = Integer(item.Id, idWord, kMinFileId, kMaxFileId)) {
+            // Any 32-bit identifier and share is kept as written: the composer gives shares from 0 to 100,
+            // but a file edited by hand may hold others, and every Id a catalogue holds is a valid one.
+            if (auto fault = Integer(item.Id, idWord)) {
                 return fault;
             }
             if (auto fault = Tab(idWord)) {
                 return fault;
             }
             const std::string shareWord = "la part de l'ingrédient " + number;
-            if (auto fault = Integer(item.Qtite, shareWord, 0, 100)) {
+            if (auto fault = Integer(item.Qtite, shareWord)) {
                 return fault;
             }
             if (auto fault = Tab(shareWord)) {
@@ -133,7 +136,9 @@ private:
         return std::nullopt;
     }
 
-    std::optional<std::string> Integer(int32_t& value, const std::string& word, int32_t low, int32_t high) {
+    std::optional<std::string> Integer(int32_t& value, const std::string& word,
+                                       int32_t low = std::numeric_limits<int32_t>::min(),
+                                       int32_t high = std::numeric_limits<int32_t>::max()) {
         if (auto fault = ReadFault(ReadInteger(line_, pos_, value), word)) {
             return fault;
         }

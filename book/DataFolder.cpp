@@ -1,72 +1,167 @@
 #include "book/DataFolder.h"
 
 #include "book/DataFormat.h"
+#include "book/LinkChain.h"
 #include "book/Loader.h"
 #include "book/SystemError.h"
+#include "book/TemporaryFiles.h"
 
 #include <algorithm>
 #include <utility>
 
-DataFolder::DataFolder(std::filesystem::path folder) : DataFolder(std::move(folder), WriteAll) {}
+namespace fs = std::filesystem;
 
-DataFolder::DataFolder(std::filesystem::path folder, WriteCall write)
-    : folder_(std::move(folder)), write_(std::move(write)) {}
+DataFolder::DataFolder(fs::path folder) : DataFolder(std::move(folder), SaveSeams{}) {}
 
-namespace {
-
-// Reads one data file and hands its bytes to load; adds its problems, tagged with the file's name.
-// Returns whether the file did not load cleanly (it then gets a backup before it is replaced).
-template <typename LoadBytes>
-bool LoadFile(const std::filesystem::path& folder, const char* name, std::vector<LoadProblem>& problems,
-              LoadBytes load) {
-    const FileBytes file = ReadWholeFile(folder / name);
-    if (file.absent) {
-        return false;
-    }
-    if (file.error != 0) {
-        problems.push_back({name, 0, "impossible de lire le fichier : " + FrenchSystemError(file.error)});
-        return true;
-    }
-    const std::vector<ParseProblem> found = load(file.bytes);
-    for (const ParseProblem& problem : found) {
-        problems.push_back({name, problem.line, problem.what, problem.lost});
-    }
-    return !found.empty();
+DataFolder::DataFolder(fs::path folder, WriteCall write) : DataFolder(std::move(folder), SaveSeams{}) {
+    seams_.write = std::move(write);
 }
 
-} // namespace
+DataFolder::DataFolder(fs::path folder, SaveSeams seams)
+    : folder_(std::move(folder)), seams_(std::move(seams)) {}
 
 bool AnyLost(const std::vector<LoadProblem>& problems) {
     return std::any_of(problems.begin(), problems.end(), [](const LoadProblem& p) { return p.lost; });
 }
 
+namespace {
+
+// Adds a reader's problems, tagged with the file's name.
+void AddParseProblems(const char* name, const std::vector<ParseProblem>& found,
+                      std::vector<LoadProblem>& problems) {
+    for (const ParseProblem& problem : found) {
+        problems.push_back({name, problem.line, problem.what, problem.lost, {}});
+    }
+}
+
+// A path as the user knows it from the folder: its name when it lies there, else the whole path.
+std::string Shown(const fs::path& folder, const fs::path& path) {
+    return path.parent_path() == folder ? path.filename().string() : path.string();
+}
+
+} // namespace
+
+std::optional<std::string> DataFolder::ReadFile(const std::string& name, std::vector<LoadProblem>& problems) {
+    TrackedFile& tracked = files_[name];
+    tracked = TrackedFile{};
+    const fs::path path = folder_ / name;
+
+    const LinkTarget target = FollowLinks(path);
+    for (const fs::path& kept : ClearLeftovers(folder_, name, target.path).recovered) {
+        problems.push_back(
+            {name,
+             0,
+             "un enregistrement interrompu avait laissé une version plus récente et complète de ce "
+             "fichier : elle est gardée dans " +
+                 Shown(folder_, kept) + " (c'est la version précédente qui a été chargée)",
+             false,
+             {}});
+    }
+
+    FileBytes file = ReadWholeFile(path);
+    switch (file.outcome) {
+    case ReadOutcome::Absent:
+        tracked.identity = FileIdentity{};
+        return std::nullopt;
+    case ReadOutcome::NotRegular:
+        problems.push_back({name,
+                            0,
+                            "ce n'est pas un fichier ordinaire (c'est " + file.kind +
+                                ") : il n'a pas été lu et ne sera pas remplacé",
+                            true,
+                            {}});
+        return std::nullopt;
+    case ReadOutcome::TooLarge:
+        problems.push_back(
+            {name,
+             0,
+             "le fichier fait plus de " + std::to_string(kMaxDataFileBytes >> 20) +
+                 " Mio, la taille la plus grande que le programme lit : il n'a pas été lu et ne sera pas "
+                 "remplacé",
+             true,
+             {}});
+        return std::nullopt;
+    case ReadOutcome::Failed:
+        problems.push_back(
+            {name, 0, "impossible de lire le fichier : " + FrenchSystemError(file.error), true, {}});
+        // Should it become writable, it is not replaced before a copy of it is made.
+        KeepBackupOf(name, problems, problems.size() - 1);
+        return std::nullopt;
+    case ReadOutcome::Read:
+        break;
+    }
+    tracked.identity = file.identity;
+    return std::move(file.bytes);
+}
+
+void DataFolder::KeepBackupOf(const std::string& name, std::vector<LoadProblem>& problems,
+                              std::size_t first) {
+    files_[name].keepBackup = true;
+    const std::string backup = NextBackupName(folder_, name);
+    for (std::size_t i = first; i < problems.size(); ++i) {
+        problems[i].backup = backup;
+    }
+}
+
 std::vector<LoadProblem> DataFolder::Load(IngredientCatalogue& catalogue, CocktailBook& book) {
     std::vector<LoadProblem> problems;
     // The catalogue is complete before the first cocktail is read: each line takes its name from it.
-    backupIngredients_ = LoadFile(folder_, kIngredientsFile, problems,
-                                  [&](std::string_view bytes) { return LoadIngredients(bytes, catalogue); });
-    backupCocktails_ = LoadFile(folder_, kCocktailsFile, problems, [&](std::string_view bytes) {
-        return LoadCocktails(bytes, catalogue, book);
-    });
+    std::optional<std::string> ingredients = ReadFile(kIngredientsFile, problems);
+    if (ingredients) {
+        const std::size_t first = problems.size();
+        AddParseProblems(kIngredientsFile, LoadIngredients(*ingredients, catalogue), problems);
+        if (problems.size() > first) {
+            KeepBackupOf(kIngredientsFile, problems, first);
+        }
+    }
+    ingredients.reset();
+    if (const std::optional<std::string> cocktails = ReadFile(kCocktailsFile, problems)) {
+        const std::size_t first = problems.size();
+        AddParseProblems(kCocktailsFile, LoadCocktails(*cocktails, catalogue, book), problems);
+        if (problems.size() > first) {
+            KeepBackupOf(kCocktailsFile, problems, first);
+        }
+    }
     return problems;
 }
 
-std::vector<SaveProblem> DataFolder::Save(const IngredientCatalogue& catalogue, const CocktailBook& book) {
-    std::vector<SaveProblem> problems;
-    const auto save = [&](const char* name, const std::string& bytes, bool& backup) {
-        const std::filesystem::path target = folder_ / name;
-        std::optional<std::filesystem::path> copy;
-        if (backup) {
-            copy = folder_ / (std::string(name) + ".bak");
+SaveResult DataFolder::SaveFiles(const std::vector<std::pair<std::string, std::string>>& files,
+                                 const ConfirmOverwrite& confirm) {
+    std::vector<PendingFile> pending;
+    pending.reserve(files.size());
+    for (const auto& [name, bytes] : files) {
+        const TrackedFile& tracked = files_[name];
+        pending.push_back({name, bytes, tracked.keepBackup, tracked.identity});
+    }
+    const FileSetResult saved = SaveFileSet(folder_, pending, confirm, seams_);
+    SaveResult result;
+    result.abandoned = saved.abandoned;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        TrackedFile& tracked = files_[files[i].first];
+        const SavedFile& outcome = saved.files[i];
+        if (outcome.identity) {
+            tracked.identity = outcome.identity;
         }
-        if (auto fault = ReplaceFile(target, bytes, copy, write_)) {
-            problems.push_back({name, *fault});
-        } else {
+        if (outcome.fault) {
+            result.problems.push_back({files[i].first, *outcome.fault, outcome.intact});
+        } else if (!saved.abandoned) {
             // The file that did not load cleanly is kept once; later saves replace the new one only.
-            backup = false;
+            tracked.keepBackup = false;
         }
-    };
-    save(kIngredientsFile, FormatIngredients(catalogue), backupIngredients_);
-    save(kCocktailsFile, FormatCocktails(book), backupCocktails_);
-    return problems;
+    }
+    return result;
+}
+
+SaveResult DataFolder::Save(const IngredientCatalogue& catalogue, const CocktailBook& book,
+                            const ConfirmOverwrite& confirm) {
+    return Save(catalogue, book, {}, confirm);
+}
+
+SaveResult DataFolder::Save(const IngredientCatalogue& catalogue, const CocktailBook& book,
+                            const std::vector<std::pair<std::string, std::string>>& others,
+                            const ConfirmOverwrite& confirm) {
+    std::vector<std::pair<std::string, std::string>> files = {{kIngredientsFile, FormatIngredients(catalogue)},
+                                                              {kCocktailsFile, FormatCocktails(book)}};
+    files.insert(files.end(), others.begin(), others.end());
+    return SaveFiles(files, confirm);
 }

@@ -46,15 +46,16 @@ struct CocktailsRead {
 };
 
 // Reads ingredients.txt. Line breaks before a record and at the end are ignored (a CR with no LF
-// there is reported). A record with a bad value (empty, overlong or multi-line name, identifier out of
-// range or already read) is dropped and reading goes on; a record whose fields cannot be delimited
-// (missing TAB, non-numeric identifier, end of file inside it) ends reading, keeping every record
+// there is reported). Any 32-bit identifier is kept. A record with a bad value (empty, overlong or
+// multi-line name, identifier already read) is dropped and reading goes on; a record whose fields cannot be
+// delimited (missing TAB, non-numeric identifier, end of file inside it) ends reading, keeping every record
 // before it.
 IngredientsRead ParseIngredients(std::string_view bytes);
-// Reads cocktails.txt line by line (CR LF or LF). Blank lines are ignored; a line that is not one
-// complete, valid record, or that the file's end cuts before its line end, is dropped with a problem
-// and reading goes on with the next line. A complete record ended by a CR alone is kept, with a
-// problem, and what follows the CR is read as the next line.
+// Reads cocktails.txt line by line (CR LF or LF). Blank lines are ignored. Any 32-bit identifier and
+// share of a line is kept, and any finite rating. A line that is not one complete, valid record, or that the
+// file's end cuts before its line end, is dropped with a problem and reading goes on with the next line. A
+// complete record ended by a CR alone is kept, with a problem, and what follows the CR is read as the next
+// line.
 CocktailsRead ParseCocktails(std::string_view bytes);
 
 // ingredients.txt for a catalogue: "%s\t%d\t" for each entry in catalogue order.

@@ -1,155 +1,53 @@
 #include "book/FileAccess.h"
 
+#include "book/FileHandle.h"
 #include "book/SystemError.h"
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-// Closes a file descriptor at the end of a scope unless released.
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int Get() const { return fd_; }
-    // Closes now; returns 0 or the system's error number.
-    int Close() {
-        if (fd_ < 0) {
-            return 0;
-        }
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
-
-std::string Reason(const std::string& step, int error) {
-    return step + " : " + FrenchSystemError(error);
+FileIdentity IdentityOf(const struct stat& status) {
+    FileIdentity identity;
+    identity.present = true;
+    identity.device = static_cast<std::uint64_t>(status.st_dev);
+    identity.inode = static_cast<std::uint64_t>(status.st_ino);
+    identity.size = static_cast<std::int64_t>(status.st_size);
+    identity.modifiedNs =
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+    return identity;
 }
 
-// Makes a rename in folder durable; a folder that cannot be synced is no reason to fail the save.
-void SyncFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+std::size_t HashBytes(std::string_view bytes) {
+    return std::hash<std::string_view>{}(bytes);
 }
 
-// The permission bits of an existing regular file, so that its replacement keeps them.
-std::optional<mode_t> PermissionsOf(const std::filesystem::path& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return std::nullopt;
+std::string KindOfFile(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "un dossier";
     }
-    return static_cast<mode_t>(status.st_mode & 07777);
+    if (S_ISFIFO(mode)) {
+        return "un tube nommé";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "un périphérique";
+    }
+    if (S_ISSOCK(mode)) {
+        return "une prise réseau (socket)";
+    }
+    if (S_ISLNK(mode)) {
+        return "un lien symbolique";
+    }
+    return "un fichier spécial";
 }
 
-// Writes bytes to the temporary file, synced and closed, with the given permission bits when set; on
-// failure removes it and gives the reason.
-std::optional<std::string> WriteTemporary(const std::filesystem::path& temporary, std::string_view bytes,
-                                          const WriteCall& write, std::optional<mode_t> permissions) {
-    FileHandle file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (file.Get() < 0) {
-        // errno is read before the text is built: building it may change errno.
-        const int error = errno;
-        return Reason("impossible de créer le fichier temporaire " + temporary.filename().string(), error);
-    }
-    if (permissions) {
-        // Best effort: a file that keeps the default permissions is still a good file.
-        (void)::fchmod(file.Get(), *permissions);
-    }
-    std::optional<std::string> fault;
-    if (const int error = write(file.Get(), bytes); error != 0) {
-        fault = Reason("impossible d'écrire le fichier temporaire " + temporary.filename().string(), error);
-    } else if (::fsync(file.Get()) != 0) {
-        const int syncError = errno;
-        fault = Reason("impossible d'enregistrer sur le disque le fichier temporaire " +
-                           temporary.filename().string(),
-                       syncError);
-    } else if (const int closeError = file.Close(); closeError != 0) {
-        fault =
-            Reason("impossible de fermer le fichier temporaire " + temporary.filename().string(), closeError);
-    }
-    if (fault) {
-        // Only the file this save created is removed: ::unlink never removes a folder.
-        file.Close();
-        ::unlink(temporary.c_str());
-    }
-    return fault;
-}
-
-std::filesystem::path TemporaryFor(const std::filesystem::path& target) {
-    std::filesystem::path temporary = target;
-    temporary += ".tmp";
-    return temporary;
-}
-
-// Renames the written temporary file over target; on failure removes it and gives the reason.
-std::optional<std::string> RenameOver(const std::filesystem::path& temporary,
-                                      const std::filesystem::path& target) {
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return Reason("impossible de remplacer " + target.filename().string(), error);
-    }
-    SyncFolder(target.parent_path());
-    return std::nullopt;
-}
-
-// Copies the file that target is about to stop being into backup; an absent target needs no copy.
-std::optional<std::string> KeepCopy(const std::filesystem::path& target,
-                                    const std::filesystem::path& backup) {
-    // The old file is read just before it is replaced, so the copy holds exactly what goes.
-    const FileBytes old = ReadWholeFile(target);
-    if (old.absent) {
-        return std::nullopt;
-    }
-    std::optional<std::string> fault;
-    if (old.error != 0) {
-        fault = Reason("impossible de lire l'ancien fichier", old.error);
-    } else {
-        const std::filesystem::path temporary = TemporaryFor(backup);
-        fault = WriteTemporary(temporary, old.bytes, WriteAll, PermissionsOf(target));
-        if (!fault) {
-            fault = RenameOver(temporary, backup);
-        }
-    }
-    if (fault) {
-        return "impossible de garder l'ancien fichier dans " + backup.filename().string() + " (" + *fault +
-               ")";
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
-FileBytes ReadWholeFile(const std::filesystem::path& path) {
-    FileBytes result;
-    FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0) {
-        result.error = errno;
-        result.absent = result.error == ENOENT;
-        if (result.absent) {
-            result.error = 0;
-        }
-        return result;
-    }
-    char buffer[65536];
+int ReadAll(int fd, std::string& bytes, std::uint64_t limit) {
+    std::size_t used = bytes.size();
     while (true) {
-        const ssize_t count = ::read(file.Get(), buffer, sizeof buffer);
+        if (bytes.size() - used < 65536) {
+            bytes.resize(used + 65536);
+        }
+        const ssize_t count = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (count == 0) {
             break;
         }
@@ -157,12 +55,67 @@ FileBytes ReadWholeFile(const std::filesystem::path& path) {
             if (errno == EINTR) {
                 continue;
             }
-            result.error = errno;
-            result.bytes.clear();
-            return result;
+            const int error = errno;
+            bytes.resize(used);
+            return error;
         }
-        result.bytes.append(buffer, static_cast<std::size_t>(count));
+        used += static_cast<std::size_t>(count);
+        if (used > limit) {
+            // The file grew past the limit while it was read.
+            bytes.resize(used);
+            return EFBIG;
+        }
     }
+    bytes.resize(used);
+    return 0;
+}
+
+FileBytes ReadWholeFile(const std::filesystem::path& path, std::uint64_t limit) {
+    FileBytes result;
+    // O_NONBLOCK: opening a named pipe with no writer, or a device, must not wait.
+    FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!file.IsOpen()) {
+        result.error = errno;
+        result.outcome = result.error == ENOENT ? ReadOutcome::Absent : ReadOutcome::Failed;
+        if (result.outcome == ReadOutcome::Absent) {
+            result.error = 0;
+        }
+        return result;
+    }
+    struct stat status {};
+    if (::fstat(file.Get(), &status) != 0) {
+        result.error = errno;
+        result.outcome = ReadOutcome::Failed;
+        return result;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        result.outcome = ReadOutcome::NotRegular;
+        result.kind = KindOfFile(status.st_mode);
+        return result;
+    }
+    if (static_cast<std::uint64_t>(status.st_size) > limit) {
+        result.outcome = ReadOutcome::TooLarge;
+        result.size = static_cast<std::uint64_t>(status.st_size);
+        return result;
+    }
+    result.bytes.reserve(static_cast<std::size_t>(status.st_size) + 1);
+    if (const int error = ReadAll(file.Get(), result.bytes, limit); error != 0) {
+        result.bytes.clear();
+        if (error == EFBIG) {
+            result.outcome = ReadOutcome::TooLarge;
+            result.size = limit + 1;
+        } else {
+            result.outcome = ReadOutcome::Failed;
+            result.error = error;
+        }
+        return result;
+    }
+    // The status after the read describes the bytes read, should the file have changed meanwhile.
+    if (::fstat(file.Get(), &status) == 0) {
+        result.identity = IdentityOf(status);
+    }
+    result.identity.hash = HashBytes(result.bytes);
+    result.identity.hashed = true;
     return result;
 }
 
@@ -180,18 +133,17 @@ int WriteAll(int fd, std::string_view bytes) {
     return 0;
 }
 
-std::optional<std::string> ReplaceFile(const std::filesystem::path& target, std::string_view bytes,
-                                       const std::optional<std::filesystem::path>& backup,
-                                       const WriteCall& write) {
-    const std::filesystem::path temporary = TemporaryFor(target);
-    if (auto fault = WriteTemporary(temporary, bytes, write, PermissionsOf(target))) {
-        return fault;
+std::string DescribeReadFailure(const FileBytes& file) {
+    switch (file.outcome) {
+    case ReadOutcome::Absent:
+        return "le fichier n'existe pas";
+    case ReadOutcome::NotRegular:
+        return "ce n'est pas un fichier ordinaire (c'est " + file.kind + ")";
+    case ReadOutcome::TooLarge:
+        return "le fichier fait plus de " + std::to_string(kMaxDataFileBytes >> 20) + " Mio";
+    case ReadOutcome::Failed:
+    case ReadOutcome::Read:
+        break;
     }
-    if (backup) {
-        if (auto fault = KeepCopy(target, *backup)) {
-            ::unlink(temporary.c_str());
-            return fault;
-        }
-    }
-    return RenameOver(temporary, target);
+    return FrenchSystemError(file.error);
 }

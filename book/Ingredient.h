@@ -2,11 +2,6 @@
 #include <cstdint>
 #include <string>
 
-// Lowest and highest identifier the data file readers accept. Identifiers are issued from 1 one at a time
-// and never above the ceiling, so that every issued one is read back.
-inline constexpr int32_t kMinFileId = 1;
-inline constexpr int32_t kMaxFileId = 999999999;
-
 // Longest ingredient name the data files hold, in characters (Windows-1252 bytes).
 inline constexpr std::size_t kMaxIngredientName = 149;
 // Longest cocktail name the data files hold, in characters (Windows-1252 bytes).
@@ -18,9 +13,11 @@ inline constexpr std::size_t kMaxEntries = 65535;
 struct Ingredient {
     // Name, as Windows-1252 bytes.
     std::string Nom;
-    // Identifier, unique in the catalogue; for a line, the catalogue ingredient it uses.
+    // Identifier, unique in the catalogue (any 32-bit value a file holds); for a line, the catalogue
+    // ingredient it uses.
     int32_t Id = 0;
-    // Share of the cocktail in whole percent (lines only).
+    // Share of the cocktail in whole percent (lines only): 0 to 100 from the composer, any 32-bit value
+    // from a file edited by hand.
     int32_t Qtite = 0;
     // Lines of well-rated cocktails using it, from the last usage count (catalogue only).
     int32_t Freq = 0;

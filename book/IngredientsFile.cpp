@@ -49,10 +49,6 @@ std::string ValueFault(const Ingredient& record, const std::unordered_set<int32_
         return "nom trop long (" + std::to_string(record.Nom.size()) + " caractères, " +
                std::to_string(kMaxIngredientName) + " au plus)";
     }
-    if (record.Id < kMinFileId || record.Id > kMaxFileId) {
-        return "identifiant " + std::to_string(record.Id) + " hors des valeurs permises (" +
-               std::to_string(kMinFileId) + " à " + std::to_string(kMaxFileId) + ")";
-    }
     if (idsRead.count(record.Id) != 0) {
         return "identifiant " + std::to_string(record.Id) + " déjà pris par un ingrédient précédent";
     }
@@ -82,7 +78,8 @@ IngredientsRead ParseIngredients(std::string_view bytes) {
             if (view[pos] == '\n') {
                 ++line;
             } else {
-                problems.Add(line, "retour chariot (CR) sans saut de ligne (LF) entre deux ingrédients ; ignoré",
+                problems.Add(line,
+                             "retour chariot (CR) sans saut de ligne (LF) entre deux ingrédients ; ignoré",
                              false);
             }
             ++pos;

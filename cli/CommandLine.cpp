@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-void BuildCommandLine(CLI::App& app) {
+void BuildCommandLine(CLI::App& app, const CommandStreams& streams) {
     app.description("Calvora : le livre de cocktails en ligne de commande.");
     app.set_help_flag("-h,--help", "Affiche cette aide et termine");
     app.set_version_flag("--version", std::string("calvora-book ") + kCalvoraVersion,
@@ -26,12 +26,12 @@ void BuildCommandLine(CLI::App& app) {
     formatter->label("Excludes", "Exclut");
     app.formatter(formatter);
     app.require_subcommand(1);
-    AddCommands(app);
+    AddCommands(app, streams);
 }
 
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app;
-    BuildCommandLine(app);
+    BuildCommandLine(app, CommandStreams{out, err});
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

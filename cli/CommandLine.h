@@ -5,13 +5,20 @@
 
 // The command line of calvora-book: its French help, its commands, and how a command fails.
 
+// Where the commands print: their results on out, their messages on err.
+struct CommandStreams {
+    std::ostream& out;
+    std::ostream& err;
+};
+
 // Thrown by a command that cannot do what it was asked; its message has been printed already.
 struct CommandFailed {
     int exitCode = 1;
 };
 
-// The program with its French help texts and --version, and every command registered; no parsing yet.
-void BuildCommandLine(CLI::App& app);
+// The program with its French help texts and --version, and every command registered, printing to
+// streams; no parsing yet.
+void BuildCommandLine(CLI::App& app, const CommandStreams& streams);
 
 // Parses and runs the command line; returns the program's exit code (0 done, 1 the command failed,
 // 2 the arguments are wrong). Messages go to out and err.

@@ -1,6 +1,12 @@
 #include "cli/Commands.h"
 
-void AddCommands(CLI::App& app) {
+#include "cli/BarCommands.h"
+
+void AddCommands(CLI::App& app, const CommandStreams& streams) {
     // Each command's file registers its own subcommand here, in the order the help lists them.
-    (void)app;
+    AddBottlesCommand(app, streams);
+    AddInventCommand(app, streams);
+    AddExportCommand(app, streams);
+    AddImportCommand(app, streams);
+    AddReportCommand(app, streams);
 }

@@ -1,5 +1,15 @@
 #pragma once
+#include "cli/CommandLine.h"
 #include <CLI/CLI.hpp>
+#include <iosfwd>
 
-// Registers every command of calvora-book (each command's file adds its own function here).
-void AddCommands(CLI::App& app);
+// Registers every command of calvora-book, printing to streams (each command's file adds its own
+// function here).
+void AddCommands(CLI::App& app, const CommandStreams& streams);
+
+// calvora-book export [FOLDER] --format json|csv [-o FILE]: the book of a folder in an interchange format.
+void AddExportCommand(CLI::App& app, const CommandStreams& streams);
+// calvora-book import FILE [FOLDER] [--format json|csv]: a JSON or CSV file merged into a folder's book.
+void AddImportCommand(CLI::App& app, const CommandStreams& streams);
+// calvora-book report [FOLDER] [--passes P] [--json]: how well both networks predict unseen cocktails.
+void AddReportCommand(CLI::App& app, const CommandStreams& streams);

@@ -45,8 +45,7 @@ float TasteDistance(const WantedCocktail& wanted, const float* predicted) {
     return distance;
 }
 
-std::optional<std::string> RefuseGeneration(int32_t lines, std::size_t catalogueSize, const CNeuralNet& notes,
-                                            const CNeuralNet& gout) {
+std::optional<std::string> RefuseDrawing(int32_t lines, std::size_t catalogueSize) {
     if (lines <= 0) {
         return "Donner au moins un ingrédient par cocktail généré.";
     }
@@ -59,6 +58,14 @@ std::optional<std::string> RefuseGeneration(int32_t lines, std::size_t catalogue
     if (catalogueSize > kMaxEntries) {
         return "Le catalogue contient trop d'ingrédients pour la génération (65535 au plus).";
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> RefuseGeneration(int32_t lines, std::size_t catalogueSize, const CNeuralNet& notes,
+                                            const CNeuralNet& gout) {
+    if (auto refusal = RefuseDrawing(lines, catalogueSize)) {
+        return refusal;
+    }
     const auto fits = [catalogueSize](const CNeuralNet& net, std::size_t outputs) {
         return net.LayerCount >= 2 && net.LayerSizes.size() == net.LayerCount &&
                net.LayerSizes.front() == catalogueSize && net.LayerSizes.back() == outputs;
@@ -69,17 +76,32 @@ std::optional<std::string> RefuseGeneration(int32_t lines, std::size_t catalogue
     return std::nullopt;
 }
 
+std::vector<uint16_t> AllPositions(uint16_t size) {
+    std::vector<uint16_t> positions(size);
+    for (uint16_t p = 0; p < size; ++p) {
+        positions[p] = p;
+    }
+    return positions;
+}
+
 GenerationOutcome MakeTries(CNeuralNet& notes, CNeuralNet& gout, uint16_t catalogueSize, uint16_t lines,
-                            int32_t tries, const WantedCocktail& wanted, TryObserver& observer) {
+                            int32_t tries, const WantedCocktail& wanted, const DrawSource& source,
+                            TryObserver& observer) {
     GenerationOutcome outcome;
-    RandomGenerator& random = ProgramRandom();
+    RandomGenerator& random = source.random;
     const auto draw = [&random] { return random.Draw(); };
+    const std::vector<uint16_t>& pool = source.positions;
+    const auto poolSize = static_cast<uint16_t>(pool.size());
     Candidate candidate;
     // All zeros between tries: each try writes its few positions and clears them again afterwards.
     std::vector<float> vector(catalogueSize, 0.0f);
     std::array<float, kTasteCriteria> taste{};
     for (int32_t t = 0; t < tries; ++t) {
-        DrawCandidate(draw, catalogueSize, lines, candidate);
+        // A draw picks an index into the pool: over every position, index and position are the same.
+        DrawCandidate(draw, poolSize, lines, candidate);
+        for (uint16_t& position : candidate.positions) {
+            position = pool[position];
+        }
         AddCandidateShares(candidate, vector.data());
         TryReport report;
         report.candidate = &candidate;
@@ -89,6 +111,7 @@ GenerationOutcome MakeTries(CNeuralNet& notes, CNeuralNet& gout, uint16_t catalo
             gout.Propagate(vector.data(), taste.data());
             report.passed = true;
             report.distance = TasteDistance(wanted, taste.data());
+            report.taste = taste.data();
             observer.Measured(report.distance);
             if (report.distance < outcome.bestDistance) {
                 outcome.bestDistance = report.distance;
@@ -99,6 +122,9 @@ GenerationOutcome MakeTries(CNeuralNet& notes, CNeuralNet& gout, uint16_t catalo
             vector[position] = 0.0f;
         }
         observer.TryDone(report);
+        if (t + 1 < tries && observer.StopRequested()) {
+            break;
+        }
     }
     return outcome;
 }

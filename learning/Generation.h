@@ -2,6 +2,7 @@
 #include "book/Catalogue.h"
 #include "learning/TrainingKind.h"
 #include "neural/NeuralNet.h"
+#include "neural/Random.h"
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -66,6 +67,8 @@ struct TryReport {
     float rating = 0;
     bool passed = false;
     float distance = 0;
+    // The predicted taste when it passed (kTasteCriteria values), else nullptr.
+    const float* taste = nullptr;
 };
 
 // Receives each try, so a window can chart it and move its progress bar.
@@ -78,6 +81,8 @@ public:
     virtual void Measured(float distance) = 0;
     // Called once per try as it ends, gated or not.
     virtual void TryDone(const TryReport& report) = 0;
+    // Asked after each try but the last whether the user wants the run to end there.
+    virtual bool StopRequested() { return false; }
 };
 
 // The result of a generation run: the best distance (kNoDistance when nothing passed) and the best
@@ -94,12 +99,27 @@ struct GenerationOutcome {
 // an empty or oversized catalogue, or networks whose sizes do not fit this catalogue.
 std::optional<std::string> RefuseGeneration(int32_t lines, std::size_t catalogueSize, const CNeuralNet& notes,
                                             const CNeuralNet& gout);
+// The same for the lines and the catalogue alone, before there are networks to look at.
+std::optional<std::string> RefuseDrawing(int32_t lines, std::size_t catalogueSize);
 
-// Makes `tries` tries (none when not above 0) with the program's generator, which the caller has
-// reseeded, and reports each; a candidate replaces the best only when strictly closer. RefuseGeneration
-// must have accepted the settings. Errors of the networks pass through.
+// What the tries draw from: a generator, and the catalogue positions a line can take (line j takes
+// positions[draw mod count]). The generator tab draws with the program's generator among every position.
+struct DrawSource {
+    RandomGenerator& random;
+    // At least one position, each below the catalogue's size, at most 65535 of them.
+    const std::vector<uint16_t>& positions;
+};
+
+// Every position of a catalogue of `size` entries, in order: the generator tab's positions.
+std::vector<uint16_t> AllPositions(uint16_t size);
+
+// Makes `tries` tries (none when not above 0) with the source's generator, which the caller has
+// reseeded, and reports each; a candidate replaces the best only when strictly closer. The observer may
+// end the tries early: the outcome is then that of the tries made. RefuseGeneration must have accepted
+// the settings. Errors of the networks pass through.
 GenerationOutcome MakeTries(CNeuralNet& notes, CNeuralNet& gout, uint16_t catalogueSize, uint16_t lines,
-                            int32_t tries, const WantedCocktail& wanted, TryObserver& observer);
+                            int32_t tries, const WantedCocktail& wanted, const DrawSource& source,
+                            TryObserver& observer);
 
 // One listed line of the generated cocktail.
 struct GeneratedRow {

@@ -18,9 +18,11 @@ void RunGeneration(const GenerationNetworks& networks, const IngredientCatalogue
     const int32_t tries = view.TypedTries();
     view.ClearPoints();
     view.StartProgress(tries);
+    const auto size = static_cast<uint16_t>(catalogue.Count());
+    const std::vector<uint16_t> positions = AllPositions(size);
     const GenerationOutcome outcome =
-        MakeTries(*networks.notes, *networks.gout, static_cast<uint16_t>(catalogue.Count()),
-                  static_cast<uint16_t>(lines), tries, wanted, view);
+        MakeTries(*networks.notes, *networks.gout, size, static_cast<uint16_t>(lines), tries, wanted,
+                  {ProgramRandom(), positions}, view);
     view.EndProgress();
     if (outcome.Found()) {
         view.ShowResult(GeneratedRows(outcome.best, catalogue));

@@ -42,7 +42,8 @@ public:
 
 // One generation run: refuses (through view.Tell) untrained networks, then reseeds the program's
 // generator from the clock, reads the settings, refuses settings it cannot draw from, makes the tries
-// while reporting each, and lists the best candidate when one passed the rating gate. The networks are
-// only read.
+// while reporting each, and lists the best candidate when one passed the rating gate. A stop asked by
+// the view between two tries ends the tries there, and the run goes on as if they were all made. The
+// networks are only read.
 void RunGeneration(const GenerationNetworks& networks, const IngredientCatalogue& catalogue,
                    GenerationView& view);

@@ -2,9 +2,9 @@
 
 #include "learning/Fractions.h"
 
-void WriteIngredientVector(const Cocktail& cocktail, const IngredientCatalogue& catalogue, float* vector) {
+void WriteIngredientVector(const Cocktail& cocktail, const IdPositions& positions, float* vector) {
     for (const Ingredient& line : cocktail.Ingredients) {
-        const int position = catalogue.PositionIngredient(line.Id);
+        const int position = positions.Of(line.Id);
         if (position >= 0) {
             vector[position] = Hundredths(line.Qtite);
         }

@@ -1,7 +1,11 @@
 #include "learning/TrainingRun.h"
 
+#include "learning/MemoryCheck.h"
+#include <algorithm>
 #include <charconv>
+#include <new>
 #include <stdexcept>
+#include <vector>
 
 std::unique_ptr<CNeuralNet> MakeTrainingNetwork(TrainingKind kind, std::size_t n) {
     const std::array<uint16_t, 3> sizes = TrainingLayerSizes(kind, n);
@@ -9,11 +13,17 @@ std::unique_ptr<CNeuralNet> MakeTrainingNetwork(TrainingKind kind, std::size_t n
                                         kTrainingLearningRate, kTrainingGain);
 }
 
+std::unique_ptr<CNeuralNet> MakeTrainingNetwork(TrainingKind kind, std::size_t n, RandomGenerator& weights) {
+    const std::array<uint16_t, 3> sizes = TrainingLayerSizes(kind, n);
+    return std::make_unique<CNeuralNet>(static_cast<uint16_t>(sizes.size()), sizes.data(),
+                                        kTrainingLearningRate, kTrainingGain, weights);
+}
+
 int32_t PassCount(int32_t typed) {
     return static_cast<int32_t>(static_cast<uint32_t>(typed) + 1u);
 }
 
-void RunPasses(CNeuralNet& net, const TrainingSet& set, uint32_t divisor, int32_t passes,
+bool RunPasses(CNeuralNet& net, const TrainingSet& set, uint32_t divisor, int32_t passes,
                PassObserver& observer) {
     if (net.LayerCount == 0 || net.LayerSizes.front() != set.inputs || net.LayerSizes.back() != set.targets) {
         throw std::invalid_argument("network and training set sizes differ");
@@ -47,7 +57,11 @@ void RunPasses(CNeuralNet& net, const TrainingSet& set, uint32_t divisor, int32_
         report.passesDone = done;
         report.last = passes == 0;
         observer.PassDone(report);
+        if (passes > 0 && observer.StopRequested()) {
+            return false;
+        }
     }
+    return true;
 }
 
 namespace {
@@ -70,6 +84,7 @@ public:
             view_.SetTitle(TrainingTitle(report.mean, report.spread));
         }
     }
+    bool StopRequested() override { return view_.StopRequested(); }
 
 private:
     TrainingView& view_;
@@ -81,21 +96,74 @@ std::string TrainingTitle(float mean, float spread) {
     return "Last moy: " + FourDecimals(mean) + "\nLast Max-Min: " + FourDecimals(spread);
 }
 
+std::string TrainingTask(TrainingKind kind) {
+    return kind == TrainingKind::Rating ? "l'apprentissage du réseau des notes"
+                                        : "l'apprentissage du réseau du goût";
+}
+
+namespace {
+
+// The bytes a network holds, which its release gives back to the system.
+std::size_t HeldBytes(const std::unique_ptr<CNeuralNet>& network) {
+    if (!network) {
+        return 0;
+    }
+    const std::vector<uint16_t> sizes(network->LayerSizes.begin(), network->LayerSizes.end());
+    return CNeuralNet::FootprintBytes(static_cast<uint16_t>(sizes.size()), sizes.data());
+}
+
+} // namespace
+
+namespace {
+
+// Ignores the passes of a run that nobody watches.
+class UnwatchedPasses : public PassObserver {
+public:
+    void PassDone(const PassReport&) override {}
+};
+
+} // namespace
+
+TrainedNetwork TrainNetwork(TrainingKind kind, const IngredientCatalogue& catalogue, const CocktailBook& book,
+                            int32_t passes, RandomGenerator& weights) {
+    TrainedNetwork trained;
+    if ((trained.refusal = RefuseTraining(kind, catalogue.Count(), book.Count()))) {
+        return trained;
+    }
+    trained.network = MakeTrainingNetwork(kind, catalogue.Count(), weights);
+    const TrainingSet set = BuildTrainingSet(kind, catalogue, book);
+    UnwatchedPasses unwatched;
+    RunPasses(*trained.network, set, PassMeanDivisor(kind, set.rows), passes, unwatched);
+    return trained;
+}
+
 void RunTraining(TrainingKind kind, const IngredientCatalogue& catalogue, const CocktailBook& book,
                  std::unique_ptr<CNeuralNet>& network, bool& trained, TrainingView& view) {
     if (const auto refusal = RefuseTraining(kind, catalogue.Count(), book.Count())) {
         view.Tell(*refusal);
         return;
     }
-    // The old network goes before the new one is built.
-    network.reset();
-    network = MakeTrainingNetwork(kind, catalogue.Count());
-    const TrainingSet set = BuildTrainingSet(kind, catalogue, book);
-    const int32_t passes = PassCount(view.TypedPasses());
-    view.ClearCurves();
-    view.StartProgress(passes);
-    TitledPasses titled(view);
-    RunPasses(*network, set, PassMeanDivisor(kind, set.rows), passes, titled);
-    view.EndProgress();
-    trained = true;
+    // The old network is released before the new one is built, so its bytes count as available.
+    const std::size_t needed = TrainingRunBytes(kind, catalogue.Count(), book.Count());
+    if (const auto refusal =
+            RefuseForMemory(TrainingTask(kind), needed - std::min(needed, HeldBytes(network)))) {
+        view.Tell(*refusal);
+        return;
+    }
+    try {
+        // The old network goes before the new one is built; from here on the member holds no trained one.
+        network.reset();
+        trained = false;
+        network = MakeTrainingNetwork(kind, catalogue.Count());
+        const TrainingSet set = BuildTrainingSet(kind, catalogue, book);
+        const int32_t passes = PassCount(view.TypedPasses());
+        view.ClearCurves();
+        view.StartProgress(passes);
+        TitledPasses titled(view);
+        const bool finished = RunPasses(*network, set, PassMeanDivisor(kind, set.rows), passes, titled);
+        view.EndProgress();
+        trained = finished;
+    } catch (const std::bad_alloc&) {
+        throw std::runtime_error(OutOfMemoryMessage(TrainingTask(kind)));
+    }
 }

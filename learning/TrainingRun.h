@@ -4,9 +4,11 @@
 #include "learning/TrainingKind.h"
 #include "learning/TrainingSet.h"
 #include "neural/NeuralNet.h"
+#include "neural/Random.h"
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 // Learning rate of both networks: the 32-bit float nearest to 0.3.
@@ -19,6 +21,8 @@ inline constexpr float kSmallestErrorStart = 10000.0f;
 // A fresh network of a kind for a catalogue of n entries, with new random weights (the generator is
 // reseeded from the clock). RefuseTraining must have accepted the counts.
 std::unique_ptr<CNeuralNet> MakeTrainingNetwork(TrainingKind kind, std::size_t n);
+// The same with the weights drawn from the caller's generator (the program's is neither reseeded nor used).
+std::unique_ptr<CNeuralNet> MakeTrainingNetwork(TrainingKind kind, std::size_t n, RandomGenerator& weights);
 
 // Number of passes for a typed count: typed + 1, in 32-bit signed arithmetic that wraps.
 int32_t PassCount(int32_t typed);
@@ -37,12 +41,15 @@ public:
     virtual ~PassObserver() = default;
     // Called once per pass, after the pass's statistics are known.
     virtual void PassDone(const PassReport& report) = 0;
+    // Asked after each pass but the last whether the user wants the run to end there.
+    virtual bool StopRequested() { return false; }
 };
 
 // Learns every row of the set once per pass, in row order, for `passes` passes (none when not above 0),
-// reporting each pass; divisor is the pass mean's divisor. Errors of Learn pass through. Throws
-// std::invalid_argument when the network's input or output size does not match the set, or divisor is 0.
-void RunPasses(CNeuralNet& net, const TrainingSet& set, uint32_t divisor, int32_t passes,
+// reporting each pass; divisor is the pass mean's divisor. Returns false when the observer stopped it
+// before the last pass, true otherwise. Errors of Learn pass through. Throws std::invalid_argument when
+// the network's input or output size does not match the set, or divisor is 0.
+bool RunPasses(CNeuralNet& net, const TrainingSet& set, uint32_t divisor, int32_t passes,
                PassObserver& observer);
 
 // The chart title after the last pass: "Last moy: %0.4f\nLast Max-Min: %0.4f" (UTF-8, decimal point).
@@ -67,10 +74,25 @@ public:
     virtual void EndProgress() = 0;
 };
 
-// One training run of a kind: refuses (through view.Tell) a book it cannot learn; otherwise replaces
-// `network` by a fresh one sized for the catalogue, builds the training set, learns it for the typed
-// count + 1 passes while reporting every pass, sets the title after the last pass, and finally sets
-// `trained`. An error stops the run where it stands; the fresh network then stays and `trained` keeps
-// its value.
+// A network of a kind trained as a training run trains it, without a window: fresh weights from the
+// caller's generator, the training set of the book, `passes` passes (none when not above 0). Gives the
+// refusal (French, UTF-8) of a book it cannot learn instead. Errors of Learn pass through.
+struct TrainedNetwork {
+    std::unique_ptr<CNeuralNet> network;
+    std::optional<std::string> refusal;
+};
+TrainedNetwork TrainNetwork(TrainingKind kind, const IngredientCatalogue& catalogue, const CocktailBook& book,
+                            int32_t passes, RandomGenerator& weights);
+
+// What a training run of a kind is called in messages ("l'apprentissage du réseau des notes").
+std::string TrainingTask(TrainingKind kind);
+
+// One training run of a kind: refuses (through view.Tell) a book it cannot learn or a network the
+// memory available cannot hold, leaving `network` and `trained` as they were; otherwise replaces
+// `network` by a fresh one sized for the catalogue (`trained` becomes false from there), builds the
+// training set, learns it for the typed count + 1 passes while reporting every pass, sets the title after
+// the last pass, and finally sets `trained`. An error stops the run where it stands, and so does the
+// view between two passes (the progress bar then goes back to 0): the network then stays untrained. An
+// allocation that fails is reported as a French std::runtime_error ("Mémoire insuffisante pour …").
 void RunTraining(TrainingKind kind, const IngredientCatalogue& catalogue, const CocktailBook& book,
                  std::unique_ptr<CNeuralNet>& network, bool& trained, TrainingView& view);

@@ -10,9 +10,10 @@ TrainingSet BuildTrainingSet(TrainingKind kind, const IngredientCatalogue& catal
     set.rows = book.Count();
     set.inputValues.assign(set.rows * set.inputs, 0.0f);
     set.targetValues.assign(set.rows * set.targets, 0.0f);
+    const IdPositions positions(catalogue);
     for (std::size_t r = 0; r < set.rows; ++r) {
         const Cocktail& cocktail = book.At(r);
-        WriteIngredientVector(cocktail, catalogue, set.inputValues.data() + r * set.inputs);
+        WriteIngredientVector(cocktail, positions, set.inputValues.data() + r * set.inputs);
         WriteTargets(kind, cocktail, set.targetValues.data() + r * set.targets);
     }
     return set;

@@ -1,19 +1,23 @@
 #include "learning/Usage.h"
 
+#include "book/IdPositions.h"
+
 #include <algorithm>
 
 void CountUsage(IngredientCatalogue& catalogue, const CocktailBook& book) {
     for (std::size_t p = 0; p < catalogue.Count(); ++p) {
         catalogue.At(p).Freq = 0;
     }
+    // The entry TrouverIngredient finds for each line, without a scan of the catalogue per line.
+    const IdPositions positions(catalogue);
     for (std::size_t i = 0; i < book.Count(); ++i) {
         const Cocktail& cocktail = book.At(i);
         if (!IsWellRated(cocktail)) {
             continue;
         }
         for (const Ingredient& line : cocktail.Ingredients) {
-            if (Ingredient* entry = catalogue.TrouverIngredient(line.Id)) {
-                ++entry->Freq;
+            if (const int position = positions.Of(line.Id); position >= 0) {
+                ++catalogue.At(static_cast<std::size_t>(position)).Freq;
             }
         }
     }
@@ -47,8 +51,9 @@ std::optional<std::vector<bool>> MakeableSelection(const IngredientCatalogue& ca
     if (std::count(selectedIngredients.begin(), selectedIngredients.end(), true) < 2) {
         return std::nullopt;
     }
+    const IdPositions positions(catalogue);
     const auto selected = [&](const Ingredient& line) {
-        const int position = catalogue.PositionIngredient(line.Id);
+        const int position = positions.Of(line.Id);
         return position >= 0 && static_cast<std::size_t>(position) < selectedIngredients.size() &&
                selectedIngredients[static_cast<std::size_t>(position)];
     };

@@ -42,12 +42,20 @@ neural::ColumnCopy ColumnOf(Link* links, float* weights, uint32_t width, uint32_
     return {links + k, width, weights + size_t{k} * size, size};
 }
 
+// The program's generator, reseeded from the clock as every network construction of the program does.
+RandomGenerator& ReseededProgramRandom() {
+    ReseedFromClock();
+    return ProgramRandom();
+}
+
 } // namespace
 
 CNeuralNet::CNeuralNet(uint16_t layerCount, const uint16_t* layerSizes, float learningRate, uint16_t gain)
+    : CNeuralNet(layerCount, layerSizes, learningRate, gain, ReseededProgramRandom()) {}
+
+CNeuralNet::CNeuralNet(uint16_t layerCount, const uint16_t* layerSizes, float learningRate, uint16_t gain,
+                       RandomGenerator& random)
     : LayerCount(layerCount), LearningRate(learningRate), Gain(static_cast<float>(gain)) {
-    ReseedFromClock();
-    RandomGenerator& random = ProgramRandom();
     Neurons.reserve(layerCount);
     for (uint32_t i = 0; i < LayerCount; ++i)
         Neurons.push_back(std::make_unique<Neuron[]>(layerSizes[i]));

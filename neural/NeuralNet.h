@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+class RandomGenerator;
+
 // One neuron: weighted input, activation and error term of the last pass.
 struct Neuron {
     float Sum = 0;
@@ -26,6 +28,10 @@ class CNeuralNet {
 public:
     // Builds the network with random weights drawn from the program's generator, reseeded from the clock.
     CNeuralNet(uint16_t LayerCount, const uint16_t* LayerSizes, float LearningRate, uint16_t Gain);
+    // The same with the weights drawn, in the same order and rounding, from the caller's generator, which
+    // is not reseeded: work that must not touch the program's generator brings its own.
+    CNeuralNet(uint16_t LayerCount, const uint16_t* LayerSizes, float LearningRate, uint16_t Gain,
+               RandomGenerator& weights);
 
     // The bytes a network of these layer sizes allocates (records and working arrays, not the allocator's
     // own overhead), so that callers can tell beforehand whether it fits in memory. Keep it in step with

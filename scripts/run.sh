@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Calvora in the current folder, where it reads and
-# writes ingredients.txt and cocktails.txt.
+# Installs what is missing, builds, and starts Calvora on your own book ($XDG_DATA_HOME/calvora, made
+# from a copy of the sample book at the first start). With a folder as argument, opens the book in
+# that folder instead (created if missing).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh"
-exec "${CALVORA_BUILD_DIR:-$root/build}/app/calvora"
+program=${CALVORA_BUILD_DIR:-$root/build}/app/calvora
+if [ $# -gt 0 ]; then
+  exec "$program" "$@"
+fi
+exec "$program" --user-book

@@ -7,11 +7,12 @@ packages=(
   cmake ninja-build g++ pkg-config
   libicu-dev libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-charts-dev libqt6opengl6-dev
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n
   fontconfig fonts-dejavu-core
   xvfb xauth xdotool imagemagick x11-utils
   libfann-dev
   clang-14 libclang-rt-14-dev
+  desktop-file-utils appstream
 )
 
 missing=()

@@ -1,5 +1,7 @@
 // The main window: creation, the data files, selections and the helpers the handlers share.
 #include "ui/DlgMain.h"
+#include "ui/BarDialog.h"
+#include "ui/BookLock.h"
 #include "ui/BookModels.h"
 #include "ui/ImageList.h"
 #include "ui/Messages.h"
@@ -16,11 +18,21 @@ TFrmMain::TFrmMain() : TFrmMain(std::filesystem::path(".")) {}
 
 TFrmMain::TFrmMain(const std::filesystem::path& folder, QWidget* parent)
     : QMainWindow(parent), dataFolder_(folder) {
+    // The lock comes before the load, which must not touch the folder of a book the user leaves alone.
+    BookLock lock = LockBookFolder(folder);
+    bookLock_ = std::move(lock.file);
+    opened_ = lock.open;
     RnaGoutOk = false;
     RnaNotesOk = false;
     // The data files fill the empty catalogue and book before the lists show them, so that the lists
     // start from the loaded state (nothing else reads either before the window is shown).
-    loadProblems_ = dataFolder_.Load(catalogue_, book_);
+    if (opened_) {
+        loadProblems_ = dataFolder_.Load(catalogue_, book_);
+        for (LoadProblem& problem : barFolder_.Load(dataFolder_, bar_)) {
+            loadProblems_.push_back(std::move(problem));
+        }
+    }
+    savedBytes_ = DataFileBytes();
     ImageList1 = new ImageList(this);
     catalogueModel_ = new CatalogueModel(catalogue_, this);
     catalogueModel_->setObjectName(QStringLiteral("CatalogueModel"));
@@ -33,6 +45,8 @@ TFrmMain::TFrmMain(const std::filesystem::path& folder, QWidget* parent)
 }
 
 TFrmMain::~TFrmMain() {
+    // The bar's dialog goes first: it shows the lists' models.
+    delete barDialog_;
     // The lists and their models go first, while the catalogue and the book they show still exist.
     bookViewport_->removeEventFilter(this);
     bookViewport_ = nullptr;
@@ -177,10 +191,23 @@ void TFrmMain::Sauvegarder1Click() {
 }
 
 bool TFrmMain::SaveDataFiles() {
-    const std::vector<SaveProblem> problems = dataFolder_.Save(catalogue_, book_);
-    if (!problems.empty()) {
-        ShowMessage(QString::fromStdString(DescribeSaveProblems(problems)));
-        return false;
+    // A file that another program wrote since it was opened here is replaced only if the user says so;
+    // otherwise nothing at all is saved, and nothing more is said.
+    const auto overwrite = [](const std::string& name) {
+        const QString question =
+            QStringLiteral("%1 a été modifié par un autre programme depuis son ouverture. "
+                           "Écraser ce fichier, ou garder l'autre version et ne rien "
+                           "enregistrer ?")
+                .arg(QString::fromStdString(name));
+        return AskQuestion(question, {QStringLiteral("Écraser"), QStringLiteral("Ne rien enregistrer")}, 1) ==
+               0;
+    };
+    const SaveResult result = SaveBookAndBar(dataFolder_, barFolder_, catalogue_, book_, bar_, overwrite);
+    if (!result.problems.empty()) {
+        ShowMessage(QString::fromStdString(DescribeSaveProblems(result.problems)));
     }
-    return true;
+    if (result.Saved()) {
+        savedBytes_ = DataFileBytes();
+    }
+    return result.Saved();
 }

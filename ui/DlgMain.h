@@ -1,19 +1,20 @@
 #pragma once
+#include "book/BarFolder.h"
 #include "book/Catalogue.h"
 #include "book/CocktailBook.h"
 #include "book/DataFolder.h"
+#include "book/HomeBar.h"
 #include "learning/Usage.h"
 #include "neural/NeuralNet.h"
 #include <QColor>
 #include <QList>
 #include <QMainWindow>
 #include <QPointF>
+#include <QPointer>
 #include <QString>
-#include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
-#include <QtCharts/QStackedBarSeries>
 #include <QtCharts/QValueAxis>
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,8 @@
 
 class QAction;
 class QCheckBox;
+class QCloseEvent;
+class QLockFile;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -34,18 +37,18 @@ class QListView;
 class QMenu;
 class QMenuBar;
 class QLogValueAxis;
-class QGraphicsSimpleTextItem;
-class QGraphicsLineItem;
-class QGraphicsRectItem;
 class QProgressBar;
 class QPushButton;
 class QSlider;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class BarDialog;
 class BookModel;
 class CatalogueModel;
 class ImageList;
+class PointCloud;
+class UsageBars;
 
 // The main window: four tabs (training, cocktail management, generator, ingredient usage), the main
 // menu and three pop-up menus. It owns the ingredient catalogue, the cocktail book and both networks.
@@ -61,9 +64,16 @@ public:
 
     // Builds the window over the data files of the current folder.
     TFrmMain();
-    // Builds the window over the data files of the given folder.
+    // Builds the window over the data files of the given folder. When the book is already open in
+    // another window, asks first whether to open it anyway (see Opened).
     explicit TFrmMain(const std::filesystem::path& folder, QWidget* parent = nullptr);
     ~TFrmMain() override;
+
+    // Whether the window holds the folder's book: false when the user chose not to open a book already
+    // open in another window. The window then read nothing, touches nothing and is not to be shown.
+    bool Opened() const { return opened_; }
+    // Whether the catalogue or the book differ from what the data files held at the last load or save.
+    bool HasUnsavedChanges() const;
 
     // Shows the window centred on its screen.
     void ShowCentred();
@@ -78,6 +88,11 @@ public:
     const CocktailBook& Book() const { return book_; }
     // Highest ingredient identifier issued or read.
     int32_t MaxIdIngredient() const { return catalogue_.MaxIdIngredient(); }
+    // The user's bar (bar.txt beside the data files), which the bar's dialog edits.
+    HomeBar& Bar() { return bar_; }
+    const HomeBar& Bar() const { return bar_; }
+    // Whether the bar differs from the one last read or saved.
+    bool BarChanged() const { return barFolder_.Changed(bar_); }
     // The load problems that start-up found, already shown once the window appeared.
     const std::vector<LoadProblem>& LoadProblems() const { return loadProblems_; }
 
@@ -114,8 +129,9 @@ public:
     // Checks a typed name for the data files (Windows-1252, no TAB or line break, at most limit
     // characters); shows the French reason and returns none when it is refused.
     std::optional<std::string> AcceptTypedName(const QString& typed, std::size_t limit);
-    // Writes the data files as "Sauvegarder" does, showing what could not be saved; returns whether
-    // everything was saved.
+    // Writes the data files and bar.txt (when the bar changed or the file exists) as "Sauvegarder" does,
+    // as one set, showing what could not be saved and asking before replacing a file that another program
+    // changed; returns whether everything was saved (false when the user chose to save nothing).
     bool SaveDataFiles();
     // Marks both networks as not trained for the current catalogue.
     void MarkNetworksUntrained();
@@ -129,9 +145,9 @@ public:
     // --- Charts ---
 
     // Replaces the points of a line or point series by values at horizontal positions 0, 1, 2, ... in one
-    // change of the series (a point series then keeps its markers instead of deleting and creating them
-    // again), and fits the chart's axes to what its series show. On a logarithmic axis a value that is not
-    // above 0 takes its position but is not drawn; nor is an infinity or a NaN on any axis.
+    // change of the series, and fits the chart's axes to what its series show. On a logarithmic axis a
+    // value that is not above 0 takes its position but is not drawn; nor is an infinity or a NaN on any
+    // axis.
     void ReplaceValues(QXYSeries* series, const std::vector<float>& values);
     // Replaces a chart's title; a line feed starts a new line.
     void SetChartTitle(QChartView* chart, const QString& title);
@@ -142,11 +158,9 @@ public:
     void SetUsageBars(const std::vector<IngredientBar>& bars);
     // The bars last given to the usage chart.
     const std::vector<IngredientBar>& ShownUsageBars() const { return usageBars_; }
-    // The marks of the usage chart: the label of every bar, in bar order, each at the end of a short arrow
-    // that rises from the bar's top.
-    const QList<QGraphicsSimpleTextItem*>& UsageMarks() const { return usageMarks_; }
-    // The bars of the usage chart, in bar order: each a rectangle in its own colour, shaded across.
-    const QList<QGraphicsRectItem*>& UsageRects() const { return usageRects_; }
+    // The item that draws the points of a chart's point series (Series3 in Chart2, Series2 in Chart3),
+    // or none.
+    const PointCloud* PointCloudOf(const QChartView* chart) const;
 
     // --- Controls (named as their objectName) ---
 
@@ -223,6 +237,7 @@ public:
     QTreeWidget* LstGeneratedCocktail = nullptr;
     QChartView* Chart2 = nullptr;
     QChartView* Chart3 = nullptr;
+    // The points of Chart2 and Chart3; each chart's point cloud draws them.
     QScatterSeries* Series3 = nullptr;
     QScatterSeries* Series2 = nullptr;
     QGroupBox* GroupBox8 = nullptr;
@@ -232,16 +247,24 @@ public:
     // Tab "Ingredients".
     QChartView* ChFreqIngre = nullptr;
     QPushButton* BtnMajFreqIngre = nullptr;
-    QStackedBarSeries* Series4 = nullptr;
-    QBarCategoryAxis* Series4Labels = nullptr;
+    // The bars of the usage chart, with their marks and names, in one item of the chart.
+    UsageBars* Series4 = nullptr;
     QValueAxis* Series4Values = nullptr;
 
     // Menus and the image list.
     QMenuBar* MainMenu1 = nullptr;
     QMenu* Fichier1 = nullptr;
     QAction* Sauvegarder1 = nullptr;
+    // Imports cocktails from a JSON or CSV file, after "Sauvegarder".
+    QAction* Importer1 = nullptr;
+    // Exports the book to a JSON or CSV file.
+    QAction* Exporter1 = nullptr;
     // The menu of the tools beside the tabs (reports, the bar), after "Fichier".
     QMenu* Outils1 = nullptr;
+    // "Mon bar…" in "Outils": the bar's dialog.
+    QAction* MonBar1 = nullptr;
+    // "Qualité des réseaux…": the report on how well both networks predict unseen cocktails.
+    QAction* QualiteReseaux1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* Supprimer1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
@@ -289,12 +312,22 @@ public slots:
     void BtnSupprimerCocktailClick();
     // Writes both data files.
     void Sauvegarder1Click();
+    // Merges a JSON or CSV file into the catalogue and the book (DlgMainExchange.cpp).
+    void Importer1Click();
+    // Writes the catalogue and the book to a JSON or CSV file (DlgMainExchange.cpp).
+    void Exporter1Click();
+    // Shows the bar's dialog beside the window (BarDialog.cpp), one for the window's life.
+    void MonBar1Click();
+    // Opens the "Qualité des réseaux" window, which reports the book as it is (ReportDialog.cpp).
+    void QualiteReseaux1Click();
 
 protected:
     // Shows the load problems once, after the window first appears.
     void showEvent(QShowEvent* event) override;
     // Raises LstCocktailsClick on mouse clicks in the book.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Lets the window close once the user chose what becomes of unsaved changes (DlgMainClosing.cpp).
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildWindow();
@@ -311,19 +344,28 @@ private:
     // The cocktail, composer row or generated row that still uses an ingredient Id, in French, or empty.
     QString UserOfIngredient(int32_t id) const;
 
+    // Asks whether to save unsaved changes; returns whether the window may close.
+    bool MayClose();
+    // The bytes of every data file as a save would write them now, in a fixed order.
+    std::vector<std::string> DataFileBytes() const;
+
     IngredientCatalogue catalogue_;
     CocktailBook book_;
     DataFolder dataFolder_;
+    BarFolder barFolder_;
+    HomeBar bar_;
+    QPointer<BarDialog> barDialog_;
+    // The lock of the folder's book while this window holds it, or none.
+    std::unique_ptr<QLockFile> bookLock_;
+    bool opened_ = true;
+    // DataFileBytes() as of the last load or save.
+    std::vector<std::string> savedBytes_;
     std::vector<LoadProblem> loadProblems_;
     bool loadProblemsShown_ = false;
     CatalogueModel* catalogueModel_ = nullptr;
     BookModel* bookModel_ = nullptr;
     std::vector<IngredientBar> usageBars_;
-    // One rectangle, one mark and one arrow per bar, in bar order; placed again when the plot moves.
-    QList<QGraphicsRectItem*> usageRects_;
-    QList<QGraphicsSimpleTextItem*> usageMarks_;
-    QList<QGraphicsLineItem*> usageArrows_;
-    void PlaceUsageMarks();
+    std::vector<PointCloud*> pointClouds_;
     std::map<const QChartView*, QString> titles_;
     // The book's viewport, whose mouse clicks raise LstCocktailsClick and LstCocktailsDblClick.
     QObject* bookViewport_ = nullptr;

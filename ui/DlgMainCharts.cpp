@@ -1,11 +1,7 @@
 // The four charts: their static settings, and the operations the handlers use to fill them.
 #include "ui/DlgMain.h"
-#include "ui/FileText.h"
-#include <QGraphicsLineItem>
-#include <QGraphicsRectItem>
-#include <QGraphicsSimpleTextItem>
-#include <QLinearGradient>
-#include <QtCharts/QBarSet>
+#include "ui/PointCloud.h"
+#include "ui/UsageBars.h"
 #include <QtCharts/QLogValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -30,15 +26,16 @@ QChart* MakeChart(QChartView* view, const QString& title, bool legend) {
     return chart;
 }
 
-QValueAxis* AddValueAxis(QChart* chart, Qt::Alignment side, QAbstractSeries* series) {
+QValueAxis* AddValueAxis(QChart* chart, Qt::Alignment side) {
     auto* axis = new QValueAxis;
     chart->addAxis(axis, side);
-    series->attachAxis(axis);
     return axis;
 }
 
+// A point series of a chart, drawn by a point cloud: the series holds the points and their look, and
+// stays out of the chart, which would make a graphics item of each point.
 QScatterSeries* MakePointSeries(QChart* chart, const char* name, const QColor& colour) {
-    auto* series = new QScatterSeries;
+    auto* series = new QScatterSeries(chart);
     series->setObjectName(QString::fromLatin1(name));
     series->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
     series->setMarkerSize(6);
@@ -46,7 +43,6 @@ QScatterSeries* MakePointSeries(QChart* chart, const char* name, const QColor& c
     // Flat rectangles: the border in the fill colour.
     series->setBorderColor(colour);
     series->setPointLabelsVisible(false);
-    chart->addSeries(series);
     return series;
 }
 
@@ -64,19 +60,28 @@ QAbstractAxis* HorizontalAxis(QChart* chart) {
 // Axes marked so are kept at the range they were given.
 constexpr const char* kFixedRange = "calvoraFixedRange";
 
-// The lowest and the highest corner of some points (at least one).
-std::pair<QPointF, QPointF> Corners(const QList<QPointF>& points) {
-    QPointF low = points.front();
-    QPointF high = low;
-    for (const QPointF& point : points) {
-        low = QPointF(std::min(low.x(), point.x()), std::min(low.y(), point.y()));
-        high = QPointF(std::max(high.x(), point.x()), std::max(high.y(), point.y()));
+// The lowest and the highest corner of some lists of points, or none when they are all empty.
+class Corners {
+public:
+    void Add(const QList<QPointF>& points) {
+        for (const QPointF& point : points) {
+            if (!any_) {
+                low_ = high_ = point;
+                any_ = true;
+            }
+            low_ = QPointF(std::min(low_.x(), point.x()), std::min(low_.y(), point.y()));
+            high_ = QPointF(std::max(high_.x(), point.x()), std::max(high_.y(), point.y()));
+        }
     }
-    return {low, high};
-}
+    bool Any() const { return any_; }
+    QPointF Low() const { return low_; }
+    QPointF High() const { return high_; }
 
-// Depth of the usage chart's bars among the chart's items: that of its series, above grid and axes.
-constexpr qreal kUsageBarsZ = 4;
+private:
+    bool any_ = false;
+    QPointF low_;
+    QPointF high_;
+};
 
 bool IsLogarithmic(const QAbstractAxis* axis) {
     return axis != nullptr && axis->type() == QAbstractAxis::AxisTypeLogValue;
@@ -141,46 +146,47 @@ void TFrmMain::BuildErrorChart() {
 void TFrmMain::BuildGeneratorCharts() {
     QChart* notes = MakeChart(Chart2, QStringLiteral("Note"), false);
     Series3 = MakePointSeries(notes, "Series3", Qt::green);
-    AddValueAxis(notes, Qt::AlignBottom, Series3)->setRange(0, 10);
-    QValueAxis* fixed = AddValueAxis(notes, Qt::AlignLeft, Series3);
+    AddValueAxis(notes, Qt::AlignBottom)->setRange(0, 10);
+    QValueAxis* fixed = AddValueAxis(notes, Qt::AlignLeft);
     fixed->setRange(-1, 1);
     fixed->setProperty(kFixedRange, true);
+    pointClouds_.push_back(new PointCloud(notes, Series3));
 
     QChart* taste = MakeChart(Chart3, QStringLiteral("Correspondance au gout"), false);
     Series2 = MakePointSeries(taste, "Series2", Qt::red);
-    AddValueAxis(taste, Qt::AlignBottom, Series2)->setRange(0, 10);
-    AddValueAxis(taste, Qt::AlignLeft, Series2);
+    AddValueAxis(taste, Qt::AlignBottom)->setRange(0, 10);
+    AddValueAxis(taste, Qt::AlignLeft);
+    pointClouds_.push_back(new PointCloud(taste, Series2));
+}
+
+const PointCloud* TFrmMain::PointCloudOf(const QChartView* chart) const {
+    for (const PointCloud* cloud : pointClouds_) {
+        if (cloud->parentItem() == chart->chart()) {
+            return cloud;
+        }
+    }
+    return nullptr;
 }
 
 void TFrmMain::BuildUsageChart() {
     QChart* chart = MakeChart(ChFreqIngre, QStringLiteral("Frequences d'utilisation des ingredients"), false);
-    Series4 = new QStackedBarSeries;
-    Series4->setObjectName(QStringLiteral("Series4"));
-    // The series' own labels would make one text per bar and category: marks of their own instead.
-    Series4->setLabelsVisible(false);
-    Series4->setBarWidth(0.7);
-    chart->addSeries(Series4);
-    Series4Labels = new QBarCategoryAxis;
-    Series4Labels->setObjectName(QStringLiteral("Series4Labels"));
-    // Upright names in a small font, whole rather than cut to an ellipsis.
-    Series4Labels->setLabelsAngle(-90);
-    Series4Labels->setTruncateLabels(false);
-    QFont labels = Series4Labels->labelsFont();
-    labels.setPixelSize(8);
-    Series4Labels->setLabelsFont(labels);
-    chart->addAxis(Series4Labels, Qt::AlignBottom);
-    Series4->attachAxis(Series4Labels);
     Series4Values = new QValueAxis;
     Series4Values->setObjectName(QStringLiteral("Series4Values"));
-    connect(chart, &QChart::plotAreaChanged, this, &TFrmMain::PlaceUsageMarks);
     Series4Values->setLabelFormat(QStringLiteral("%g"));
     Series4Values->setRange(0, 10);
     chart->addAxis(Series4Values, Qt::AlignLeft);
-    Series4->attachAxis(Series4Values);
+    // The bars, their marks and the names along the bottom, in one item of the chart.
+    Series4 = new UsageBars(chart, Series4Values);
 }
 
 void TFrmMain::ReplaceValues(QXYSeries* series, const std::vector<float>& values) {
+    // A point series is drawn by the point cloud of its chart, a line series by the chart itself.
     QChart* chart = series->chart();
+    for (const PointCloud* cloud : pointClouds_) {
+        if (cloud->Series() == series) {
+            chart = qobject_cast<QChart*>(cloud->parentObject());
+        }
+    }
     const bool logarithmic = chart != nullptr && IsLogarithmic(VerticalAxis(chart));
     QList<QPointF> points;
     points.reserve(static_cast<qsizetype>(values.size()));
@@ -193,16 +199,21 @@ void TFrmMain::ReplaceValues(QXYSeries* series, const std::vector<float>& values
     }
     if (chart != nullptr) {
         // Fit the chart to the new points and to what its other series show.
-        QList<QPointF> shown = points;
+        Corners shown;
+        shown.Add(points);
         for (QAbstractSeries* other : chart->series()) {
             auto* xy = qobject_cast<QXYSeries*>(other);
             if (xy != nullptr && xy != series) {
-                shown.append(xy->points());
+                shown.Add(xy->points());
             }
         }
-        if (!shown.isEmpty()) {
-            const auto [low, high] = Corners(shown);
-            FitAxes(chart, low, high);
+        for (const PointCloud* cloud : pointClouds_) {
+            if (cloud->parentObject() == chart && cloud->Series() != series) {
+                shown.Add(cloud->Series()->points());
+            }
+        }
+        if (shown.Any()) {
+            FitAxes(chart, shown.Low(), shown.High());
         }
     }
     series->replace(points);
@@ -221,89 +232,12 @@ QString TFrmMain::ChartTitle(const QChartView* chart) const {
 
 void TFrmMain::SetUsageBars(const std::vector<IngredientBar>& bars) {
     usageBars_ = bars;
-    QChart* chart = ChFreqIngre->chart();
-    qDeleteAll(usageRects_);
-    qDeleteAll(usageMarks_);
-    qDeleteAll(usageArrows_);
-    usageRects_.clear();
-    usageMarks_.clear();
-    usageArrows_.clear();
-    // Refilled while out of the chart, so that the bars are laid out once.
-    chart->removeSeries(Series4);
-    Series4->clear();
-    Series4Labels->clear();
-    // One set holds every value, for the axes and the plot's layout, and is not drawn: each bar is a
-    // rectangle of the chart's own in its own colour. A set per bar would need a value in every category,
-    // as many bar items as the square of the catalogue's size.
-    auto* values = new QBarSet(QString());
-    values->setColor(Qt::transparent);
-    values->setBorderColor(Qt::transparent);
-    QStringList categories;
     double highest = 0;
-    QFont markFont = Series4Labels->labelsFont();
     for (const IngredientBar& bar : bars) {
-        QString label = FileTextToQString(bar.label);
-        // Categories must be distinct; two ingredients of the same name get a numbered label.
-        const QString base = label;
-        for (int n = 2; categories.contains(label); ++n) {
-            label = QStringLiteral("%1 (%2)").arg(base).arg(n);
-        }
-        categories.append(label);
-        values->append(bar.value);
-        const QColor colour(bar.colour.red, bar.colour.green, bar.colour.blue);
-        // A rectangle shaded across its width; the brush still reports the bar's own colour.
-        QLinearGradient shade(0, 0, 1, 0);
-        shade.setCoordinateMode(QGradient::ObjectBoundingMode);
-        shade.setColorAt(0.0, colour.lighter(125));
-        shade.setColorAt(0.5, colour);
-        shade.setColorAt(1.0, colour.darker(125));
-        QBrush brush(shade);
-        brush.setColor(colour);
-        auto* rect = new QGraphicsRectItem(chart);
-        rect->setBrush(brush);
-        rect->setPen(QPen(colour.darker(160)));
-        // Above the grid and the axes, as the chart's own bars are.
-        rect->setZValue(kUsageBarsZ);
-        usageRects_.append(rect);
         highest = std::max(highest, bar.value);
-        // Every bar, of height 0 too, shows its label as a mark: the name, upright so that the marks of
-        // neighbouring bars do not run into each other.
-        auto* mark = new QGraphicsSimpleTextItem(base, chart);
-        mark->setFont(markFont);
-        mark->setRotation(-90);
-        usageMarks_.append(mark);
-        usageArrows_.append(new QGraphicsLineItem(chart));
     }
-    if (!bars.empty()) {
-        Series4->append(values);
-    } else {
-        delete values;
-    }
-    Series4Labels->append(categories);
+    Series4->SetBars(bars);
     // Room above the highest bar for its arrow and mark.
     Series4Values->setRange(0, std::max(10.0, std::ceil(highest * 1.15)));
     Series4Values->applyNiceNumbers();
-    chart->addSeries(Series4);
-    Series4->attachAxis(Series4Labels);
-    Series4->attachAxis(Series4Values);
-    PlaceUsageMarks();
-}
-
-void TFrmMain::PlaceUsageMarks() {
-    constexpr qreal kArrowLength = 20;
-    QChart* chart = ChFreqIngre->chart();
-    const qreal halfWidth = Series4->barWidth() / 2;
-    for (qsizetype m = 0; m < usageMarks_.size(); ++m) {
-        const auto x = static_cast<double>(m);
-        const double value = usageBars_[static_cast<std::size_t>(m)].value;
-        const QPointF top = chart->mapToPosition(QPointF(x, value), Series4);
-        usageRects_[m]->setRect(QRectF(chart->mapToPosition(QPointF(x - halfWidth, value), Series4),
-                                       chart->mapToPosition(QPointF(x + halfWidth, 0), Series4))
-                                    .normalized());
-        usageArrows_[m]->setLine(QLineF(top, top - QPointF(0, kArrowLength)));
-        // Turned upright, the text runs upwards from its origin and its height lies to the right of it.
-        QGraphicsSimpleTextItem* mark = usageMarks_[m];
-        const QRectF box = mark->boundingRect();
-        mark->setPos(top.x() - box.height() / 2, top.y() - kArrowLength);
-    }
 }

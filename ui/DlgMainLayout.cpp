@@ -3,8 +3,10 @@
 #include "ui/DlgMain.h"
 #include "ui/GroupBoxStyle.h"
 #include "ui/ImageList.h"
+#include "ui/ListBoxRightButton.h"
 #include "ui/Messages.h"
 #include "ui/RowHeightDelegate.h"
+#include "ui/RunInterruption.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QFont>
@@ -210,6 +212,7 @@ void TFrmMain::BuildTrainingTab() {
     EdNbIt = MakeEdit(TabSheet1, "EdNbIt", QStringLiteral("500"), 296, 8, 57, 21);
     Button2 = MakeButton(TabSheet1, "Button2", QStringLiteral("Equilibrer RNA Gout"), 152, 8, 137, 25);
     PbEquilibrage = MakeProgressBar(TabSheet1, "PbEquilibrage", 8, 636, 897, 17);
+    PbEquilibrage->setToolTip(TrainingStopHint());
     BuildErrorChart();
 }
 
@@ -263,6 +266,8 @@ void TFrmMain::BuildManagementTab() {
     LstIngredients->setSelectionMode(QAbstractItemView::ExtendedSelection);
     LstIngredients->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LstIngredients->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A list box: its right button opens the pop-up menu over the selection and selects nothing.
+    LstIngredients->viewport()->installEventFilter(new ListBoxRightButton(LstIngredients));
 
     GroupBox5 =
         MakeGroup(TabSheet2, "GroupBox5", QStringLiteral("Notation des cocktails"), 200, 320, 281, 329);
@@ -328,6 +333,7 @@ void TFrmMain::BuildGeneratorTab() {
     }
 
     PbGenerationCock = MakeProgressBar(TabSheet3, "PbGenerationCock", 8, 626, 897, 17);
+    PbGenerationCock->setToolTip(GenerationStopHint());
     GroupBox7 = MakeGroup(TabSheet3, "GroupBox7",
                           QStringLiteral("Cocktail généré (note ok + meilleur params)"), 224, 8, 681, 609);
     LstGeneratedCocktail =
@@ -364,11 +370,19 @@ void TFrmMain::BuildMenus() {
     Fichier1->setObjectName(QStringLiteral("Fichier1"));
     Sauvegarder1 = Fichier1->addAction(QStringLiteral("Sauvegarder"));
     Sauvegarder1->setObjectName(QStringLiteral("Sauvegarder1"));
+    Importer1 = Fichier1->addAction(QStringLiteral("Importer…"));
+    Importer1->setObjectName(QStringLiteral("Importer1"));
+    Exporter1 = Fichier1->addAction(QStringLiteral("Exporter…"));
+    Exporter1->setObjectName(QStringLiteral("Exporter1"));
     Fichier1->menuAction()->setObjectName(QStringLiteral("Fichier1"));
     // The tools beside the four tabs, each in a window of its own that does not block the main one.
     Outils1 = MainMenu1->addMenu(QStringLiteral("Outils"));
     Outils1->setObjectName(QStringLiteral("Outils1"));
     Outils1->menuAction()->setObjectName(QStringLiteral("Outils1"));
+    MonBar1 = Outils1->addAction(QStringLiteral("Mon bar…"));
+    MonBar1->setObjectName(QStringLiteral("MonBar1"));
+    QualiteReseaux1 = Outils1->addAction(QStringLiteral("Qualité des réseaux…"));
+    QualiteReseaux1->setObjectName(QStringLiteral("QualiteReseaux1"));
 
     PopupMenu1 = MakePopup(this, "PopupMenu1", "Supprimer1", QStringLiteral("Supprimer"), Supprimer1);
     PopupMenu2 = MakePopup(this, "PopupMenu2", "BtnSupprimerDuCockt", QStringLiteral("Supprimer"),
@@ -396,11 +410,15 @@ void TFrmMain::BindEvents() {
             Guarded(this, &TFrmMain::BtnValiderCocktailClick));
     connect(BtnMajFreqIngre, &QPushButton::clicked, this, Guarded(this, &TFrmMain::BtnMajFreqIngreClick));
     connect(Supprimer1, &QAction::triggered, this, Guarded(this, &TFrmMain::Supprimer1Click));
+    connect(MonBar1, &QAction::triggered, this, Guarded(this, &TFrmMain::MonBar1Click));
     connect(BtnSupprimerDuCockt, &QAction::triggered, this,
             Guarded(this, &TFrmMain::BtnSupprimerDuCocktClick));
     connect(BtnSupprimerCocktail, &QAction::triggered, this,
             Guarded(this, &TFrmMain::BtnSupprimerCocktailClick));
     connect(Sauvegarder1, &QAction::triggered, this, Guarded(this, &TFrmMain::Sauvegarder1Click));
+    connect(Importer1, &QAction::triggered, this, Guarded(this, &TFrmMain::Importer1Click));
+    connect(Exporter1, &QAction::triggered, this, Guarded(this, &TFrmMain::Exporter1Click));
+    connect(QualiteReseaux1, &QAction::triggered, this, Guarded(this, &TFrmMain::QualiteReseaux1Click));
 
     // Every change of the catalogue's selection, including entries leaving it with their rows.
     connect(LstIngredients->selectionModel(), &QItemSelectionModel::selectionChanged, this,

@@ -5,8 +5,10 @@
 #include "neural/Random.h"
 #include "ui/DlgMain.h"
 #include "ui/FileText.h"
+#include "ui/GeneratorWanted.h"
 #include "ui/IngredientRows.h"
 #include "ui/Messages.h"
+#include "ui/RunInterruption.h"
 #include "ui/WholeNumber.h"
 #include <QCheckBox>
 #include <QLineEdit>
@@ -43,10 +45,11 @@ int32_t TypedWholeNumber(const QLineEdit* edit) {
 }
 
 // The training tab as a training run sees it. Points are gathered during the run and added in one
-// batch when it ends, however it ends.
+// batch when it ends, however it ends. Escape or the window's close button stops the run after a pass.
 class WindowTrainingView : public TrainingView {
 public:
-    explicit WindowTrainingView(TFrmMain& window) : window_(window) {}
+    explicit WindowTrainingView(TFrmMain& window)
+        : window_(window), interruption_(&window, window.PbEquilibrage, TrainingStopHint()) {}
 
     void Tell(const std::string& message) override { ShowMessage(QString::fromStdString(message)); }
     int32_t TypedPasses() override { return TypedWholeNumber(window_.EdNbIt); }
@@ -59,12 +62,14 @@ public:
     void StartProgress(int32_t passes) override {
         SetProgressMaximum(window_.PbEquilibrage, passes);
         window_.PbEquilibrage->setValue(0);
+        interruption_.Arm();
     }
     void PassDone(const PassReport& report) override {
         Advance(window_.PbEquilibrage);
         means_.push_back(report.mean);
         spreads_.push_back(report.spread);
     }
+    bool StopRequested() override { return interruption_.StopRequested(); }
     void SetTitle(const std::string& title) override {
         window_.SetChartTitle(window_.Chart1, QString::fromStdString(title));
     }
@@ -80,34 +85,25 @@ public:
 
 private:
     TFrmMain& window_;
+    RunInterruption interruption_;
     bool cleared_ = false;
     std::vector<float> means_;
     std::vector<float> spreads_;
 };
 
-// The generator tab as a generation run sees it; points are added in one batch as for training.
+// The generator tab as a generation run sees it; points are added in one batch as for training, and
+// the run stops after a try as a training run does after a pass.
 class WindowGenerationView : public GenerationView {
 public:
-    explicit WindowGenerationView(TFrmMain& window) : window_(window) {}
+    explicit WindowGenerationView(TFrmMain& window)
+        : window_(window), interruption_(&window, window.PbGenerationCock, GenerationStopHint()) {}
 
     void Tell(const std::string& message) override { ShowMessage(QString::fromStdString(message)); }
     int32_t TypedLines() override { return TypedWholeNumber(window_.EdNbIngredients); }
-    WantedPositions Wanted() override {
-        WantedPositions wanted;
-        wanted.rating = window_.TbNoteVoulue->value();
-        const QSlider* sliders[] = {window_.TbBeauteVoulue, window_.TbAromeVoulu, window_.TbFraicheurVoulue,
-                                    window_.TbDouceurVoulue, window_.TbLongueurVoulue};
-        const QCheckBox* boxes[] = {window_.ChkBeaute, window_.ChkArome, window_.ChkFraicheur,
-                                    window_.ChkDouceur, window_.ChkLongueur};
-        for (std::size_t i = 0; i < kTasteCriteria; ++i) {
-            wanted.taste[i] = sliders[i]->value();
-            wanted.ticked[i] = boxes[i]->isChecked();
-        }
-        return wanted;
-    }
+    WantedPositions Wanted() override { return GeneratorTabWanted(window_); }
     int32_t TypedTries() override { return TypedWholeNumber(window_.EdNbCombinaisons); }
-    // The charts are cleared when the points are added, in one change of each series: a point series
-    // then moves the markers it has instead of deleting and creating them all.
+    // The charts are cleared when the points are added, in one change of each series: the window does
+    // not repaint in between.
     void ClearPoints() override {
         ratings_.clear();
         distances_.clear();
@@ -116,10 +112,12 @@ public:
     void StartProgress(int32_t tries) override {
         window_.PbGenerationCock->setValue(0);
         SetProgressMaximum(window_.PbGenerationCock, tries);
+        interruption_.Arm();
     }
     void Rated(float rating) override { ratings_.push_back(rating); }
     void Measured(float distance) override { distances_.push_back(distance); }
     void TryDone(const TryReport&) override { Advance(window_.PbGenerationCock); }
+    bool StopRequested() override { return interruption_.StopRequested(); }
     void EndProgress() override { window_.PbGenerationCock->setValue(0); }
     void ShowResult(const std::vector<GeneratedRow>& rows) override {
         QTreeWidget* list = window_.LstGeneratedCocktail;
@@ -139,6 +137,7 @@ public:
 
 private:
     TFrmMain& window_;
+    RunInterruption interruption_;
     bool cleared_ = false;
     std::vector<float> ratings_;
     std::vector<float> distances_;

@@ -2,6 +2,7 @@
 #include <QIcon>
 #include <QObject>
 #include <QPixmap>
+#include <QString>
 #include <array>
 
 // The window's two-image list: image 0 a green round gem, image 1 a red round gem, 16 x 16 each,
@@ -33,3 +34,7 @@ private:
 
 // Draws one round gem of the given base colour on a transparent square.
 QPixmap DrawGem(const QColor& base, int size);
+// The same gem as an SVG document of side 16, for the program's icon at any size.
+QString GemSvg(const QColor& base);
+// The base colour of the gem at an index of the image list.
+QColor GemColour(int index);

@@ -1,8 +1,10 @@
 #include "ui/Messages.h"
+#include "learning/MemoryCheck.h"
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <new>
 
 std::function<void(const QString&)> MessageSeams::Information;
 std::function<void(const QString&)> MessageSeams::Error;
@@ -73,6 +75,9 @@ int AskQuestion(const QString& text, const QStringList& answers, int escape) {
 void ShowException(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        // The library's text ("std::bad_alloc") tells the user nothing.
+        ShowError(QString::fromStdString(OutOfMemoryMessage("terminer cette opération")));
     } catch (const std::exception& e) {
         ShowError(QString::fromUtf8(e.what()));
     } catch (...) {

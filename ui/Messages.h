@@ -30,7 +30,8 @@ void ShowError(const QString& text);
 // Asks a question in a modal box with one button per answer (the first is the default) and the
 // application's title; returns the index of the answer chosen, or `escape` when the box is closed.
 int AskQuestion(const QString& text, const QStringList& answers, int escape);
-// Shows the error held by an exception (its what() as UTF-8; an empty text for anything else).
+// Shows the error held by an exception (its what() as UTF-8; "Mémoire insuffisante pour …" for a failed
+// allocation; an empty text for anything else).
 void ShowException(std::exception_ptr error);
 
 // Runs a handler and shows any error that escapes it; the program then goes on.

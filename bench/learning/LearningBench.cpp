@@ -36,6 +36,9 @@ struct TrainedNetworks {
 };
 TrainedNetworks& Trained() {
     static TrainedNetworks networks = [] {
+        // One second for the clock from here on: every process trains the same networks and every run
+        // draws the same candidates, so that two builds compare run for run.
+        SetSecondsClock([] { return int64_t{1'700'000'000}; });
         TrainedNetworks trained;
         bool ok = false;
         BatchTrainingView rating(500);

@@ -1,10 +1,13 @@
 #include "BookFixtures.h"
 
+#include "book/IdPositions.h"
 #include "book/Names.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 TEST(Catalogue, EmptyCatalogueFindsNothing) {
     const IngredientCatalogue catalogue(kTestLocale);
@@ -25,6 +28,21 @@ TEST(Catalogue, LookupsByIdFollowTheSortedPositions) {
     ASSERT_NE(catalogue.TrouverIngredient(2), nullptr);
     EXPECT_EQ(catalogue.TrouverIngredient(2), &catalogue.At(1));
     EXPECT_EQ(catalogue.TrouverIngredient(4), nullptr);
+}
+
+TEST(Catalogue, TheTableOfPositionsAnswersAsTheScanDoes) {
+    // Two entries may share an Id when one is added by hand: both look-ups give the first.
+    IngredientCatalogue catalogue = MakeCatalogue({{"Vodka", 3}, {"Gin", -7}, {"Rhum", 2}, {"Anis", 0}});
+    Ingredient twin;
+    twin.Nom = "Whisky";
+    twin.Id = 2;
+    catalogue.Add(twin);
+    const IdPositions positions(catalogue);
+    for (const int32_t id : {3, -7, 2, 0, 1, 4, -2147483647 - 1}) {
+        EXPECT_EQ(positions.Of(id), catalogue.PositionIngredient(id)) << id;
+    }
+    EXPECT_EQ(positions.Of(2), 2);
+    EXPECT_EQ(IdPositions(IngredientCatalogue(kTestLocale)).Of(0), -1);
 }
 
 TEST(Catalogue, ANameThatSortsFirstShiftsEveryPosition) {
@@ -86,6 +104,71 @@ TEST(Book, EqualNamesGoAfterTheExistingOnes) {
     EXPECT_EQ(book.At(0).Note, 0.1f);
     EXPECT_EQ(book.At(1).Note, 0.2f);
     EXPECT_EQ(book.At(2).Note, 0.3f);
+}
+
+// Adding everything at once (what loading does) gives exactly the lists that adding one by one gives,
+// whatever the order of the records, names that compare equal included, after entries already there.
+TEST(Book, AddingAllAtOnceGivesTheOrderOfAddingOneByOne) {
+    const std::vector<std::string> names = {"citron",
+                                            "Citron",
+                                            "CITRON",
+                                            "\xC9"
+                                            "clat",
+                                            "eclat",
+                                            "Eclat",
+                                            "gin",
+                                            "Gin",
+                                            "gin ",
+                                            "Rhum",
+                                            "rhum",
+                                            "Vodka",
+                                            "vodka",
+                                            "\xE9"
+                                            "clat",
+                                            "Zeste",
+                                            "a",
+                                            "A",
+                                            "Ab",
+                                            "ab",
+                                            "Citron vert",
+                                            "citron vert",
+                                            "b"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::size_t> order(names.size() * 2);
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i] = i % names.size();
+        }
+        std::shuffle(order.begin(), order.end(), random);
+        const std::size_t already = order.size() / 4;
+
+        IngredientCatalogue oneByOne(kTestLocale);
+        IngredientCatalogue atOnce(kTestLocale);
+        CocktailBook bookOneByOne(kTestLocale);
+        CocktailBook bookAtOnce(kTestLocale);
+        std::vector<Ingredient> ingredients;
+        std::vector<std::pair<std::string, Cocktail>> entries;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            Ingredient ingredient;
+            ingredient.Nom = names[order[i]];
+            ingredient.Id = static_cast<int32_t>(i);
+            const Cocktail cocktail = MakeCocktail({{ingredient.Id, 100}}, {});
+            oneByOne.Add(ingredient);
+            bookOneByOne.Add(ingredient.Nom, cocktail);
+            if (i < already) {
+                atOnce.Add(ingredient);
+                bookAtOnce.Add(ingredient.Nom, cocktail);
+            } else {
+                ingredients.push_back(ingredient);
+                entries.emplace_back(ingredient.Nom, cocktail);
+            }
+        }
+        atOnce.AddAll(std::move(ingredients));
+        bookAtOnce.AddAll(std::move(entries));
+        ExpectSameCatalogue(oneByOne, atOnce);
+        ExpectSameBook(bookOneByOne, bookAtOnce);
+    }
 }
 
 TEST(Book, WellRatedMeansNoteAboveOneHalf) {

@@ -78,7 +78,7 @@ TEST_F(DataFolderTest, NoDataFilesGiveEmptyListsAndSaveCreatesEmptyFiles) {
     EXPECT_EQ(loaded.catalogue.Count(), 0u);
     EXPECT_EQ(loaded.book.Count(), 0u);
     EXPECT_EQ(loaded.catalogue.MaxIdIngredient(), 0);
-    EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).empty());
+    EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).Saved());
     EXPECT_EQ(Entries(), kJustTheDataFiles);
     EXPECT_EQ(fs::file_size(dir_.Path() / kIngredientsFile), 0u);
     EXPECT_EQ(fs::file_size(dir_.Path() / kCocktailsFile), 0u);
@@ -91,7 +91,7 @@ TEST_F(DataFolderTest, EmptyFilesLoadCleanly) {
     EXPECT_TRUE(loaded.problems.empty());
     EXPECT_EQ(loaded.catalogue.Count(), 0u);
     EXPECT_EQ(loaded.book.Count(), 0u);
-    EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).empty());
+    EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).Saved());
     EXPECT_EQ(Entries(), kJustTheDataFiles);
 }
 
@@ -105,11 +105,11 @@ TEST_F(DataFolderTest, CleanFilesLoadAndSaveBackWithoutBackup) {
     EXPECT_EQ(loaded.book.At(0).Ingredients[0].Nom, "Gin");
     EXPECT_EQ(loaded.catalogue.MaxIdIngredient(), 2);
 
-    EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).empty());
+    EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).Saved());
     EXPECT_EQ(Read(kIngredientsFile), kIngredients);
     EXPECT_EQ(Read(kCocktailsFile), kCocktails);
     AddRhum(loaded.catalogue);
-    EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).empty());
+    EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).Saved());
     EXPECT_EQ(Read(kIngredientsFile), kIngredients + "Rhum\t3\t");
     EXPECT_EQ(Entries(), kJustTheDataFiles);
 }
@@ -144,7 +144,7 @@ TEST_F(DataFolderTest, FileThatDidNotLoadCleanlyIsKeptAsBakBeforeTheFirstSave) {
         // Loading alone writes nothing.
         EXPECT_EQ(FolderEntries(dir.Path()), kJustTheDataFiles);
 
-        EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).empty());
+        EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).Saved());
         const fs::path backup = dir.Path() / (c.damaged + ".bak");
         EXPECT_EQ(ReadBytes(backup), original);
         EXPECT_FALSE(fs::exists(dir.Path() / (c.clean + ".bak")));
@@ -153,7 +153,7 @@ TEST_F(DataFolderTest, FileThatDidNotLoadCleanlyIsKeptAsBakBeforeTheFirstSave) {
 
         // A later save replaces the data file only: the copy still holds what the damaged file held.
         AddRhum(loaded.catalogue);
-        EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).empty());
+        EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).Saved());
         EXPECT_EQ(ReadBytes(backup), original);
         EXPECT_EQ(ReadBytes(dir.Path() / kIngredientsFile), kIngredients + "Rhum\t3\t");
         EXPECT_EQ(FolderEntries(dir.Path()).size(), 3u);
@@ -174,7 +174,7 @@ TEST_F(DataFolderTest, SaveReportsAFileNameTakenByAFolderAndStillWritesTheOther)
         fs::create_directory(dir.Path() / blocked);
         WriteBytes(dir.Path() / blocked / "keep.txt", "old");
 
-        const std::vector<SaveProblem> problems = folder.Save(loaded.catalogue, loaded.book);
+        const std::vector<SaveProblem> problems = folder.Save(loaded.catalogue, loaded.book).problems;
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_EQ(problems[0].file, blocked);
         EXPECT_NE(problems[0].reason.find("dossier"), std::string::npos) << problems[0].reason;
@@ -202,7 +202,7 @@ TEST_F(DataFolderTest, SaveIntoAFolderThatIsGoneReportsBothFiles) {
     EXPECT_TRUE(loaded.problems.empty());
     fs::remove_all(gone);
 
-    const std::vector<SaveProblem> problems = folder.Save(loaded.catalogue, loaded.book);
+    const std::vector<SaveProblem> problems = folder.Save(loaded.catalogue, loaded.book).problems;
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_EQ(problems[0].file, kIngredientsFile);
     EXPECT_EQ(problems[1].file, kCocktailsFile);
@@ -220,12 +220,12 @@ TEST_F(DataFolderTest, SaveIntoAFolderThatIsGoneReportsBothFiles) {
 // file behind; the other file is still written.
 TEST_F(DataFolderTest, FailedWriteLeavesTheOldFileIntact) {
     WriteFiles(kIngredients, kCocktails);
-    DataFolder folder(dir_.Path(), FailingWrite(std::string("/") + kIngredientsFile, ENOSPC));
+    DataFolder folder(dir_.Path(), FailingWrite(std::string("/.") + kIngredientsFile + ".", ENOSPC));
     Loaded loaded = LoadFrom(folder);
     AddRhum(loaded.catalogue);
     loaded.book.Add("Daiquiri", MakeCocktail({{3, 100}}, {0.9f}));
 
-    const std::vector<SaveProblem> problems = folder.Save(loaded.catalogue, loaded.book);
+    const std::vector<SaveProblem> problems = folder.Save(loaded.catalogue, loaded.book).problems;
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].file, kIngredientsFile);
     EXPECT_NE(problems[0].reason.find("le disque est plein"), std::string::npos) << problems[0].reason;
@@ -234,24 +234,59 @@ TEST_F(DataFolderTest, FailedWriteLeavesTheOldFileIntact) {
     EXPECT_EQ(Entries(), kJustTheDataFiles);
 }
 
-// When the copy of a damaged file cannot be made, the damaged file is not replaced either.
+// When the copy of a damaged file cannot be made (its backup name is a link into a folder that is gone),
+// the damaged file is not replaced either.
 TEST_F(DataFolderTest, DamagedFileIsNotReplacedWhenItsCopyCannotBeMade) {
     const std::string damaged = kIngredients + "Rhum\tx\t";
     WriteFiles(damaged, kCocktails);
-    fs::create_directory(dir_.Path() / "ingredients.txt.bak");
-    WriteBytes(dir_.Path() / "ingredients.txt.bak" / "keep.txt", "old");
+    fs::create_symlink("gone/copie.txt", dir_.Path() / "ingredients.txt.bak");
     DataFolder folder(dir_.Path());
     Loaded loaded = LoadFrom(folder);
     ASSERT_EQ(loaded.problems.size(), 1u);
 
-    const std::vector<SaveProblem> problems = folder.Save(loaded.catalogue, loaded.book);
+    const std::vector<SaveProblem> problems = folder.Save(loaded.catalogue, loaded.book).problems;
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].file, kIngredientsFile);
-    EXPECT_NE(problems[0].reason.find("ingredients.txt.bak"), std::string::npos) << problems[0].reason;
+    EXPECT_NE(problems[0].reason.find("impossible de garder l'ancien fichier"), std::string::npos)
+        << problems[0].reason;
     EXPECT_EQ(Read(kIngredientsFile), damaged);
-    EXPECT_EQ(Read("ingredients.txt.bak/keep.txt"), "old");
     EXPECT_EQ(Entries(),
               (std::vector<std::string>{"cocktails.txt", "ingredients.txt", "ingredients.txt.bak"}));
+}
+
+// A backup that exists is never replaced, whatever it is: each file that did not load cleanly takes the
+// next free name, which the load message gives.
+TEST_F(DataFolderTest, BackupsTakeTheNextFreeNameAndNeverReplaceOne) {
+    WriteFiles(kIngredients + "Rhum\tx\t", kCocktails + "Mojito\t1\t9");
+    fs::create_directory(dir_.Path() / "ingredients.txt.bak");
+    WriteBytes(dir_.Path() / "ingredients.txt.bak" / "keep.txt", "old");
+    WriteBytes(dir_.Path() / "ingredients.txt.bak.1", "first copy");
+    WriteBytes(dir_.Path() / "cocktails.txt.bak", "older copy");
+    for (const auto& [ingredientsCopy, cocktailsCopy] :
+         {std::pair{"ingredients.txt.bak.2", "cocktails.txt.bak.1"},
+          {"ingredients.txt.bak.3", "cocktails.txt.bak.2"}}) {
+        SCOPED_TRACE(ingredientsCopy);
+        const std::string ingredientsBefore = Read(kIngredientsFile);
+        const std::string cocktailsBefore = Read(kCocktailsFile);
+        DataFolder folder(dir_.Path());
+        Loaded loaded = LoadFrom(folder);
+        ASSERT_EQ(loaded.problems.size(), 2u);
+        EXPECT_EQ(loaded.problems[0].backup, ingredientsCopy);
+        EXPECT_EQ(loaded.problems[1].backup, cocktailsCopy);
+        const std::string message = DescribeLoadProblems(loaded.problems);
+        EXPECT_NE(message.find(std::string("gardé dans ") + cocktailsCopy + " et " + ingredientsCopy + "."),
+                  std::string::npos)
+            << message;
+
+        ASSERT_TRUE(folder.Save(loaded.catalogue, loaded.book).Saved());
+        EXPECT_EQ(Read(ingredientsCopy), ingredientsBefore);
+        EXPECT_EQ(Read(cocktailsCopy), cocktailsBefore);
+        EXPECT_EQ(Read("ingredients.txt.bak/keep.txt"), "old");
+        EXPECT_EQ(Read("ingredients.txt.bak.1"), "first copy");
+        EXPECT_EQ(Read("cocktails.txt.bak"), "older copy");
+        // Damaged again for the next round, as another program might leave them.
+        WriteFiles(kIngredients + "Rhum\tx\t", kCocktails + "Mojito\t1\t9");
+    }
 }
 
 // A data file that cannot be read is reported, and never replaced by a save that could not copy it.
@@ -263,12 +298,14 @@ TEST_F(DataFolderTest, UnreadableDataFileIsReportedAndNotDestroyed) {
     ASSERT_EQ(loaded.problems.size(), 1u);
     EXPECT_EQ(loaded.problems[0].file, kIngredientsFile);
     EXPECT_EQ(loaded.problems[0].line, 0);
-    EXPECT_NE(loaded.problems[0].what.find("impossible de lire"), std::string::npos);
+    EXPECT_NE(loaded.problems[0].what.find("ce n'est pas un fichier ordinaire (c'est un dossier)"),
+              std::string::npos)
+        << loaded.problems[0].what;
     EXPECT_EQ(loaded.book.Count(), 1u);
     EXPECT_EQ(loaded.book.At(0).Ingredients[0].Nom, "");
     EXPECT_EQ(loaded.catalogue.MaxIdIngredient(), 2);
 
-    const std::vector<SaveProblem> problems = folder.Save(loaded.catalogue, loaded.book);
+    const std::vector<SaveProblem> problems = folder.Save(loaded.catalogue, loaded.book).problems;
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].file, kIngredientsFile);
     EXPECT_TRUE(fs::is_directory(dir_.Path() / kIngredientsFile));
@@ -276,12 +313,27 @@ TEST_F(DataFolderTest, UnreadableDataFileIsReportedAndNotDestroyed) {
 }
 
 TEST(DescribeProblems, LoadProblemsNameTheFileAndLineInFrench) {
-    const std::string message = DescribeLoadProblems(
-        {{"cocktails.txt", 4, "nom vide ; ligne ignorée"}, {"ingredients.txt", 1, "nom trop long"}});
+    const std::string message =
+        DescribeLoadProblems({{"cocktails.txt", 4, "nom vide ; ligne ignorée", true, "cocktails.txt.bak.2"},
+                              {"ingredients.txt", 1, "nom trop long", true, "ingredients.txt.bak"},
+                              {"ingredients.txt", 0, "version plus récente gardée", false, ""}});
+    EXPECT_NE(message.find("Les fichiers de données n'ont pas pu être lus entièrement :\n"),
+              std::string::npos)
+        << message;
     EXPECT_NE(message.find("- cocktails.txt, ligne 4 : nom vide ; ligne ignorée\n"), std::string::npos)
         << message;
     EXPECT_NE(message.find("- ingredients.txt, ligne 1 : nom trop long\n"), std::string::npos) << message;
-    EXPECT_NE(message.find("cocktails.txt.bak et ingredients.txt.bak"), std::string::npos) << message;
+    EXPECT_NE(message.find("- ingredients.txt : version plus récente gardée\n"), std::string::npos)
+        << message;
+    EXPECT_NE(message.find("\nCe qui n'a pas pu être lu a été laissé de côté. À la prochaine sauvegarde, "
+                           "l'ancien contenu sera gardé dans cocktails.txt.bak.2 et ingredients.txt.bak."),
+              std::string::npos)
+        << message;
+    // Problems that lost nothing and make no backup say so.
+    const std::string kept =
+        DescribeLoadProblems({{"cocktails.txt", 0, "version plus récente gardée", false, ""}});
+    EXPECT_EQ(kept, "Les fichiers de données ont été lus entièrement, mais :\n- cocktails.txt : version plus "
+                    "récente gardée\n");
     EXPECT_EQ(DescribeLoadProblems({}), "");
     EXPECT_EQ(DescribeSaveProblems({}), "");
 }
@@ -294,7 +346,7 @@ TEST_F(DataFolderTest, ReplacedFilesKeepTheirPermissions) {
     DataFolder folder(dir_.Path());
     Loaded loaded = LoadFrom(folder);
     ASSERT_EQ(loaded.problems.size(), 1u);
-    EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).empty());
+    EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).Saved());
     const auto mode = [&](const std::string& name) {
         return fs::status(dir_.Path() / name).permissions() & fs::perms::mask;
     };
@@ -304,8 +356,9 @@ TEST_F(DataFolderTest, ReplacedFilesKeepTheirPermissions) {
     EXPECT_EQ(mode(kCocktailsFile), fs::perms::owner_read | fs::perms::owner_write);
 }
 
-// What an interrupted save left behind does not stop the next one.
-TEST_F(DataFolderTest, LeftoverTemporaryFilesAreReplaced) {
+// The names that saves of older versions used are nothing to this one: left as they are, and no save
+// goes through them.
+TEST_F(DataFolderTest, NamesOfOlderTemporaryFilesAreLeftAlone) {
     WriteFiles(kIngredients, kCocktails);
     WriteBytes(dir_.Path() / "ingredients.txt.tmp", "half a fi");
     WriteBytes(dir_.Path() / "cocktails.txt.tmp", std::string(100000, 'x'));
@@ -313,8 +366,11 @@ TEST_F(DataFolderTest, LeftoverTemporaryFilesAreReplaced) {
     Loaded loaded = LoadFrom(folder);
     EXPECT_TRUE(loaded.problems.empty());
     AddRhum(loaded.catalogue);
-    EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).empty());
+    EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).Saved());
     EXPECT_EQ(Read(kIngredientsFile), kIngredients + "Rhum\t3\t");
     EXPECT_EQ(Read(kCocktailsFile), kCocktails);
-    EXPECT_EQ(Entries(), kJustTheDataFiles);
+    EXPECT_EQ(Read("ingredients.txt.tmp"), "half a fi");
+    EXPECT_EQ(Read("cocktails.txt.tmp"), std::string(100000, 'x'));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"cocktails.txt", "cocktails.txt.tmp", "ingredients.txt",
+                                                   "ingredients.txt.tmp"}));
 }

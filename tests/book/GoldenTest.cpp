@@ -31,7 +31,7 @@ TEST_P(Golden, LoadThenSaveGivesTheExpectedFilesAndMessage) {
     const std::vector<LoadProblem> problems = folder.Load(catalogue, book);
     EXPECT_EQ(DescribeLoadProblems(problems), ReadBytes(golden / "expected" / "problems.txt"));
 
-    EXPECT_TRUE(folder.Save(catalogue, book).empty());
+    EXPECT_TRUE(folder.Save(catalogue, book).Saved());
     for (const char* name : {kIngredientsFile, kCocktailsFile}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(ReadBytes(dir.Path() / name), ReadBytes(golden / "expected" / name));

@@ -73,7 +73,7 @@ TEST_F(IbaBook, SaveAndReloadGiveTheSameCatalogueAndBook) {
     IngredientCatalogue catalogue(kTestLocale);
     CocktailBook book(kTestLocale);
     ASSERT_TRUE(folder.Load(catalogue, book).empty());
-    ASSERT_TRUE(folder.Save(catalogue, book).empty());
+    ASSERT_TRUE(folder.Save(catalogue, book).Saved());
     EXPECT_EQ(FolderEntries(dir_.Path()), (std::vector<std::string>{"cocktails.txt", "ingredients.txt"}));
 
     const std::string ingredients = ReadBytes(dir_.Path() / kIngredientsFile);
@@ -90,10 +90,10 @@ TEST_F(IbaBook, SaveAndReloadGiveTheSameCatalogueAndBook) {
     ExpectSameCatalogue(catalogue, reloadedCatalogue);
     ExpectSameBook(book, reloadedBook);
 
-    ASSERT_TRUE(folder.Save(catalogue, book).empty());
+    ASSERT_TRUE(folder.Save(catalogue, book).Saved());
     EXPECT_EQ(ReadBytes(dir_.Path() / kIngredientsFile), ingredients);
     EXPECT_EQ(ReadBytes(dir_.Path() / kCocktailsFile), cocktails);
-    ASSERT_TRUE(again.Save(reloadedCatalogue, reloadedBook).empty());
+    ASSERT_TRUE(again.Save(reloadedCatalogue, reloadedBook).Saved());
     EXPECT_EQ(ReadBytes(dir_.Path() / kIngredientsFile), ingredients);
     EXPECT_EQ(ReadBytes(dir_.Path() / kCocktailsFile), cocktails);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -89,21 +90,62 @@ TEST(RoundTrip, IdentifiersSevenThreeTwelveGiveMaxIdTwelve) {
     EXPECT_EQ(catalogue.MaxIdIngredient(), 13);
 }
 
-// The last identifier issued is the highest the reader takes, so that it comes back after a save.
-TEST(RoundTrip, IdentifiersStopAtTheHighestTheFilesTake) {
-    IngredientCatalogue catalogue = MakeCatalogue({{"Gin", kMaxFileId - 1}});
+// Every identifier and share that fits 32 bits is kept as read, and a save writes it back as it was;
+// MaxIdIngredient never falls below 0, and no identifier is issued beyond the largest.
+TEST(RoundTrip, Every32BitIdentifierAndShareIsKeptAndSavedBackAsRead) {
+    constexpr int32_t kLargest = std::numeric_limits<int32_t>::max();
+    const std::string ratings = "\t0.800000\t0.500000\t0.500000\t0.500000\t0.500000\t0.500000\r\n";
+    struct Case {
+        const char* label;
+        std::string ingredients;
+        std::string cocktails;
+        int32_t maxId;
+        bool canIssue;
+    };
+    const std::vector<Case> cases = {
+        {"identifier 0", "Gin\t0\t", "Gin seul\t1\t0\t100" + ratings, 0, true},
+        {"negative identifiers", "Gin\t-3\tRhum\t-1\t", "Punch\t2\t-1\t50\t-3\t50" + ratings, 0, true},
+        {"identifier 1000000000", "Gin\t1000000000\t", "Gin seul\t1\t1000000000\t100" + ratings, 1000000000,
+         true},
+        {"the smallest and largest identifiers", "Gin\t-2147483648\tRhum\t2147483647\t",
+         "Punch\t2\t2147483647\t50\t-2147483648\t50" + ratings, kLargest, false},
+        {"a line's identifier above the catalogue's", "Gin\t1\t", "Gin seul\t1\t2147483647\t100" + ratings,
+         kLargest, false},
+        {"shares outside 0 to 100", "Gin\t1\t",
+         "Fort\t4\t1\t-5\t1\t101\t1\t2147483647\t1\t-2147483648" + ratings, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        IngredientCatalogue catalogue(kTestLocale);
+        CocktailBook book(kTestLocale);
+        EXPECT_TRUE(LoadIngredients(c.ingredients, catalogue).empty());
+        EXPECT_TRUE(LoadCocktails(c.cocktails, catalogue, book).empty());
+        EXPECT_EQ(FormatIngredients(catalogue), c.ingredients);
+        EXPECT_EQ(FormatCocktails(book), c.cocktails);
+        EXPECT_EQ(catalogue.MaxIdIngredient(), c.maxId);
+        ASSERT_EQ(catalogue.CanIssueId(), c.canIssue);
+        if (c.canIssue) {
+            EXPECT_EQ(catalogue.IssueId(), c.maxId + 1);
+        }
+    }
+}
+
+// The last identifier issued is the largest 32-bit one; it comes back after a save.
+TEST(RoundTrip, IdentifiersStopAtTheLargestThatFits32Bits) {
+    constexpr int32_t kLargest = std::numeric_limits<int32_t>::max();
+    IngredientCatalogue catalogue = MakeCatalogue({{"Gin", kLargest - 1}});
     ASSERT_TRUE(catalogue.CanIssueId());
     Ingredient last;
     last.Nom = "Rhum";
     last.Id = catalogue.IssueId();
-    EXPECT_EQ(last.Id, kMaxFileId);
+    EXPECT_EQ(last.Id, kLargest);
     catalogue.Add(last);
     EXPECT_FALSE(catalogue.CanIssueId());
 
     IngredientCatalogue reloaded(kTestLocale);
     EXPECT_TRUE(LoadIngredients(FormatIngredients(catalogue), reloaded).empty());
     ASSERT_EQ(reloaded.Count(), 2u);
-    EXPECT_EQ(reloaded.PositionIngredient(kMaxFileId), 1);
+    EXPECT_EQ(reloaded.PositionIngredient(kLargest), 1);
     EXPECT_FALSE(reloaded.CanIssueId());
 }
 

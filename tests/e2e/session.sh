@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # A session as a user would have it, driving the real program under Xvfb with xdotool:
-#  1. no data files: add three ingredients, compose a cocktail of two, rate it 57, save, close;
+#  1. no data files: the title bar reads "Calvora"; a second copy on the same folder asks whether to
+#     open the book anyway (leaving it ends that copy, opening it shows its window); add three
+#     ingredients, compose a cocktail of two, rate it 57; closing asks whether to save (cancelled);
+#     save, close;
 #  2. both files are checked byte for byte (Windows-1252);
 #  3. start again: a save with no change gives the same bytes; train both networks with 10 passes,
-#     generate a cocktail, keep it, save: the book holds two cocktails;
+#     generate a cocktail, keep it, save: the book holds two cocktails; a training run of 2147483647
+#     passes stopped by Escape leaves the rating network untrained;
 #  4. start with a truncated cocktails.txt: the load message shows, and saving keeps
-#     cocktails.txt.bak with the original bytes.
+#     cocktails.txt.bak with the original bytes; closing during a very long run ends the program.
 # Usage: session.sh <calvora program> <close-window helper> <folder of expected files>
 # Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -euo pipefail
@@ -92,6 +96,39 @@ start() {
   sleep 0.5
 }
 
+# The caption of a window as window managers and task bars show it.
+wm_name() { xprop -id "$1" _NET_WM_NAME | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
+# Waits up to 5 s for a message box of the program and prints its id.
+wait_dialog() {
+  local id=""
+  for _ in $(seq 50); do
+    id=$(dialogs | head -n 1)
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  echo "$id"
+}
+# Gives a window the keyboard and presses keys there (Qt sends keys to the window it knows has the
+# focus, so the focus change must arrive first). The window may be gone before a key's release.
+press_in() {
+  local id=$1
+  shift
+  xdotool windowfocus --sync "$id" 2>/dev/null || true
+  sleep 0.2
+  xdotool key --delay 50 "$@" 2>/dev/null || true
+}
+# Waits up to 10 s for a process of ours to end and checks its exit code is 0.
+ends_with_0() {
+  local rc=0
+  for _ in $(seq 100); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$1" 2>/dev/null && fail "$2 did not end"
+  wait "$1" || rc=$?
+  [ "$rc" -eq 0 ] || fail "$2 ended with exit code $rc"
+}
+
 # Closes the main window as its close button would and checks that the program ends with 0.
 close() {
   "$closer" "$win" || fail "the close request could not be sent"
@@ -143,7 +180,7 @@ slide() {
 # The inode of a file ("none" when absent): a save replaces each file by a new one.
 file_id() { stat -c %i "$1" 2>/dev/null || echo none; }
 # "Fichier" > "Sauvegarder": a click on the menu title at the menu bar's left, then, once the menu
-# has opened, a click in the middle of its one item. Waits until cocktails.txt, the second file
+# has opened, a click in the middle of its first item (of three: "Sauvegarder", "Importer…", "Exporter…"). Waits until cocktails.txt, the second file
 # written, has been replaced; fails when no save happened within 10 s.
 save() {
   local before menu="" id X Y WIDTH HEIGHT
@@ -158,7 +195,7 @@ save() {
   done
   [ -n "$menu" ] || return 1
   eval "$(xdotool getwindowgeometry --shell "$menu" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 6)) click 1
   for _ in $(seq 100); do
     [ "$(file_id "$work/cocktails.txt")" != "$before" ] && return 0
     sleep 0.1
@@ -189,7 +226,53 @@ same_bytes() {
 # --- 1. A first session with no data files.
 step "1. first start with no data files"
 start
-[ -z "$(ls -A "$work")" ] || fail "the program wrote files at start-up"
+# Only the lock that tells other copies the book is open.
+[ "$(ls -A "$work")" = ".calvora.lock" ] || fail "the program wrote files at start-up: $(ls -A "$work")"
+[ "$(wm_name "$win")" = "Calvora" ] || fail "the title bar reads '$(wm_name "$win")'"
+
+step "1b. a second copy on the same folder"
+(cd "$work" && exec "$calvora") &
+second=$!
+question=""
+for _ in $(seq 100); do
+  question=$(xdotool search --onlyvisible --pid "$second" 2>/dev/null | head -n 1 || true)
+  [ -n "$question" ] && break
+  sleep 0.1
+done
+[ -n "$question" ] || fail "the second copy asked nothing"
+# The program file is calvora: the message boxes' caption.
+[ "$(wm_name "$question")" = "calvora" ] || fail "the question's caption reads '$(wm_name "$question")'"
+sleep 0.3
+shot "lock-question"
+# Escape: leave the book to the first copy.
+press_in "$question" Escape
+ends_with_0 "$second" "the second copy that left the book"
+# Again, and open it anyway (the second button).
+(cd "$work" && exec "$calvora") &
+second=$!
+question=""
+for _ in $(seq 100); do
+  question=$(xdotool search --onlyvisible --pid "$second" 2>/dev/null | head -n 1 || true)
+  [ -n "$question" ] && break
+  sleep 0.1
+done
+[ -n "$question" ] || fail "the second copy asked nothing the second time"
+sleep 0.3
+press_in "$question" Tab Return
+opened=""
+for _ in $(seq 100); do
+  for id in $(xdotool search --onlyvisible --pid "$second" 2>/dev/null || true); do
+    xdotool getwindowgeometry "$id" | grep -q "Geometry: ${CLIENT_W}x" && opened=$id
+  done
+  [ -n "$opened" ] && break
+  sleep 0.1
+done
+[ -n "$opened" ] || fail "the second copy did not open the book anyway"
+"$closer" "$opened" || fail "the close request could not be sent to the second copy"
+ends_with_0 "$second" "the second copy"
+[ -e "$work/.calvora.lock" ] || fail "the second copy took the first one's lock away"
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+
 tab 2
 for name in "Gin" "Crème de cassis" "Citron vert"; do
   # EdIngredient, then "Valider l'ingrédient" (in GroupBox2 at 8, 8).
@@ -213,6 +296,17 @@ expect_no_dialog "validating the cocktail"
 page 560 33
 slide 340 368 57
 page 340 626
+# Closing with unsaved work asks first; Escape cancels and the window stays.
+"$closer" "$win" || fail "the close request could not be sent"
+asked=$(wait_dialog)
+[ -n "$asked" ] || fail "closing with unsaved changes asked nothing"
+sleep 0.3
+shot "close-question"
+press_in "$asked" Escape
+sleep 0.5
+expect_no_dialog "cancelling the close"
+kill -0 "$app" 2>/dev/null || fail "the program ended though the close was cancelled"
+xdotool windowfocus --sync "$win" 2>/dev/null || true
 save || fail "Sauvegarder wrote nothing"
 expect_no_dialog "saving"
 close
@@ -279,6 +373,33 @@ tail -n 1 "$work/cocktails.txt" | tr -d '\r' | awk -F'\t' '
     if (total != 100) { print "total " total; exit 1 }
     for (i = NF - 5; i <= NF; ++i) if ($i != "0.000000") { print "rating " $i; exit 1 } }
 ' || fail "the kept cocktail is not as generated: $(tail -n 1 "$work/cocktails.txt")"
+
+step "3b. a training run of 2147483647 passes, stopped by Escape"
+tab 1
+type_into 324 18 "2147483646"
+page 76 20
+sleep 0.5
+keys Escape
+stopped=$(date +%s%N)
+# The window answers again (charting the passes made takes a moment), and the generator refuses: the
+# stopped run left the rating network untrained. Clicks made before the run has ended are swallowed,
+# so the generator's button is tried again until it answers.
+refused=""
+for _ in $(seq 20); do
+  tab 3
+  page 112 97
+  refused=$(dialogs | head -n 1)
+  [ -n "$refused" ] && break
+  sleep 0.5
+  refused=$(dialogs | head -n 1)
+  [ -n "$refused" ] && break
+done
+[ -n "$refused" ] || fail "no answer after Escape (still running, or the network kept as trained)"
+elapsed=$((($(date +%s%N) - stopped) / 1000000))
+echo "answered $elapsed ms after Escape"
+[ "$elapsed" -lt 10000 ] || fail "the window answered only $elapsed ms after Escape"
+dismiss_dialogs
+expect_no_dialog "the generator's refusal"
 close
 
 # --- 4. A truncated cocktails.txt.
@@ -304,6 +425,14 @@ same_bytes "$work/cocktails.txt.bak" "$work/truncated"
 same_bytes "$work/cocktails.txt" "$expected/cocktails-1.txt"
 same_bytes "$work/ingredients.txt" "$expected/ingredients.txt"
 [ ! -e "$work/ingredients.txt.bak" ] || fail "ingredients.txt, which loaded cleanly, got a backup"
+# The close button during a very long run: the run stops, and the program ends. After a second the
+# progress bar's tip says that Escape stops the run.
+tab 1
+type_into 324 18 "2147483646"
+page 76 20
+sleep 1.5
+shot "long-run"
 close
+[ ! -e "$work/.calvora.lock" ] || fail "the lock stayed after the program ended"
 
 echo "end-to-end session passed"

@@ -125,8 +125,8 @@ TEST_F(SaveFault, ReadOnlyFolderKeepsBothFiles) {
     }
     const auto before = Snapshot(folder_);
 
-    ExpectRefused(data.Save(state.catalogue, state.book), {kIngredientsFile, kCocktailsFile}, "lecture seule",
-                  before);
+    ExpectRefused(data.Save(state.catalogue, state.book).problems, {kIngredientsFile, kCocktailsFile},
+                  "lecture seule", before);
     EXPECT_EQ(ReadBytes(folder_ / kIngredientsFile), kOldIngredients);
     EXPECT_EQ(ReadBytes(folder_ / kCocktailsFile), kOldCocktails);
 }
@@ -145,7 +145,7 @@ TEST_F(SaveFault, FullDiskKeepsBothFilesAndFreesTheSpace) {
     struct statvfs spaceBefore {};
     ASSERT_EQ(::statvfs(folder_.c_str(), &spaceBefore), 0);
 
-    ExpectRefused(data.Save(state.catalogue, state.book), {kIngredientsFile, kCocktailsFile},
+    ExpectRefused(data.Save(state.catalogue, state.book).problems, {kIngredientsFile, kCocktailsFile},
                   "le disque est plein", before);
     struct statvfs spaceAfter {};
     ASSERT_EQ(::statvfs(folder_.c_str(), &spaceAfter), 0);
@@ -155,7 +155,7 @@ TEST_F(SaveFault, FullDiskKeepsBothFilesAndFreesTheSpace) {
     IngredientCatalogue smaller(kLocale);
     CocktailBook empty(kLocale);
     smaller.Add(state.catalogue.At(0));
-    EXPECT_TRUE(data.Save(smaller, empty).empty());
+    EXPECT_TRUE(data.Save(smaller, empty).Saved());
     EXPECT_EQ(ReadBytes(folder_ / kCocktailsFile), "");
 }
 
@@ -185,20 +185,20 @@ TEST_F(SaveFault, WriteFailingPartWayKeepsTheOldFile) {
         Changed state;
         LoadAndGrow(data, state, 6000);
         const auto before = Snapshot(folder_);
-        ExpectRefused(data.Save(state.catalogue, state.book), {kIngredientsFile, kCocktailsFile},
+        ExpectRefused(data.Save(state.catalogue, state.book).problems, {kIngredientsFile, kCocktailsFile},
                       "le disque est plein", before);
     }
 }
 
-// cocktails.txt is a folder: either it already was at start-up (it could not be read, so the save
-// must first keep it as a backup) or it became one after a clean start.
+// cocktails.txt is a folder: either it already was at start-up (it was not read) or it became one after
+// a clean start.
 TEST_F(SaveFault, DataFileThatIsAFolderIsLeftAlone) {
     struct Case {
         const char* name;
         bool folderAtStart;
         const char* reasonPart;
     };
-    for (const Case& c : {Case{"folder at start", true, "cocktails.txt.bak"},
+    for (const Case& c : {Case{"folder at start", true, "un dossier porte ce nom"},
                           Case{"folder after start", false, "un dossier porte ce nom"}}) {
         SCOPED_TRACE(c.name);
         fs::remove_all(folder_);
@@ -231,7 +231,7 @@ TEST_F(SaveFault, DataFileThatIsAFolderIsLeftAlone) {
         // ingredients.txt can be written, and is: only the folder in the way is refused.
         const std::string newIngredients = "Citron vert\t2\tCr\xE8me de cassis\t3\tGin\t1\t";
         before[kIngredientsFile] = newIngredients;
-        ExpectRefused(data.Save(catalogue, book), {kCocktailsFile}, c.reasonPart, before);
+        ExpectRefused(data.Save(catalogue, book).problems, {kCocktailsFile}, c.reasonPart, before);
         EXPECT_EQ(ReadBytes(cocktails / "recette.txt"), "garder");
     }
 }

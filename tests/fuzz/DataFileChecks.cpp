@@ -86,8 +86,6 @@ void CheckIngredientRecords(const std::vector<Ingredient>& records, Faults& faul
     for (std::size_t i = 0; i < records.size(); ++i) {
         const Ingredient& record = records[i];
         faults.Check(!CheckName(record.Nom, kMaxIngredientName), At(i) + " : nom hors des règles");
-        faults.Check(record.Id >= kMinFileId && record.Id <= kMaxFileId,
-                     At(i) + " : identifiant " + std::to_string(record.Id) + " hors limites");
         faults.Check(ids.insert(record.Id).second, At(i) + " : identifiant répété");
         faults.Check(record.Qtite == 0 && record.Freq == 0, At(i) + " : champ non lu rempli");
     }
@@ -97,9 +95,6 @@ void CheckCocktailRecord(const CocktailRecord& record, std::size_t i, Faults& fa
     faults.Check(!CheckName(record.name, kMaxCocktailName), At(i) + " : nom hors des règles");
     faults.Check(record.cocktail.Ingredients.size() <= kMaxEntries, At(i) + " : trop de lignes");
     for (const Ingredient& line : record.cocktail.Ingredients) {
-        faults.Check(line.Id >= kMinFileId && line.Id <= kMaxFileId,
-                     At(i) + " : identifiant de ligne hors limites");
-        faults.Check(line.Qtite >= 0 && line.Qtite <= 100, At(i) + " : part hors de 0 à 100");
         faults.Check(line.Nom.empty() && line.Freq == 0, At(i) + " : champ non lu rempli");
     }
     for (float Cocktail::*rating : kCocktailRatings) {
@@ -139,21 +134,27 @@ CocktailBook BookOf(std::vector<CocktailRecord> records) {
     return book;
 }
 
-void CheckSameCatalogue(const IngredientCatalogue& saved, const IngredientCatalogue& read, Faults& faults) {
-    faults.Check(read.Count() == saved.Count(), "le nombre d'ingrédients change à la relecture");
+// when tells where the catalogues may differ ("à la relecture" of a save, or from the other load).
+void CheckSameCatalogue(const IngredientCatalogue& saved, const IngredientCatalogue& read, Faults& faults,
+                        const std::string& when = "à la relecture") {
+    faults.Check(read.Count() == saved.Count(), "le nombre d'ingrédients change " + when);
     for (std::size_t i = 0; i < std::min(saved.Count(), read.Count()); ++i) {
-        faults.Check(read.At(i) == saved.At(i), At(i) + " : l'ingrédient change à la relecture");
+        faults.Check(read.At(i) == saved.At(i), At(i) + " : l'ingrédient change " + when);
     }
-    faults.Check(read.MaxIdIngredient() == saved.MaxIdIngredient(), "MaxIdIngredient change à la relecture");
+    faults.Check(read.MaxIdIngredient() == saved.MaxIdIngredient(), "MaxIdIngredient change " + when);
 }
 
-void CheckSameBook(const CocktailBook& saved, const CocktailBook& read, Faults& faults) {
-    faults.Check(read.Count() == saved.Count(), "le nombre de cocktails change à la relecture");
+void CheckSameBook(const CocktailBook& saved, const CocktailBook& read, Faults& faults,
+                   const std::string& when = "à la relecture") {
+    faults.Check(read.Count() == saved.Count(), "le nombre de cocktails change " + when);
     for (std::size_t i = 0; i < std::min(saved.Count(), read.Count()); ++i) {
-        faults.Check(read.NameAt(i) == saved.NameAt(i), At(i) + " : le nom change à la relecture");
-        faults.Check(SameCocktail(saved.At(i), read.At(i)), At(i) + " : le cocktail change à la relecture");
+        faults.Check(read.NameAt(i) == saved.NameAt(i), At(i) + " : le nom change " + when);
+        faults.Check(SameCocktail(saved.At(i), read.At(i)), At(i) + " : le cocktail change " + when);
     }
 }
+
+// The loader sorts all records at once; the result must be the one of adding them one by one.
+constexpr const char* kOneByOne = "entre le chargement et l'ajout un par un";
 
 } // namespace
 
@@ -164,6 +165,9 @@ std::vector<std::string> CheckIngredientsFile(std::string_view bytes) {
     CheckIngredientRecords(first.ingredients, faults);
 
     const IngredientCatalogue catalogue = CatalogueOf(std::move(first.ingredients));
+    IngredientCatalogue loaded(kLocale);
+    LoadIngredients(bytes, loaded);
+    CheckSameCatalogue(catalogue, loaded, faults, kOneByOne);
     const std::string saved = FormatIngredients(catalogue);
     IngredientsRead again = ParseIngredients(saved);
     faults.Check(again.problems.empty(), "la relecture d'une sauvegarde signale des problèmes");
@@ -183,6 +187,10 @@ std::vector<std::string> CheckCocktailsFile(std::string_view bytes) {
     }
 
     const CocktailBook book = BookOf(std::move(first.cocktails));
+    IngredientCatalogue noCatalogue(kLocale);
+    CocktailBook loaded(kLocale);
+    LoadCocktails(bytes, noCatalogue, loaded);
+    CheckSameBook(book, loaded, faults, kOneByOne);
     const std::string saved = FormatCocktails(book);
     CocktailsRead again = ParseCocktails(saved);
     faults.Check(again.problems.empty(), "la relecture d'une sauvegarde signale des problèmes");

@@ -6,11 +6,14 @@
 // Properties that the data-file readers and writers must keep for any bytes at all, shared by the
 // fuzzer and by the replay of its corpus and regression files.
 
-// Checks bytes read as ingredients.txt: every record kept is complete and within the limits, and a
-// save of the catalogue they make reads back as the same catalogue (and saves to the same bytes).
+// Checks bytes read as ingredients.txt: every record kept is complete and within the limits (names,
+// counts, identifiers unique; any 32-bit identifier is a valid one), the loader's catalogue is the one
+// that adding the records one by one makes, and a save of it reads back as the same catalogue (and saves
+// to the same bytes).
 // Returns the broken properties, empty when all hold.
 std::vector<std::string> CheckIngredientsFile(std::string_view bytes);
-// The same for bytes read as cocktails.txt, into a book.
+// The same for bytes read as cocktails.txt, into a book (any 32-bit identifier and share of a line,
+// every rating finite).
 std::vector<std::string> CheckCocktailsFile(std::string_view bytes);
 // The same for a pair of files loaded together: each cocktail line takes its name from the catalogue.
 std::vector<std::string> CheckFilePair(std::string_view ingredients, std::string_view cocktails);

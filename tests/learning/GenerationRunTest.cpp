@@ -156,6 +156,25 @@ TEST(GenerationRun, TwoRunsInTheSameSecondGiveTheSameResult) {
     EXPECT_EQ(first.candidates.front(), expected);
 }
 
+TEST(GenerationRun, AStopBetweenTriesKeepsTheBestOfTheTriesMade) {
+    const Generator generator;
+    RecordingGenerationView settings;
+    settings.wanted.rating = 0;
+    settings.wanted.ticked = {true, false, true, false, true};
+    settings.tries = 37;
+    const RecordingGenerationView whole = Generate(generator, settings);
+    settings.tries = 2000;
+    settings.stopAfter = 37;
+    const RecordingGenerationView stopped = Generate(generator, settings);
+    EXPECT_EQ(stopped.candidates, whole.candidates);
+    EXPECT_EQ(AllBits(stopped.ratings), AllBits(whole.ratings));
+    EXPECT_EQ(AllBits(stopped.distances), AllBits(whole.distances));
+    ASSERT_TRUE(stopped.result.has_value());
+    EXPECT_EQ(stopped.result, whole.result);
+    EXPECT_EQ(stopped.calls,
+              (std::vector<std::string>{"lines", "wanted", "tries", "clear", "start 2000", "end", "result"}));
+}
+
 TEST(GenerationRun, NetworksAreOnlyRead) {
     const Generator generator;
     const std::vector<uint32_t> notes = WeightBits(*generator.notes);

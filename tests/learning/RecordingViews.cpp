@@ -1,5 +1,7 @@
 #include "RecordingViews.h"
 
+#include <new>
+
 void RecordingTrainingView::Tell(const std::string& message) {
     calls.push_back("tell");
     messages.push_back(message);
@@ -7,6 +9,9 @@ void RecordingTrainingView::Tell(const std::string& message) {
 
 int32_t RecordingTrainingView::TypedPasses() {
     calls.push_back("typed");
+    if (outOfMemory) {
+        throw std::bad_alloc();
+    }
     if (!typed) {
         throw ViewRefusal("not a whole number");
     }
@@ -36,6 +41,10 @@ void RecordingTrainingView::SetTitle(const std::string& text) {
 
 void RecordingTrainingView::EndProgress() {
     calls.push_back("end");
+}
+
+bool RecordingTrainingView::StopRequested() {
+    return stopAfter >= 0 && passes.size() >= static_cast<std::size_t>(stopAfter);
 }
 
 void RecordingGenerationView::Tell(const std::string& message) {
@@ -97,4 +106,8 @@ void RecordingGenerationView::EndProgress() {
 void RecordingGenerationView::ShowResult(const std::vector<GeneratedRow>& rows) {
     calls.push_back("result");
     result = rows;
+}
+
+bool RecordingGenerationView::StopRequested() {
+    return stopAfter >= 0 && candidates.size() >= static_cast<std::size_t>(stopAfter);
 }

@@ -19,6 +19,10 @@ class RecordingTrainingView : public TrainingView {
 public:
     // The typed count it answers, or none to refuse the text as a number field would.
     std::optional<int32_t> typed = 500;
+    // Reading the count fails for want of memory, as any allocation of the run may.
+    bool outOfMemory = false;
+    // Asks the run to stop once this many passes are done (never when negative).
+    int stopAfter = -1;
     std::vector<std::string> calls;
     std::vector<PassReport> passes;
     std::vector<std::string> messages;
@@ -31,6 +35,7 @@ public:
     void PassDone(const PassReport& report) override;
     void SetTitle(const std::string& text) override;
     void EndProgress() override;
+    bool StopRequested() override;
 };
 
 // A generation view that records every call in order and every try; it answers the settings it holds.
@@ -39,6 +44,8 @@ public:
     std::optional<int32_t> lines = 3;
     std::optional<int32_t> tries = 2000;
     WantedPositions wanted;
+    // Asks the run to stop once this many tries are done (never when negative).
+    int stopAfter = -1;
     std::vector<std::string> calls;
     std::vector<float> ratings;
     std::vector<float> distances;
@@ -59,4 +66,5 @@ public:
     void TryDone(const TryReport& report) override;
     void EndProgress() override;
     void ShowResult(const std::vector<GeneratedRow>& rows) override;
+    bool StopRequested() override;
 };

@@ -2,6 +2,7 @@
 
 #include "LearningFixtures.h"
 #include "RecordingViews.h"
+#include "learning/MemoryCheck.h"
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -118,7 +119,8 @@ TEST(TrainingRun, TextThatIsNoNumberStopsAfterTheNetworkIsReplaced) {
         EXPECT_THROW(RunTraining(TrainingKind::Rating, small.catalogue, small.book, network, trained, view),
                      ViewRefusal);
         EXPECT_EQ(view.calls, (std::vector<std::string>{"typed"}));
-        EXPECT_EQ(trained, before);
+        // The member holds the fresh network, which no pass has trained.
+        EXPECT_FALSE(trained);
         ASSERT_NE(network, nullptr);
         EXPECT_EQ(WeightBits(*network), FreshWeights(TrainingKind::Rating, 3));
     }
@@ -135,9 +137,85 @@ TEST(TrainingRun, NegativeProgressMaximumStopsAfterTheCurvesAreCleared) {
                  ViewRefusal);
     EXPECT_EQ(view.calls, (std::vector<std::string>{"typed", "clear"}));
     EXPECT_TRUE(view.passes.empty());
-    EXPECT_TRUE(trained);
+    EXPECT_FALSE(trained);
     ASSERT_NE(network, nullptr);
     EXPECT_EQ(WeightBits(*network), FreshWeights(TrainingKind::Taste, 3));
+}
+
+TEST(TrainingRun, AStopBetweenPassesEndsTheRunUntrainedAndAfterTheLastItIsNotAsked) {
+    struct Case {
+        int32_t typed;
+        int stopAfter;
+        std::size_t passes;
+        bool finished;
+    };
+    for (const Case c : {Case{500, 3, 3, false}, Case{500, 1, 1, false}, Case{0, 1, 1, true}}) {
+        SCOPED_TRACE(c.stopAfter);
+        SmallBook small;
+        RecordingTrainingView view;
+        view.typed = c.typed;
+        view.stopAfter = c.stopAfter;
+        std::unique_ptr<CNeuralNet> network;
+        bool trained = true;
+        RunTraining(TrainingKind::Rating, small.catalogue, small.book, network, trained, view);
+        ASSERT_EQ(view.passes.size(), c.passes);
+        EXPECT_EQ(view.passes.back().last, c.finished);
+        EXPECT_EQ(trained, c.finished);
+        EXPECT_EQ(view.title.has_value(), c.finished);
+        std::vector<std::string> calls{"typed", "clear", "start " + std::to_string(PassCount(c.typed))};
+        if (c.finished) {
+            calls.push_back("title");
+        }
+        calls.push_back("end");
+        EXPECT_EQ(view.calls, calls);
+        ASSERT_NE(network, nullptr);
+    }
+}
+
+TEST(TrainingRun, ARunTheMemoryCannotHoldIsRefusedBeforeTheOldNetworkGoes) {
+    SmallBook small;
+    const std::size_t needed = TrainingRunBytes(TrainingKind::Rating, 3, 2);
+    const std::size_t held = NetworkBytes(TrainingKind::Rating, 1);
+    ASSERT_GT(needed, held);
+    uint64_t available = needed - held - 1;
+    SetMemoryProbe([&available] { return std::optional<uint64_t>(available); });
+    std::unique_ptr<CNeuralNet> network = MakeTrainingNetwork(TrainingKind::Rating, 1);
+    const CNeuralNet* before = network.get();
+    bool trained = true;
+    RecordingTrainingView refused;
+    RunTraining(TrainingKind::Rating, small.catalogue, small.book, network, trained, refused);
+    EXPECT_EQ(refused.calls, (std::vector<std::string>{"tell"}));
+    ASSERT_EQ(refused.messages.size(), 1u);
+    EXPECT_EQ(refused.messages[0],
+              "Mémoire insuffisante pour l'apprentissage du réseau des notes : il faudrait "
+              "environ 1 Mo, mais seulement 1 Mo sont disponibles.");
+    EXPECT_EQ(network.get(), before);
+    EXPECT_TRUE(trained);
+
+    // What the old network gives back when it is released counts as available.
+    available = needed - held;
+    RecordingTrainingView accepted;
+    accepted.typed = 0;
+    RunTraining(TrainingKind::Rating, small.catalogue, small.book, network, trained, accepted);
+    EXPECT_TRUE(accepted.messages.empty());
+    EXPECT_EQ(accepted.passes.size(), 1u);
+    EXPECT_TRUE(trained);
+    SetMemoryProbe({});
+}
+
+TEST(TrainingRun, AnAllocationThatFailsIsReportedInFrench) {
+    SmallBook small;
+    RecordingTrainingView view;
+    view.outOfMemory = true;
+    std::unique_ptr<CNeuralNet> network;
+    bool trained = true;
+    try {
+        RunTraining(TrainingKind::Taste, small.catalogue, small.book, network, trained, view);
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Mémoire insuffisante pour l'apprentissage du réseau du goût.");
+    }
+    EXPECT_FALSE(trained);
 }
 
 TEST(TrainingRun, EmptyBookIsRefusedBeforeAnythingChanges) {

@@ -23,7 +23,20 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 
+// Arrays too: the sanitizers' runtime gives new[] an interceptor of its own rather than calling new.
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+
 void operator delete(void* p) noexcept {
+    std::free(p);
+}
+
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+
+void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
 

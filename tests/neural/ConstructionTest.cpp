@@ -31,6 +31,21 @@ RandomGenerator ExpectSeededWeights(const CNeuralNet& net, int64_t second) {
     return expected;
 }
 
+// Every weight of two networks of the same shape, bit for bit; names the first difference.
+testing::AssertionResult SameWeights(const CNeuralNet& a, const CNeuralNet& b) {
+    if (a.LayerSizes != b.LayerSizes) {
+        return testing::AssertionFailure() << "different shapes";
+    }
+    for (uint32_t g = 0; g + 1 < a.LayerCount; ++g) {
+        for (size_t e = 0; e < size_t{a.LayerSizes[g]} * a.LayerSizes[g + 1]; ++e) {
+            if (Bits(a.Links[g][e].Weight) != Bits(b.Links[g][e].Weight)) {
+                return testing::AssertionFailure() << "gap " << g << " element " << e;
+            }
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 TEST(Construction, WeightsAreTheSeededDrawsModulo500OverAThousand) {
     const std::vector<std::vector<uint16_t>> shapes = {{7, 21, 1}, {7, 14, 5}, {3, 4, 5, 2}, {1, 1}, {5}};
     for (const auto& shape : shapes) {
@@ -78,6 +93,37 @@ TEST(Construction, NetworksOfTheSameSecondShareTheirFirstGap) {
     for (size_t e = 0; e < 9 * 27; ++e)
         differing += Bits(rating.Links[0][e].Weight) != Bits(later.Links[0][e].Weight);
     EXPECT_GT(differing, 200u);
+}
+
+TEST(Construction, TheCallersGeneratorGivesTheSameWeightsAndLeavesTheProgramsAlone) {
+    const std::vector<std::vector<uint16_t>> shapes = {{7, 21, 1}, {3, 4, 5, 2}, {1, 1}, {5}};
+    for (const auto& shape : shapes) {
+        const CNeuralNet seeded = MakeNet(shape, Second);
+        const uint32_t programState = ProgramRandom().State();
+        RandomGenerator own;
+        own.Reseed(static_cast<uint32_t>(Second));
+        const CNeuralNet net(static_cast<uint16_t>(shape.size()), shape.data(), ProgramRate, 1, own);
+        EXPECT_TRUE(SameWeights(net, seeded));
+        EXPECT_EQ(net.LayerSizes, seeded.LayerSizes);
+        EXPECT_EQ(Bits(net.LearningRate), Bits(seeded.LearningRate));
+        EXPECT_EQ(Bits(net.Gain), Bits(seeded.Gain));
+        // The caller's generator went on exactly as far as the program's did; the program's was not used.
+        EXPECT_EQ(own.State(), programState);
+        EXPECT_EQ(ProgramRandom().State(), programState);
+    }
+    // Two networks from one generator: the second goes on where the first stopped, nothing is reseeded.
+    const uint16_t rating[] = {4, 12, 1};
+    const uint16_t taste[] = {4, 8, 5};
+    RandomGenerator own;
+    own.Reseed(99);
+    const CNeuralNet first(3, rating, ProgramRate, 1, own);
+    RandomGenerator expected;
+    expected.Reseed(99);
+    for (std::size_t e = 0; e < 4 * 12 + 12; ++e) {
+        expected.Draw();
+    }
+    const CNeuralNet second(3, taste, ProgramRate, 1, own);
+    EXPECT_EQ(Bits(second.Links[0][0].Weight), Bits(static_cast<float>((expected.Draw() % 500) / 1000.0L)));
 }
 
 TEST(Construction, TheReferenceBuildsTheSameNetwork) {

@@ -1,10 +1,12 @@
 // The chart operations the handlers use: values at the next positions, a logarithmic axis that meets
-// values it cannot place, titles on two lines, and the usage bars with one colour each.
+// values it cannot place, titles on two lines, points and bars drawn at their places however many
+// there are, and the usage bars with one colour each.
 #include "WindowFixture.h"
-#include <QGraphicsRectItem>
-#include <QGraphicsSimpleTextItem>
-#include <QtCharts/QBarSet>
+#include "ui/PointCloud.h"
+#include "ui/UsageBars.h"
+#include <QGraphicsScene>
 #include <QtCharts/QLogValueAxis>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -14,6 +16,12 @@ protected:
     void SetUp() override { Open(); }
     // Paints a chart view into an image, as a repaint of the window would.
     static QImage Paint(QChartView* view) { return view->grab().toImage(); }
+    // The colour painted at a point of a chart, given in the chart's coordinates.
+    static QColor PixelAt(const QImage& painted, QChartView* view, QPointF inChart) {
+        const QPoint inView =
+            view->viewport()->mapTo(view, view->mapFromScene(view->chart()->mapToScene(inChart)));
+        return painted.pixelColor(inView);
+    }
 };
 
 TEST_F(ChartsTest, ValuesTakeTheirPositionsAndALogAxisSkipsWhatItCannotPlace) {
@@ -63,59 +71,110 @@ TEST_F(ChartsTest, TitleOnTwoLinesIsKeptAsGiven) {
               QStringLiteral("Last moy: 0.1234<br>Last Max-Min: &lt;0.5&gt;"));
 }
 
+TEST_F(ChartsTest, EveryPointIsDrawnAtItsPlaceWithoutAGraphicsItemOfItsOwn) {
+    window->PCont->setCurrentIndex(2);
+    QChart* chart = window->Chart2->chart();
+    const PointCloud* cloud = window->PointCloudOf(window->Chart2);
+    ASSERT_NE(cloud, nullptr);
+    const qsizetype items = window->Chart2->scene()->items().size();
+    // Many points, most of them on pixels already drawn, and a few apart from the crowd.
+    std::vector<float> values(20000, 0.5f);
+    values[0] = -0.75f;
+    values[7000] = 0.9f;
+    values[19999] = -0.25f;
+    window->ReplaceValues(window->Series3, values);
+    Settle();
+    EXPECT_EQ(window->Series3->count(), 20000);
+    EXPECT_EQ(window->Chart2->scene()->items().size(), items);
+    // The cloud places values on the chart's axes.
+    const auto* bottom = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).first());
+    const auto* left = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).first());
+    ASSERT_NE(bottom, nullptr);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(cloud->Position(QPointF(bottom->min(), left->min())), chart->plotArea().bottomLeft());
+    EXPECT_EQ(cloud->Position(QPointF(bottom->max(), left->max())), chart->plotArea().topRight());
+
+    // A pixel well inside the 6-pixel marker of a point and inside the plot, whose edges cut the markers
+    // of the first and the last points.
+    const auto inside = [&](double x, double y) {
+        return cloud->Position(QPointF(x, y)) + QPointF(x < bottom->max() / 2 ? 1 : -2, -1);
+    };
+    const QImage painted = Paint(window->Chart2);
+    for (const int i : {0, 3, 7000, 12345, 19999}) {
+        const auto value = static_cast<double>(values[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(PixelAt(painted, window->Chart2, inside(i, value)), QColor(Qt::green)) << i;
+    }
+    // Where no point lies, nothing green.
+    EXPECT_NE(PixelAt(painted, window->Chart2, inside(10000, -0.5)), QColor(Qt::green));
+
+    // Replaced points take the places of the old ones.
+    window->ReplaceValues(window->Series3, {0.25f});
+    const QImage repainted = Paint(window->Chart2);
+    EXPECT_EQ(PixelAt(repainted, window->Chart2, inside(0, 0.25)), QColor(Qt::green));
+    EXPECT_NE(PixelAt(repainted, window->Chart2, inside(0, -0.75)), QColor(Qt::green));
+}
+
 TEST_F(ChartsTest, EveryUsageBarHasItsOwnColourAndLabel) {
     std::vector<IngredientBar> bars(3);
     bars[0] = {2, "Gin", {200, 160, 220}};
     bars[1] = {0, Cp1252("Crème"), {160, 250, 210}};
     bars[2] = {5, "Gin", {254, 159, 207}};
+    window->PCont->setCurrentIndex(3);
     window->SetUsageBars(bars);
-    // One set holds the values for the axes; each bar is drawn in its own colour.
-    const QList<QBarSet*> sets = window->Series4->barSets();
-    ASSERT_EQ(sets.size(), 1);
-    ASSERT_EQ(sets[0]->count(), 3);
-    // Two ingredients of the same name keep two categories.
-    EXPECT_EQ(window->Series4Labels->categories(),
+    Settle();
+    const UsageBars* drawn = window->Series4;
+    ASSERT_EQ(drawn->Count(), 3u);
+    // Two ingredients of the same name keep two names on the axis.
+    EXPECT_EQ(drawn->Labels(),
               (QStringList{QStringLiteral("Gin"), QStringLiteral("Crème"), QStringLiteral("Gin (2)")}));
-    const QList<QGraphicsRectItem*>& rects = window->UsageRects();
-    ASSERT_EQ(rects.size(), 3);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(sets[0]->at(i), bars[static_cast<std::size_t>(i)].value) << i;
-        const BarColour& colour = bars[static_cast<std::size_t>(i)].colour;
-        EXPECT_EQ(rects[i]->brush().color(), QColor(colour.red, colour.green, colour.blue));
-        ASSERT_NE(rects[i]->brush().gradient(), nullptr);
-        EXPECT_EQ(rects[i]->brush().gradient()->stops().at(1).second,
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(drawn->Value(i), bars[i].value) << i;
+        const BarColour& colour = bars[i].colour;
+        EXPECT_EQ(drawn->Brush(i).color(), QColor(colour.red, colour.green, colour.blue));
+        ASSERT_NE(drawn->Brush(i).gradient(), nullptr);
+        EXPECT_EQ(drawn->Brush(i).gradient()->stops().at(1).second,
                   QColor(colour.red, colour.green, colour.blue));
     }
     EXPECT_GE(window->Series4Values->max(), 5.0);
+    // The bars share the plot's width, and heights are read on the value axis.
+    const QRectF plot = window->ChFreqIngre->chart()->plotArea();
+    EXPECT_EQ(drawn->Position(QPointF(-0.5, window->Series4Values->min())), plot.bottomLeft());
+    EXPECT_EQ(drawn->Position(QPointF(2.5, window->Series4Values->max())), plot.topRight());
     // A mark with its label above every bar, of height 0 too, at the end of an arrow rising from the bar.
-    window->ChFreqIngre->chart()->resize(QSizeF(window->ChFreqIngre->size()));
-    const QList<QGraphicsSimpleTextItem*>& marks = window->UsageMarks();
-    ASSERT_EQ(marks.size(), 3);
     const QString names[] = {QStringLiteral("Gin"), QStringLiteral("Crème"), QStringLiteral("Gin")};
-    for (int m = 0; m < 3; ++m) {
-        const double value = bars[static_cast<std::size_t>(m)].value;
-        EXPECT_EQ(marks[m]->text(), names[m]);
-        const QPointF top = window->ChFreqIngre->chart()->mapToPosition(QPointF(m, value), window->Series4);
+    const QImage painted = Paint(window->ChFreqIngre);
+    for (std::size_t m = 0; m < 3; ++m) {
+        const double x = static_cast<double>(m);
+        EXPECT_EQ(drawn->MarkText(m), names[m]);
+        const QPointF top = drawn->Position(QPointF(x, bars[m].value));
         // The bar rises from 0 to its value, centred on its category.
-        const QPointF base = window->ChFreqIngre->chart()->mapToPosition(QPointF(m, 0), window->Series4);
-        const QRectF bar = rects[m]->rect();
+        const QPointF base = drawn->Position(QPointF(x, 0));
+        const QRectF bar = drawn->BarRect(m);
         EXPECT_NEAR(bar.top(), top.y(), 0.5) << m;
         EXPECT_NEAR(bar.bottom(), base.y(), 0.5) << m;
         EXPECT_NEAR(bar.center().x(), top.x(), 0.5) << m;
         EXPECT_GT(bar.width(), 1.0) << m;
-        const QRectF box = marks[m]->sceneBoundingRect();
+        const QRectF box = drawn->MarkBox(m);
         // Centred over the bar, above the arrow's 20 pixels.
         EXPECT_LT(box.left(), top.x());
         EXPECT_GT(box.right(), top.x());
         EXPECT_LE(box.bottom(), top.y() - 19.5);
         EXPECT_GT(box.bottom(), top.y() - 20.5);
+        // The arrow is painted, and so is the bar in its own colour, shaded.
+        EXPECT_NE(PixelAt(painted, window->ChFreqIngre, top - QPointF(0, 10)).lightness(), 255) << m;
+        if (bars[m].value > 0) {
+            const QColor middle = PixelAt(painted, window->ChFreqIngre, bar.center());
+            const BarColour& colour = bars[m].colour;
+            EXPECT_NEAR(middle.red(), colour.red, 6) << m;
+            EXPECT_NEAR(middle.green(), colour.green, 6) << m;
+            EXPECT_NEAR(middle.blue(), colour.blue, 6) << m;
+        }
     }
     EXPECT_EQ(window->ShownUsageBars().size(), 3u);
     window->SetUsageBars({});
-    EXPECT_TRUE(window->Series4->barSets().isEmpty());
-    EXPECT_TRUE(window->UsageRects().isEmpty());
-    EXPECT_TRUE(window->Series4Labels->categories().isEmpty());
-    EXPECT_TRUE(window->UsageMarks().isEmpty());
+    EXPECT_EQ(window->Series4->Count(), 0u);
+    EXPECT_TRUE(window->Series4->Labels().isEmpty());
+    EXPECT_FALSE(Paint(window->ChFreqIngre).isNull());
 }
 
 TEST_F(ChartsTest, UsageChartOfManyIngredientsIsPainted) {
@@ -132,6 +191,31 @@ TEST_F(ChartsTest, UsageChartOfManyIngredientsIsPainted) {
     window->SetUsageBars(bars);
     Settle();
     EXPECT_FALSE(Paint(window->ChFreqIngre).isNull());
+}
+
+TEST_F(ChartsTest, ACrowdedUsageChartKeepsItsItemsAndDrawsTheTallestBarOfEachColumn) {
+    window->PCont->setCurrentIndex(3);
+    // One bar as tall as the tallest below, so that the value axis keeps its range and its ticks.
+    window->SetUsageBars({{9, "Gin", {200, 180, 230}}});
+    Settle();
+    const qsizetype items = window->ChFreqIngre->scene()->items().size();
+    // Far more bars than pixels: one tall bar among bars of height 0.
+    std::vector<IngredientBar> bars(20000);
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        bars[i] = {0, "Ingredient " + std::to_string(i), {200, 180, 230}};
+    }
+    bars[12000] = {9, "Grand", {160, 170, 210}};
+    window->SetUsageBars(bars);
+    Settle();
+    EXPECT_EQ(window->ChFreqIngre->scene()->items().size(), items);
+    ASSERT_EQ(window->Series4->Count(), bars.size());
+    EXPECT_EQ(window->Series4->Labels().size(), 20000);
+    const QImage painted = Paint(window->ChFreqIngre);
+    // Halfway up the tall bar, its column is painted and a column far from it is not.
+    const QPointF tall = window->Series4->Position(QPointF(12000, 4.5));
+    const QPointF away = window->Series4->Position(QPointF(4000, 4.5));
+    EXPECT_LT(PixelAt(painted, window->ChFreqIngre, tall).lightness(), 250);
+    EXPECT_EQ(PixelAt(painted, window->ChFreqIngre, away), QColor(Qt::white));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -174,6 +175,15 @@ TEST(ErrorDisplay, AnErrorEscapingAHandlerIsShownAndTheProgramGoesOn) {
     EXPECT_EQ(shown[0], QStringLiteral("'abc' n'est pas une valeur entière correcte."));
     // Anything that is not an error object: the box with an empty text and its full stop.
     EXPECT_EQ(shown[1], QStringLiteral("."));
+}
+
+TEST(ErrorDisplay, AFailedAllocationIsShownInFrench) {
+    std::vector<QString> shown;
+    MessageSeams::Error = [&](const QString& text) { shown.push_back(text); };
+    ShowException(std::make_exception_ptr(std::bad_alloc()));
+    MessageSeams::Error = nullptr;
+    EXPECT_EQ(shown,
+              (std::vector<QString>{QStringLiteral("Mémoire insuffisante pour terminer cette opération.")}));
 }
 
 // Reads the modal box that opens next, then presses its only button.

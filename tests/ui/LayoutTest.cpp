@@ -2,6 +2,8 @@
 // orders, menus, the image list and the charts.
 #include "WindowFixture.h"
 #include "ui/ImageList.h"
+#include "ui/PointCloud.h"
+#include "ui/UsageBars.h"
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -294,9 +296,14 @@ TEST_F(LayoutTest, MenusAndPopupMenus) {
     EXPECT_EQ(window->MainMenu1->actions().at(1)->menu(), Find<QMenu>("Outils1"));
     EXPECT_EQ(fichier->text(), QStringLiteral("Fichier"));
     ASSERT_EQ(fichier->menu(), Find<QMenu>("Fichier1"));
-    ASSERT_EQ(window->Fichier1->actions().size(), 1);
-    EXPECT_EQ(window->Fichier1->actions().first(), Find<QAction>("Sauvegarder1"));
+    // "Sauvegarder", then the import and the export of the book.
+    ASSERT_EQ(window->Fichier1->actions().size(), 3);
+    EXPECT_EQ(window->Fichier1->actions().at(0), Find<QAction>("Sauvegarder1"));
     EXPECT_EQ(window->Sauvegarder1->text(), QStringLiteral("Sauvegarder"));
+    EXPECT_EQ(window->Fichier1->actions().at(1), Find<QAction>("Importer1"));
+    EXPECT_EQ(window->Importer1->text(), QStringLiteral("Importer…"));
+    EXPECT_EQ(window->Fichier1->actions().at(2), Find<QAction>("Exporter1"));
+    EXPECT_EQ(window->Exporter1->text(), QStringLiteral("Exporter…"));
     struct Popup {
         const char* menu;
         const char* item;
@@ -400,9 +407,12 @@ TEST_F(LayoutTest, ChartsTitlesSeriesColoursAndAxes) {
     ASSERT_EQ(errors->axes(Qt::Vertical).size(), 1);
     EXPECT_EQ(errors->axes(Qt::Vertical).first()->type(), QAbstractAxis::AxisTypeLogValue);
 
+    // Each point chart draws its one series through its point cloud, none through the chart itself.
     QChart* notes = window->Chart2->chart();
-    ASSERT_EQ(notes->series().size(), 1);
-    EXPECT_EQ(notes->series()[0], Find<QScatterSeries>("Series3"));
+    EXPECT_TRUE(notes->series().isEmpty());
+    ASSERT_NE(window->PointCloudOf(window->Chart2), nullptr);
+    EXPECT_EQ(window->PointCloudOf(window->Chart2)->Series(), Find<QScatterSeries>("Series3"));
+    EXPECT_EQ(window->PointCloudOf(window->Chart2)->parentItem(), notes);
     EXPECT_EQ(window->Series3->markerShape(), QScatterSeries::MarkerShapeRectangle);
     EXPECT_EQ(window->Series3->color(), QColor(Qt::green));
     auto* fixed = qobject_cast<QValueAxis*>(notes->axes(Qt::Vertical).first());
@@ -411,14 +421,19 @@ TEST_F(LayoutTest, ChartsTitlesSeriesColoursAndAxes) {
     EXPECT_EQ(fixed->max(), 1.0);
 
     QChart* taste = window->Chart3->chart();
-    ASSERT_EQ(taste->series().size(), 1);
-    EXPECT_EQ(taste->series()[0], Find<QScatterSeries>("Series2"));
+    EXPECT_TRUE(taste->series().isEmpty());
+    ASSERT_NE(window->PointCloudOf(window->Chart3), nullptr);
+    EXPECT_EQ(window->PointCloudOf(window->Chart3)->Series(), Find<QScatterSeries>("Series2"));
+    EXPECT_EQ(window->PointCloudOf(window->Chart3)->parentItem(), taste);
     EXPECT_EQ(window->Series2->markerShape(), QScatterSeries::MarkerShapeRectangle);
     EXPECT_EQ(window->Series2->color(), QColor(Qt::red));
 
+    // The usage chart's one series is its bars' item.
     QChart* usage = window->ChFreqIngre->chart();
-    ASSERT_EQ(usage->series().size(), 1);
-    EXPECT_EQ(usage->series()[0], Find<QStackedBarSeries>("Series4"));
+    EXPECT_TRUE(usage->series().isEmpty());
+    ASSERT_NE(window->Series4, nullptr);
+    EXPECT_EQ(window->Series4->objectName(), QStringLiteral("Series4"));
+    EXPECT_EQ(window->Series4->parentItem(), usage);
 }
 
 } // namespace

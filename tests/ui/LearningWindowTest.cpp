@@ -1,18 +1,22 @@
 // The training, generator and usage tabs, and the makeable-cocktails selection, driven by object names.
 #include "FixedSecond.h"
 #include "WindowFixture.h"
+#include "learning/MemoryCheck.h"
 #include "learning/Usage.h"
 #include "neural/Random.h"
+#include "ui/RunInterruption.h"
+#include "ui/UsageBars.h"
 #include <QCheckBox>
-#include <QGraphicsRectItem>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
-#include <QtCharts/QBarSet>
 #include <algorithm>
 
 namespace {
@@ -140,10 +144,9 @@ TEST_F(LearningWindowTest, TasteRunReplacesTheCurvesAndMinusOneGivesNoPass) {
     EXPECT_TRUE(messages.errors.empty());
 }
 
-TEST_F(LearningWindowTest, TrainingErrorsStopAtTheirStep) {
+TEST_F(LearningWindowTest, AFailedTrainingRunLeavesItsNetworkUntrained) {
     TFrmMain& w = OpenBook();
-    Type("EdNbIt", QStringLiteral("12"));
-    Click("Button2");
+    TrainBoth(QStringLiteral("12"));
     ASSERT_EQ(w.Series1->count(), 13);
     const QString title = w.ChartTitle(w.Chart1);
 
@@ -154,6 +157,7 @@ TEST_F(LearningWindowTest, TrainingErrorsStopAtTheirStep) {
               (std::vector<QString>{QStringLiteral("'douze' n'est pas une valeur entière correcte.")}));
     ASSERT_NE(w.RnaNotes, nullptr);
     EXPECT_FALSE(w.RnaNotesOk);
+    EXPECT_TRUE(w.RnaGoutOk);
     EXPECT_EQ(w.Series1->count(), 13);
     EXPECT_EQ(w.ChartTitle(w.Chart1), title);
 
@@ -166,9 +170,32 @@ TEST_F(LearningWindowTest, TrainingErrorsStopAtTheirStep) {
     EXPECT_EQ(w.Series1->count(), 0);
     EXPECT_EQ(w.Series5->count(), 0);
     EXPECT_EQ(w.ChartTitle(w.Chart1), title);
-    EXPECT_TRUE(w.RnaGoutOk);
+    EXPECT_FALSE(w.RnaGoutOk);
     EXPECT_EQ(w.PbEquilibrage->value(), 0);
     EXPECT_EQ(w.PbEquilibrage->maximum(), 13);
+
+    // The generator no longer scores with the untrained networks.
+    messages.Clear();
+    Click("BtnGenererCocktail");
+    EXPECT_EQ(messages.information,
+              (std::vector<QString>{QStringLiteral("Vous n'avez pas encore équilibré les RNA!")}));
+    EXPECT_EQ(w.LstGeneratedCocktail->topLevelItemCount(), 0);
+}
+
+TEST_F(LearningWindowTest, ATrainingRunTheMemoryCannotHoldIsRefusedWithBothFigures) {
+    TFrmMain& w = OpenBook();
+    TrainBoth(QStringLiteral("3"));
+    const CNeuralNet* trained = w.RnaNotes.get();
+    SetMemoryProbe([] { return std::optional<uint64_t>(0); });
+    Click("Button1");
+    SetMemoryProbe({});
+    EXPECT_EQ(messages.information,
+              (std::vector<QString>{QStringLiteral("Mémoire insuffisante pour l'apprentissage du réseau des "
+                                                   "notes : il faudrait environ 1 Mo, mais seulement 0 Mo "
+                                                   "sont disponibles.")}));
+    EXPECT_EQ(w.RnaNotes.get(), trained);
+    EXPECT_TRUE(w.RnaNotesOk);
+    EXPECT_EQ(w.Series1->count(), 4);
 }
 
 TEST_F(LearningWindowTest, EmptyBookIsRefusedWithAMessage) {
@@ -306,6 +333,93 @@ TEST_F(LearningWindowTest, GenerationErrorsAndRefusalsStopAtTheirStep) {
     EXPECT_EQ(w.PbGenerationCock->value(), 0);
 }
 
+// Runs of 2147483647 passes or tries, which would hold the window for days, stopped by Escape.
+TEST_F(LearningWindowTest, EscapeStopsAVeryLongRunAndNothingElseReactsMeanwhile) {
+    struct Case {
+        const char* edit;
+        const char* typed;
+        const char* button;
+        const char* bar;
+    };
+    // The generation first: the stopped training leaves the rating network untrained.
+    for (const Case c : {Case{"EdNbCombinaisons", "2147483647", "BtnGenererCocktail", "PbGenerationCock"},
+                         Case{"EdNbIt", "2147483646", "Button1", "PbEquilibrage"}}) {
+        SCOPED_TRACE(c.button);
+        window.reset();
+        TFrmMain& w = OpenBook();
+        TrainBoth(QStringLiteral("10"));
+        const QString title = w.ChartTitle(w.Chart1);
+        Find<QSlider>("TbNoteVoulue")->setValue(0);
+        Type("EdIngredient", QStringLiteral("Rhum"));
+        Type(c.edit, QString::fromLatin1(c.typed));
+        // During the run: a click on a button and keys typed in an edit, then Escape.
+        QTimer::singleShot(100, [&] {
+            QTest::mouseClick(w.BtnAjouterIngredient, Qt::LeftButton);
+            QTest::keyClicks(w.EdNbIngredients, QStringLiteral("9"));
+        });
+        QElapsedTimer clock;
+        qint64 escaped = -1;
+        qint64 ended = -1;
+        QTimer::singleShot(300, [&] {
+            escaped = clock.elapsed();
+            QTest::keyClick(&w, Qt::Key_Escape);
+        });
+        // The bar goes back to 0 as soon as the tries or passes end, before their points are charted.
+        auto* bar = Find<QProgressBar>(c.bar);
+        const QMetaObject::Connection watch =
+            QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+                if (value == 0 && escaped >= 0 && ended < 0) {
+                    ended = clock.elapsed();
+                }
+            });
+        clock.start();
+        Click(c.button);
+        QObject::disconnect(watch);
+        ASSERT_GE(escaped, 0);
+        ASSERT_GE(ended, 0);
+        EXPECT_LT(ended - escaped, 1000);
+        EXPECT_EQ(w.Catalogue().Count(), 4u);
+        EXPECT_EQ(w.EdNbIngredients->text(), QStringLiteral("3"));
+        EXPECT_TRUE(messages.information.empty());
+        EXPECT_TRUE(messages.errors.empty());
+        if (std::string(c.button) == "Button1") {
+            // A failed run: untrained, the passes made charted, the title as it was.
+            EXPECT_FALSE(w.RnaNotesOk);
+            EXPECT_GT(w.Series1->count(), 0);
+            EXPECT_EQ(w.Series5->count(), w.Series1->count());
+            EXPECT_EQ(w.ChartTitle(w.Chart1), title);
+            EXPECT_EQ(w.PbEquilibrage->value(), 0);
+        } else {
+            // The best of the tries made is listed.
+            EXPECT_GT(w.Series3->count(), 0);
+            EXPECT_FALSE(GeneratedRows().empty());
+            EXPECT_EQ(w.PbGenerationCock->value(), 0);
+            EXPECT_TRUE(w.RnaNotesOk && w.RnaGoutOk);
+        }
+    }
+}
+
+TEST_F(LearningWindowTest, TheCloseButtonStopsALongRunAndTheProgressBarSaysEscapeDoes) {
+    TFrmMain& w = OpenBook();
+    TrainBoth(QStringLiteral("1"));
+    Type("EdNbIt", QStringLiteral("2147483646"));
+    QString tip;
+    // The hint shows once the run has gone on for a second.
+    QTimer::singleShot(1300, [&] {
+        tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+        w.close();
+    });
+    Click("Button1");
+    EXPECT_EQ(tip, TrainingStopHint());
+    EXPECT_EQ(w.PbEquilibrage->toolTip(), TrainingStopHint());
+    EXPECT_FALSE(w.RnaNotesOk);
+    // The close asked during the run is made once it has ended; nothing was changed, so nothing is asked.
+    Settle();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(messages.questions.empty());
+    EXPECT_FALSE(QToolTip::isVisible());
+}
+
 TEST_F(LearningWindowTest, KeepingTheResultAddsAnUnratedCocktailEachTime) {
     TFrmMain& w = OpenBook();
     Click("BtnValiderCocktail");
@@ -359,10 +473,9 @@ TEST_F(LearningWindowTest, UsageChartCountsWellRatedLinesWithFreshColours) {
         const BarColour colour = DrawBarColour(replay);
         EXPECT_EQ(bars[p].colour.Value(), colour.Value()) << p;
     }
-    ASSERT_EQ(w.Series4->barSets().size(), 1);
-    EXPECT_EQ(w.Series4->barSets()[0]->at(1), 5.0);
-    ASSERT_EQ(w.UsageRects().size(), 4);
-    EXPECT_EQ(w.UsageRects()[1]->brush().color(),
+    ASSERT_EQ(w.Series4->Count(), 4u);
+    EXPECT_EQ(w.Series4->Value(1), 5.0);
+    EXPECT_EQ(w.Series4->Brush(1).color(),
               QColor(bars[1].colour.red, bars[1].colour.green, bars[1].colour.blue));
 
     Click("BtnMajFreqIngre");

@@ -348,6 +348,47 @@ TEST_F(ManagementTest, RemovingSeveralCocktailsAndIngredients) {
     EXPECT_EQ(BookNames(), (std::vector<QString>{"A2"}));
 }
 
+TEST_F(ManagementTest, ARightClickInTheCatalogueKeepsItsSelectionForThePopUpMenu) {
+    for (const char* name : {"Absinthe", "Bitter", "Cognac", "Dubonnet"}) {
+        AddIngredient(name);
+    }
+    QListView* list = window->LstIngredients;
+    ClickRow(list, 0);
+    ClickRow(list, 1, Qt::ControlModifier);
+    // Pressing, releasing and double-clicking the right button over an entry that is not selected.
+    RightClickRow(list, 3);
+    QTest::mouseDClick(list->viewport(), Qt::RightButton, Qt::NoModifier,
+                       list->visualRect(list->model()->index(2, 0)).center());
+    Settle();
+    EXPECT_EQ(window->SelectedIngredients(), (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(window->FocusedIngredient(), std::optional<std::size_t>(1));
+    // The menu opened over Dubonnet removes what is selected.
+    ChoosePopupItemOverRow(list, 3, "Supprimer1");
+    EXPECT_EQ(CatalogueNames(), (std::vector<QString>{"Cognac", "Dubonnet"}));
+    // The left button still selects.
+    ClickRow(list, 1);
+    EXPECT_EQ(window->SelectedIngredients(), (std::vector<std::size_t>{1}));
+}
+
+TEST_F(ManagementTest, ARightClickInTheListViewsSelectsAnEntryThatIsNotSelected) {
+    MakeBook({"A1", "A2", "A3", "A4"});
+    ClickRow(window->LstCocktails, 0);
+    ClickRow(window->LstCocktails, 2, Qt::ControlModifier);
+    RightClickRow(window->LstCocktails, 2);
+    EXPECT_EQ(window->SelectedCocktails(), (std::vector<std::size_t>{0, 2}));
+    RightClickRow(window->LstCocktails, 3);
+    EXPECT_EQ(window->SelectedCocktails(), (std::vector<std::size_t>{3}));
+    ChoosePopupItemOverRow(window->LstCocktails, 3, "BtnSupprimerCocktail");
+    EXPECT_EQ(BookNames(), (std::vector<QString>{"A1", "A2", "A3"}));
+
+    AddComposerRow("Gin", 10);
+    AddComposerRow("Citron", 20);
+    ClickRow(window->LstIngredientsCocktail, 0);
+    RightClickRow(window->LstIngredientsCocktail, 1);
+    ChoosePopupItemOverRow(window->LstIngredientsCocktail, 1, "BtnSupprimerDuCockt");
+    EXPECT_EQ(ComposerRows(), (std::vector<std::array<QString, 3>>{{"Gin", "10%", "1"}}));
+}
+
 TEST_F(ManagementTest, AnIngredientInUseIsNotRemoved) {
     MakeBook({"Martini"});
     AddComposerRow("Citron", 20);

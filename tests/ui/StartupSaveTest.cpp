@@ -3,11 +3,13 @@
 #include "FloatBits.h"
 #include "WindowFixture.h"
 #include "learning/Fractions.h"
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSlider>
 #include <QTest>
+#include <QTreeWidget>
 #include <bit>
 #include <unistd.h>
 
@@ -40,9 +42,11 @@ TEST_F(StartupSaveTest, NoDataFilesGiveAnEmptyWindow) {
     EXPECT_FALSE(window->RnaGoutOk);
     EXPECT_TRUE(messages.information.empty());
     EXPECT_TRUE(window->isVisible());
-    // Closing saves nothing.
+    // Closing without saving keeps the folder as it was.
     AddIngredient("Gin");
-    window->close();
+    messages.answers = {1};
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(messages.questions.size(), 1u);
     window.reset();
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "ingredients.txt"));
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "cocktails.txt"));
@@ -79,8 +83,8 @@ TEST_F(StartupSaveTest, DataFilesFillTheListsWithIconsAndSliders) {
     EXPECT_EQ(window->Catalogue().At(static_cast<std::size_t>(CatalogueRow("Rhum"))).Id, 8);
 }
 
-TEST_F(StartupSaveTest, NoIdentifierIsIssuedAboveTheHighestTheFilesTake) {
-    folder.Write("ingredients.txt", "Gin\t999999999\t");
+TEST_F(StartupSaveTest, NoIdentifierIsIssuedBeyondTheLargest32BitOne) {
+    folder.Write("ingredients.txt", "Gin\t2147483647\t");
     Open();
     window->PCont->setCurrentIndex(1);
     AddIngredient("Rhum");
@@ -146,7 +150,10 @@ TEST_F(StartupSaveTest, SavedStateOpensAgainInASecondWindow) {
               "Gimlet\t2\t1\t60\t2\t40\t0.800000\t0.500000\t0.500000\t0.500000\t0.500000\t0.570000\r\n"
               "Kir\t1\t3\t10\t0.000000\t0.500000\t0.500000\t0.500000\t0.500000\t0.500000\r\n");
 
+    // The first window still has the book open: the second one opens it anyway.
+    messages.answers = {1};
     TFrmMain second(folder.Path());
+    ASSERT_TRUE(second.Opened());
     EXPECT_EQ(second.Catalogue().Count(), window->Catalogue().Count());
     for (std::size_t i = 0; i < second.Catalogue().Count(); ++i) {
         EXPECT_EQ(second.Catalogue().At(i), window->Catalogue().At(i));
@@ -178,6 +185,127 @@ TEST_F(StartupSaveTest, AFileThatCannotBeWrittenIsReportedAndTheOtherIsStillWrit
     window->Sauvegarder1->trigger();
     EXPECT_TRUE(messages.information.empty());
     EXPECT_EQ(folder.Read("cocktails.txt"), "");
+}
+
+// A file edited by hand may hold identifiers and shares that the composer never gives: they are shown,
+// composed again, trained on, generated from and counted without fault, and saved back as they were.
+TEST_F(StartupSaveTest, IdentifiersAndSharesBeyondTheComposersRangeWorkEverywhere) {
+    const std::string ingredients = "Gin\t-3\tRhum\t0\tVodka\t2147483647\t";
+    const std::string ratings = "\t0.900000\t0.500000\t0.500000\t0.500000\t0.500000\t0.500000\r\n";
+    const std::string cocktails =
+        "Doux\t1\t-3\t-5" + ratings + "Fort\t3\t-3\t60\t0\t-5\t2147483647\t101" + ratings;
+    folder.Write("ingredients.txt", ingredients);
+    folder.Write("cocktails.txt", cocktails);
+    Open();
+    EXPECT_TRUE(messages.information.empty());
+    EXPECT_EQ(window->MaxIdIngredient(), 2147483647);
+    window->PCont->setCurrentIndex(1);
+    DoubleClickRow(window->LstCocktails, BookRow("Fort"));
+    QTreeWidget* composer = window->LstIngredientsCocktail;
+    ASSERT_EQ(composer->topLevelItemCount(), 3);
+    const std::vector<QStringList> rows = {
+        {"Gin", "60%", "-3"}, {"Rhum", "-5%", "0"}, {"Vodka", "101%", "2147483647"}};
+    for (int r = 0; r < 3; ++r) {
+        const QTreeWidgetItem* row = composer->topLevelItem(r);
+        EXPECT_EQ((QStringList{row->text(0), row->text(1), row->text(2)}), rows[static_cast<std::size_t>(r)]);
+    }
+    ValidateCocktail("Fort bis");
+    ASSERT_EQ(BookNames(), (std::vector<QString>{"Doux", "Fort", "Fort bis"}));
+    EXPECT_EQ(window->Book().At(2).Ingredients, window->Book().At(1).Ingredients);
+
+    Type("EdNbIt", QStringLiteral("20"));
+    Click("Button1");
+    Click("Button2");
+    ASSERT_TRUE(window->RnaNotesOk && window->RnaGoutOk);
+    // Every try passes the rating gate.
+    Find<QSlider>("TbNoteVoulue")->setValue(0);
+    Click("BtnGenererCocktail");
+    ASSERT_GT(window->LstGeneratedCocktail->topLevelItemCount(), 0);
+    Type("EdTitreCocktailGenere", QStringLiteral("Propos\u00E9"));
+    Click("BtnValiderCocktail");
+    ASSERT_EQ(window->Book().Count(), 4u);
+    for (const Ingredient& line :
+         window->Book().At(static_cast<std::size_t>(BookRow(QStringLiteral("Propos\u00E9")))).Ingredients) {
+        const Ingredient* entry = window->Catalogue().TrouverIngredient(line.Id);
+        ASSERT_NE(entry, nullptr) << line.Id;
+        EXPECT_EQ(entry->Nom, line.Nom);
+    }
+    Click("BtnMajFreqIngre");
+    EXPECT_EQ(window->Catalogue().At(0).Freq, 2);
+    EXPECT_TRUE(messages.errors.empty());
+    EXPECT_TRUE(messages.information.empty());
+
+    // No identifier is left to issue.
+    AddIngredient("Citron");
+    EXPECT_EQ(messages.information,
+              (std::vector<QString>{QStringLiteral("Plus aucun identifiant d'ingrédient n'est disponible")}));
+    messages.Clear();
+    window->Sauvegarder1->trigger();
+    EXPECT_TRUE(messages.information.empty());
+    EXPECT_EQ(folder.Read("ingredients.txt"), ingredients);
+    EXPECT_EQ(folder.Read("cocktails.txt").substr(0, cocktails.size()), cocktails);
+}
+
+// A share far beyond any a composer gives makes a training run overflow: the run stops with the
+// system's French message, and the share is kept and saved back as read.
+TEST_F(StartupSaveTest, AHugeShareStopsTrainingWithAMessageAndIsKept) {
+    const std::string cocktails =
+        "Enorme\t1\t1\t2147483647\t0.900000\t0.500000\t0.500000\t0.500000\t0.500000\t0.500000\r\n";
+    folder.Write("ingredients.txt", "Gin\t1\t");
+    folder.Write("cocktails.txt", cocktails);
+    Open();
+    window->PCont->setCurrentIndex(1);
+    DoubleClickRow(window->LstCocktails, 0);
+    ASSERT_EQ(window->LstIngredientsCocktail->topLevelItemCount(), 1);
+    EXPECT_EQ(window->LstIngredientsCocktail->topLevelItem(0)->text(1), QStringLiteral("2147483647%"));
+    Type("EdNbIt", QStringLiteral("20"));
+    Click("Button1");
+    EXPECT_EQ(messages.errors, (std::vector<QString>{QStringLiteral("Débordement en virgule flottante.")}));
+    window->Sauvegarder1->trigger();
+    EXPECT_EQ(folder.Read("cocktails.txt"), cocktails);
+}
+
+// Two windows on one folder: when the other one saved since this one opened, this one asks before
+// replacing a file, and either saves nothing at all or replaces everything.
+TEST_F(StartupSaveTest, ASaveAsksBeforeReplacingWhatAnotherWindowSaved) {
+    folder.Write("ingredients.txt", "Gin\t1\t");
+    folder.Write("cocktails.txt", "");
+    Open();
+    window->PCont->setCurrentIndex(1);
+    // A second window on the same book, opened anyway.
+    messages.answers = {1};
+    TFrmMain other(folder.Path());
+    ASSERT_TRUE(other.Opened());
+    other.EdIngredient->setText(QStringLiteral("Rhum"));
+    other.BtnAjouterIngredientClick();
+    ASSERT_TRUE(other.SaveDataFiles());
+    const std::string theirs = folder.Read("ingredients.txt");
+    ASSERT_EQ(theirs, "Gin\t1\tRhum\t2\t");
+    AddIngredient("Vodka");
+    messages.Clear();
+
+    // "Ne rien enregistrer": no file changes and nothing more is said.
+    messages.answers = {1};
+    EXPECT_FALSE(window->SaveDataFiles());
+    ASSERT_EQ(messages.questions.size(), 1u);
+    EXPECT_EQ(
+        messages.questions[0],
+        QStringLiteral("ingredients.txt a été modifié par un autre programme depuis son ouverture. Écraser "
+                       "ce fichier, ou garder l'autre version et ne rien enregistrer ?"));
+    EXPECT_TRUE(messages.information.empty());
+    EXPECT_EQ(folder.Read("ingredients.txt"), theirs);
+    EXPECT_EQ(folder.Read("cocktails.txt"), "");
+    // Asked again at the next save, until the user chooses.
+    messages.Clear();
+    messages.answers = {0};
+    window->Sauvegarder1->trigger();
+    EXPECT_EQ(messages.questions.size(), 1u);
+    EXPECT_TRUE(messages.information.empty());
+    EXPECT_EQ(folder.Read("ingredients.txt"), "Gin\t1\tVodka\t2\t");
+    // What this window wrote itself needs no question.
+    messages.Clear();
+    EXPECT_TRUE(window->SaveDataFiles());
+    EXPECT_TRUE(messages.questions.empty());
 }
 
 TEST_F(StartupSaveTest, TheWindowWithoutArgumentsUsesTheCurrentFolder) {

@@ -93,6 +93,15 @@ void WindowTest::DoubleClickRow(QAbstractItemView* list, int row) {
     Settle();
 }
 
+void WindowTest::RightClickRow(QAbstractItemView* list, int row) {
+    const QModelIndex index = list->model()->index(row, 0);
+    list->scrollTo(index);
+    const QPoint at = list->visualRect(index).center();
+    QTest::mousePress(list->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    QTest::mouseRelease(list->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    Settle();
+}
+
 void WindowTest::ChoosePopupItem(QAbstractItemView* list, QPoint at, const char* actionName) {
     bool chosen = false;
     // The menu runs its own event loop: the click on its item is made from inside that loop.

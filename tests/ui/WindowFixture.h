@@ -67,6 +67,8 @@ protected:
     void ClickRow(QAbstractItemView* list, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Double-clicks the entry at a row of a list.
     void DoubleClickRow(QAbstractItemView* list, int row);
+    // Presses and releases the right mouse button over a row of a list (the pop-up menu is not opened).
+    void RightClickRow(QAbstractItemView* list, int row);
     // Opens a list's pop-up menu at a point of its viewport and clicks the item of this name.
     void ChoosePopupItem(QAbstractItemView* list, QPoint at, const char* actionName);
     // Opens a list's pop-up menu over the given row and clicks the item of this name.

@@ -1,0 +1,174 @@
+// The bar: the next bottles and pairs on a large synthetic book, and cocktails invented from a bar beside
+// the generator tab's default generation on the real book, timed in the same iterations.
+#include "BenchBook.h"
+
+#include "learning/BarSummary.h"
+#include "learning/Invention.h"
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <random>
+
+namespace {
+
+// 2,000 cocktails of 2 to 6 distinct ingredients over a catalogue of 400, drawn with a popularity that
+// falls with the Id as in real books (a few staples in most cocktails, a long tail of rare bottles).
+struct SyntheticBook {
+    IngredientCatalogue catalogue;
+    CocktailBook book;
+};
+
+const SyntheticBook& Synthetic() {
+    static const SyntheticBook made = [] {
+        SyntheticBook synthetic;
+        constexpr int kIngredients = 400;
+        for (int32_t id = 1; id <= kIngredients; ++id) {
+            Ingredient ingredient;
+            ingredient.Nom = "Ingredient " + std::to_string(1000 + id);
+            ingredient.Id = id;
+            synthetic.catalogue.NoteIdInUse(id);
+            synthetic.catalogue.Add(ingredient);
+        }
+        std::vector<double> popularity;
+        for (int p = 0; p < kIngredients; ++p) {
+            popularity.push_back(1.0 / std::pow(p + 1.0, 0.9));
+        }
+        std::mt19937 random(20240611);
+        std::discrete_distribution<int> ingredient(popularity.begin(), popularity.end());
+        for (int c = 0; c < 2000; ++c) {
+            Cocktail cocktail;
+            const int lines = 2 + static_cast<int>(random() % 5);
+            while (cocktail.Ingredients.size() < static_cast<std::size_t>(lines)) {
+                const int32_t id = 1 + ingredient(random);
+                bool again = false;
+                for (const Ingredient& line : cocktail.Ingredients) {
+                    again = again || line.Id == id;
+                }
+                if (!again) {
+                    Ingredient line;
+                    line.Id = id;
+                    line.Qtite = 10 + static_cast<int32_t>(random() % 40);
+                    cocktail.Ingredients.push_back(line);
+                }
+            }
+            cocktail.Note = static_cast<float>(random() % 101) / 100.0f;
+            synthetic.book.Add("Cocktail " + std::to_string(10000 + c), std::move(cocktail));
+        }
+        return synthetic;
+    }();
+    return made;
+}
+
+// A bar of 40: the 40 most common ingredients (range(0) = 0), or 40 drawn at random (1).
+HomeBar FortyBottles(int64_t kind) {
+    std::set<int32_t> ids;
+    std::mt19937 random(7);
+    while (ids.size() < 40) {
+        ids.insert(kind == 0 ? static_cast<int32_t>(ids.size() + 1)
+                             : static_cast<int32_t>(1 + random() % 400));
+    }
+    return HomeBar(ids);
+}
+
+// Everything the dialog and `bottles` compute: makeable, almost makeable, the ten best bottles and pairs.
+void BM_BarSummary(benchmark::State& state) {
+    const SyntheticBook& synthetic = Synthetic();
+    const HomeBar bar = FortyBottles(state.range(0));
+    BarSummary summary;
+    for (auto _ : state) {
+        summary = SummariseBar(synthetic.catalogue, synthetic.book, bar);
+        benchmark::DoNotOptimize(summary.pairs.data());
+    }
+    state.counters["makeable"] = static_cast<double>(summary.makeable.size());
+    state.counters["almost"] = static_cast<double>(summary.almost.size());
+    state.counters["best_pair_unlocks"] =
+        summary.pairs.empty() ? 0.0 : static_cast<double>(summary.pairs.front().cocktails.size());
+}
+
+// The bottles and the pairs alone, from the cocktails' standings.
+void BM_NextBottlesAndPairs(benchmark::State& state) {
+    const SyntheticBook& synthetic = Synthetic();
+    const HomeBar bar = FortyBottles(state.range(0));
+    const std::vector<bool> owned = bar.OwnedFlags(synthetic.catalogue);
+    const std::vector<BarStanding> standings = BarStandings(synthetic.catalogue, synthetic.book, owned);
+    for (auto _ : state) {
+        std::vector<BottleChoice> bottles = NextBottles(synthetic.book, standings);
+        std::vector<BottleChoice> pairs = NextBottlePairs(synthetic.book, standings, owned);
+        benchmark::DoNotOptimize(bottles.data());
+        benchmark::DoNotOptimize(pairs.data());
+    }
+}
+
+// Both networks trained on the real book by default runs ("500" typed), once.
+struct Networks {
+    std::unique_ptr<CNeuralNet> notes;
+    std::unique_ptr<CNeuralNet> gout;
+};
+Networks& Trained() {
+    static Networks networks = [] {
+        Networks trained;
+        bool ok = false;
+        BatchTrainingView rating(500);
+        RunTraining(TrainingKind::Rating, RealBook().catalogue, RealBook().book, trained.notes, ok, rating);
+        BatchTrainingView taste(500);
+        RunTraining(TrainingKind::Taste, RealBook().catalogue, RealBook().book, trained.gout, ok, taste);
+        return trained;
+    }();
+    return networks;
+}
+
+// A home bar on the real book: gins, vermouths, citrus juices, syrups, soda water, rums and bitters.
+std::vector<std::size_t> RealBar() {
+    const HomeBar bar({19, 88, 120, 149, 166, 128, 6,   105, 134, 24, 71, 40, 154,
+                       51, 28, 52,  58,  118, 68,  125, 26,  50,  37, 16, 42, 146});
+    return bar.OwnedPositions(RealBook().catalogue);
+}
+
+// The generator tab's default generation (2000 tries of 3 lines, wanted rating 50) and an invention with
+// the same settings from the real bar, one after the other in every iteration, range(0) criteria ticked.
+void BM_InventionBesideGeneration(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    Networks& networks = Trained();
+    const std::vector<std::size_t> bar = RealBar();
+    WantedPositions positions;
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        positions.ticked[static_cast<std::size_t>(i)] = true;
+    }
+    const WantedCocktail wanted = WantedFromPositions(positions);
+    const GenerationNetworks scoring{networks.notes.get(), true, networks.gout.get(), true};
+    if (auto refusal = RefuseInvention(scoring, RealBook().catalogue, bar, 3, 2000)) {
+        StopOnRefusal(*refusal);
+    }
+    double generationSeconds = 0;
+    double inventionSeconds = 0;
+    std::size_t proposals = 0;
+    uint32_t seed = 1;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        BatchGenerationView view(3, 2000, positions);
+        RunGeneration(scoring, RealBook().catalogue, view);
+        const auto generated = Clock::now();
+        RandomGenerator random;
+        random.Reseed(seed++);
+        const std::vector<InventedProposal> invented =
+            Invent(*networks.notes, *networks.gout, RealBook().catalogue, RealBook().book, bar, 3, 2000,
+                   wanted, random);
+        const auto done = Clock::now();
+        benchmark::DoNotOptimize(invented.data());
+        proposals = invented.size();
+        generationSeconds += std::chrono::duration<double>(generated - start).count();
+        inventionSeconds += std::chrono::duration<double>(done - generated).count();
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["generation_ms"] = generationSeconds * 1000 / iterations;
+    state.counters["invention_ms"] = inventionSeconds * 1000 / iterations;
+    state.counters["invention_over_generation"] = inventionSeconds / generationSeconds;
+    state.counters["proposals"] = static_cast<double>(proposals);
+}
+
+} // namespace
+
+BENCHMARK(BM_BarSummary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NextBottlesAndPairs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InventionBesideGeneration)->Arg(0)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,123 @@
+// calvora-book bottles: what can be made from the bar now, what is one or two bottles away, and which
+// bottles to buy next.
+#include "cli/BarCommands.h"
+#include "cli/BookFolder.h"
+#include "cli/CommandLine.h"
+#include "cli/FolderBar.h"
+#include "learning/BarSummary.h"
+#include "learning/FrenchNumber.h"
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+namespace {
+
+struct BottlesOptions {
+    std::string folder = ".";
+    bool json = false;
+};
+
+std::vector<std::string> CocktailNames(const CocktailBook& book, const std::vector<std::size_t>& indices) {
+    std::vector<std::string> names;
+    for (const std::size_t i : indices) {
+        names.push_back(NameUtf8(book.NameAt(i)));
+    }
+    return names;
+}
+
+std::vector<std::string> IngredientNames(const IngredientCatalogue& catalogue,
+                                         const std::vector<std::size_t>& positions) {
+    std::vector<std::string> names;
+    for (const std::size_t p : positions) {
+        names.push_back(NameUtf8(catalogue.At(p).Nom));
+    }
+    return names;
+}
+
+std::string Joined(const std::vector<std::string>& names, const std::string& separator) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        text += (i > 0 ? separator : "") + names[i];
+    }
+    return text;
+}
+
+nlohmann::ordered_json ChoicesJson(const BookFolder& loaded, const std::vector<BottleChoice>& choices) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const BottleChoice& choice : choices) {
+        list.push_back({{"ingredients", IngredientNames(loaded.catalogue, choice.ingredients)},
+                        {"unlocks", choice.cocktails.size()},
+                        {"noteSum", choice.noteSum},
+                        {"cocktails", CocktailNames(loaded.book, choice.cocktails)}});
+    }
+    return list;
+}
+
+void PrintJson(const BookFolder& loaded, const BarSummary& summary, std::ostream& out) {
+    nlohmann::ordered_json almost = nlohmann::ordered_json::array();
+    for (const AlmostMakeable& a : summary.almost) {
+        almost.push_back({{"cocktail", NameUtf8(loaded.book.NameAt(a.cocktail))},
+                          {"missing", IngredientNames(loaded.catalogue, a.missing)}});
+    }
+    const nlohmann::ordered_json report = {{"makeable", CocktailNames(loaded.book, summary.makeable)},
+                                           {"almost", almost},
+                                           {"bottles", ChoicesJson(loaded, summary.bottles)},
+                                           {"pairs", ChoicesJson(loaded, summary.pairs)}};
+    out << report.dump(2) << '\n';
+}
+
+void PrintChoices(const BookFolder& loaded, const std::vector<BottleChoice>& choices, std::ostream& out) {
+    if (choices.empty()) {
+        out << "  aucune ne rend faisable un cocktail bien noté de plus\n";
+    }
+    for (std::size_t k = 0; k < choices.size(); ++k) {
+        const BottleChoice& choice = choices[k];
+        const std::size_t count = choice.cocktails.size();
+        out << "  " << k + 1 << ". " << Joined(IngredientNames(loaded.catalogue, choice.ingredients), " + ")
+            << " : " << count << (count == 1 ? " cocktail" : " cocktails") << " (notes "
+            << FrenchDecimal(choice.noteSum, 2)
+            << ") : " << Joined(CocktailNames(loaded.book, choice.cocktails), ", ") << '\n';
+    }
+}
+
+void PrintText(const BookFolder& loaded, const BarSummary& summary, std::ostream& out) {
+    const std::size_t owned = summary.owned.size();
+    out << "Votre bar : " << owned << (owned > 1 ? " ingrédients" : " ingrédient") << ".\n\n";
+    out << "Faisables maintenant (" << summary.makeable.size() << ") :\n";
+    for (const std::size_t i : summary.makeable) {
+        out << "  " << NameUtf8(loaded.book.NameAt(i)) << " (note "
+            << FrenchDecimal(static_cast<double>(loaded.book.At(i).Note), 2) << ")\n";
+    }
+    out << "\nPresque faisables (" << summary.almost.size() << ") :\n";
+    for (const AlmostMakeable& a : summary.almost) {
+        out << "  " << NameUtf8(loaded.book.NameAt(a.cocktail)) << " : il manque "
+            << Joined(IngredientNames(loaded.catalogue, a.missing), ", ") << '\n';
+    }
+    out << "\nProchaine bouteille (cocktails bien notés qu'elle rend faisables) :\n";
+    PrintChoices(loaded, summary.bottles, out);
+    out << "\nProchaine paire de bouteilles :\n";
+    PrintChoices(loaded, summary.pairs, out);
+}
+
+} // namespace
+
+void AddBottlesCommand(CLI::App& app, const CommandStreams& streams) {
+    auto options = std::make_shared<BottlesOptions>();
+    CLI::App* command = app.add_subcommand(
+        "bottles", "Ce que le bar (bar.txt) permet de faire, et les bouteilles à acheter ensuite");
+    command->group(kCommandsGroup);
+    command->add_option("DOSSIER", options->folder,
+                        "Dossier des fichiers de données (par défaut le dossier courant)");
+    command->add_flag("--json", options->json, "Écrit le résultat en JSON");
+    command->callback([options, streams] {
+        const std::unique_ptr<BookFolder> loaded = LoadBookFolder(options->folder, streams.err);
+        const HomeBar bar = LoadFolderBar(options->folder, streams.err);
+        const BarSummary summary = SummariseBar(loaded->catalogue, loaded->book, bar);
+        if (options->json) {
+            PrintJson(*loaded, summary, streams.out);
+        } else {
+            PrintText(*loaded, summary, streams.out);
+        }
+    });
+}

@@ -1,0 +1,20 @@
+#include "cli/FolderBar.h"
+
+#include "book/BarFolder.h"
+#include "cli/CommandLine.h"
+
+#include <ostream>
+
+HomeBar LoadFolderBar(const std::filesystem::path& folder, std::ostream& err) {
+    HomeBar bar;
+    DataFolder data(folder);
+    BarFolder bars;
+    const std::vector<LoadProblem> problems = bars.Load(data, bar);
+    if (!problems.empty()) {
+        err << DescribeLoadProblems(problems) << '\n'
+            << "calvora-book : le bar de " << folder.string() << " n'a pas pu être lu entièrement ; corrigez "
+            << kBarFile << " avant de recommencer.\n";
+        throw CommandFailed{1};
+    }
+    return bar;
+}

@@ -1,0 +1,114 @@
+// calvora-book report: how well the two networks predict the cocktails they have not learned.
+#include "cli/BookFolder.h"
+#include "cli/Commands.h"
+#include "learning/MemoryCheck.h"
+#include "learning/ModelReport.h"
+#include "learning/ReportText.h"
+
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <new>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <system_error>
+
+namespace {
+
+// What the command line asked for.
+struct ReportRequest {
+    std::string folder = ".";
+    int32_t passes = kReportDefaultPasses;
+    bool json = false;
+};
+
+// One network as JSON; every double is written so that it reads back as the same double.
+nlohmann::ordered_json NetworkJson(const NetworkQuality& quality, const std::vector<std::string>& names) {
+    nlohmann::ordered_json network;
+    network["heldOut"] = quality.heldOut;
+    network["training"] = quality.training;
+    network["baseline"] = quality.baseline;
+    network["bestPasses"] = quality.bestPasses;
+    nlohmann::ordered_json predictions = nlohmann::ordered_json::array();
+    const std::size_t k = quality.outputs;
+    for (std::size_t r = 0; r < names.size(); ++r) {
+        const auto first = static_cast<std::ptrdiff_t>(r * k),
+                   last = static_cast<std::ptrdiff_t>((r + 1) * k);
+        nlohmann::ordered_json prediction;
+        prediction["name"] = names[r];
+        prediction["targets"] =
+            std::vector<float>(quality.targets.begin() + first, quality.targets.begin() + last);
+        prediction["predicted"] =
+            std::vector<float>(quality.predicted.begin() + first, quality.predicted.begin() + last);
+        predictions.push_back(std::move(prediction));
+    }
+    network["predictions"] = std::move(predictions);
+    return network;
+}
+
+nlohmann::ordered_json ReportJson(const ModelReport& report) {
+    nlohmann::ordered_json json;
+    json["cocktails"] = report.cocktails;
+    json["ingredients"] = report.ingredients;
+    json["folds"] = report.folds;
+    json["passes"] = report.passes;
+    json["rating"] = NetworkJson(report.rating, report.names);
+    json["taste"] = NetworkJson(report.taste, report.names);
+    return json;
+}
+
+// Prints a French message on err and fails the command.
+[[noreturn]] void Fail(const CommandStreams& streams, const std::string& message) {
+    streams.err << "calvora-book : " << message << '\n';
+    throw CommandFailed{1};
+}
+
+void RunReport(const ReportRequest& request, const CommandStreams& streams) {
+    // A mistyped folder would otherwise read as an empty book.
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(request.folder, ignored)) {
+        Fail(streams, "le dossier " + request.folder + " n'existe pas.");
+    }
+    const std::unique_ptr<BookFolder> loaded = LoadBookFolder(request.folder, streams.err);
+    ReportOptions options;
+    options.passes = request.passes;
+    const ReportPlan plan = PlanReport(loaded->catalogue.Count(), loaded->book.Count(), options);
+    if (plan.refusal) {
+        Fail(streams, *plan.refusal);
+    }
+    options.threads = plan.threads;
+    const std::atomic<bool> cancel{false};
+    std::optional<ModelReport> report;
+    try {
+        report = RunModelReport(CopyReportBook(loaded->catalogue, loaded->book), options, {}, cancel);
+    } catch (const std::bad_alloc&) {
+        Fail(streams, OutOfMemoryMessage("le rapport sur la qualité des réseaux"));
+    } catch (const std::exception& error) {
+        Fail(streams, error.what());
+    }
+    if (request.json) {
+        streams.out << ReportJson(*report).dump(-1, ' ', false,
+                                                nlohmann::ordered_json::error_handler_t::replace)
+                    << '\n';
+    } else {
+        streams.out << ReportText(*report);
+    }
+}
+
+} // namespace
+
+void AddReportCommand(CLI::App& app, const CommandStreams& streams) {
+    auto request = std::make_shared<ReportRequest>();
+    CLI::App* command = app.add_subcommand(
+        "report",
+        "Mesure la qualité des deux réseaux : leur erreur sur les cocktails qu'ils n'ont pas appris "
+        "(validation croisée), comparée à celle de la moyenne du livre");
+    command->group(kCommandsGroup);
+    command->add_option("DOSSIER", request->folder, "Dossier du livre (par défaut le dossier courant)");
+    command
+        ->add_option("--passes", request->passes,
+                     "Nombre de passes d'apprentissage de chaque réseau (par défaut 501)")
+        ->check(CLI::Range(1, std::numeric_limits<int32_t>::max()));
+    command->add_flag("--json", request->json, "Écrit le rapport en JSON");
+    command->callback([request, streams] { RunReport(*request, streams); });
+}

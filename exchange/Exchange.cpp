@@ -1,0 +1,124 @@
+#include "exchange/Exchange.h"
+
+#include "book/Names.h"
+#include "book/Windows1252.h"
+#include "exchange/Formats.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+} // namespace
+
+std::optional<ExchangeFormat> FormatNamed(std::string_view name) {
+    const std::string lower = Lower(name);
+    if (lower == "json") {
+        return ExchangeFormat::Json;
+    }
+    if (lower == "csv") {
+        return ExchangeFormat::Csv;
+    }
+    return std::nullopt;
+}
+
+std::optional<ExchangeFormat> FormatOfPath(const std::filesystem::path& path) {
+    const std::string extension = path.extension().string();
+    if (extension.size() < 2) {
+        return std::nullopt;
+    }
+    return FormatNamed(std::string_view(extension).substr(1));
+}
+
+std::string DescribeRefusal(const ExchangeRefusal& refusal) {
+    return refusal.where.empty() ? refusal.reason : refusal.where + " : " + refusal.reason;
+}
+
+ExportResult ExportBook(ExchangeFormat format, const IngredientCatalogue& catalogue,
+                        const CocktailBook& book) {
+    ExportResult result;
+    result.refusal = FindUndescribedLine(catalogue, book);
+    if (!result.refusal) {
+        result.bytes =
+            format == ExchangeFormat::Json ? WriteJson(catalogue, book) : WriteCsv(catalogue, book);
+    }
+    return result;
+}
+
+std::string CountOf(std::size_t n, std::string_view singular, std::string_view plural) {
+    return std::to_string(n) + " " + std::string(n < 2 ? singular : plural);
+}
+
+std::string DescribeExport(std::size_t ingredients, std::size_t cocktails) {
+    return CountOf(ingredients, "ingrédient", "ingrédients") + " et " +
+           CountOf(cocktails, "cocktail", "cocktails") + " exportés";
+}
+
+ImportRead ReadImport(ExchangeFormat format, std::string_view bytes) {
+    return format == ExchangeFormat::Json ? ReadJson(bytes) : ReadCsv(bytes);
+}
+
+Cocktail DefaultRatings() {
+    Cocktail ratings;
+    ratings.Note = 0.0f;
+    ratings.Beaute = ratings.Arome = ratings.Fraicheur = ratings.Douceur = ratings.Longueur = 0.5f;
+    return ratings;
+}
+
+CheckedName CheckImportedName(std::string_view utf8, std::size_t limit) {
+    CheckedName checked;
+    std::optional<std::string> bytes = Utf8ToWindows1252(utf8);
+    if (!bytes) {
+        checked.fault = "le nom contient un caractère que les fichiers de données ne peuvent pas enregistrer "
+                        "(hors de Windows-1252, ou UTF-8 incorrect)";
+        return checked;
+    }
+    if (const std::optional<NameFault> fault = CheckName(*bytes, limit)) {
+        switch (*fault) {
+        case NameFault::Empty:
+            checked.fault = "nom vide";
+            break;
+        case NameFault::HasTab:
+            checked.fault = "le nom contient une tabulation";
+            break;
+        case NameFault::HasLineBreak:
+            checked.fault = "le nom contient un saut de ligne";
+            break;
+        case NameFault::TooLong:
+            checked.fault = "nom trop long (" + std::to_string(bytes->size()) + " caractères, " +
+                            std::to_string(limit) + " au plus)";
+            break;
+        }
+        return checked;
+    }
+    checked.bytes = std::move(*bytes);
+    return checked;
+}
+
+std::optional<ExchangeRefusal> FindUndescribedLine(const IngredientCatalogue& catalogue,
+                                                   const CocktailBook& book) {
+    for (std::size_t i = 0; i < book.Count(); ++i) {
+        const std::vector<Ingredient>& lines = book.At(i).Ingredients;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+            if (catalogue.TrouverIngredient(lines[k].Id) == nullptr) {
+                return ExchangeRefusal{"cocktail " + QuotedName(book.NameAt(i)) + ", ingrédient n° " +
+                                           std::to_string(k + 1),
+                                       "l'identifiant " + std::to_string(lines[k].Id) +
+                                           " ne désigne aucun ingrédient du catalogue : le fichier ne "
+                                           "pourrait pas dire de quel ingrédient il s'agit"};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::string QuotedName(const std::string& windows1252) {
+    return "« " + Windows1252ToUtf8(windows1252) + " »";
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include "exchange/Exchange.h"
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// What the JSON and CSV readers and writers share.
+
+// The range of identifiers and shares: any 32-bit value, as the data files hold them.
+inline constexpr int32_t kLowestId = std::numeric_limits<int32_t>::min();
+inline constexpr int32_t kHighestId = std::numeric_limits<int32_t>::max();
+
+// The ratings a cocktail gets when a file gives none: those of a cocktail composed by hand (Note 0,
+// each taste criterion 0.5).
+Cocktail DefaultRatings();
+
+// The name of an imported ingredient or cocktail (UTF-8) as Windows-1252 bytes for the data files,
+// or why they cannot hold it; limit is the longest name in characters.
+struct CheckedName {
+    std::string bytes;
+    std::optional<std::string> fault;
+};
+CheckedName CheckImportedName(std::string_view utf8, std::size_t limit);
+
+// The first line of a cocktail whose Id names no catalogue ingredient, as a refusal, or none.
+std::optional<ExchangeRefusal> FindUndescribedLine(const IngredientCatalogue& catalogue,
+                                                   const CocktailBook& book);
+
+// "« name »" for messages, the name given as Windows-1252 bytes.
+std::string QuotedName(const std::string& windows1252);
+
+// The JSON format.
+std::string WriteJson(const IngredientCatalogue& catalogue, const CocktailBook& book);
+ImportRead ReadJson(std::string_view bytes);
+// The CSV format.
+std::string WriteCsv(const IngredientCatalogue& catalogue, const CocktailBook& book);
+ImportRead ReadCsv(std::string_view bytes);

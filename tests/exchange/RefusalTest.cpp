@@ -1,0 +1,93 @@
+// A file that the data files cannot take is refused whole, with the place and the reason.
+#include "ExchangeSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Refused {
+    ExchangeFormat format;
+    std::string bytes;
+    std::string where;
+    std::string reason; // a part of the reason
+};
+
+std::string Json(const std::string& ingredients, const std::string& cocktails) {
+    return R"({"format": "calvora-book", "version": 1, "ingredients": [)" + ingredients +
+           R"(], "cocktails": [)" + cocktails + "]}";
+}
+
+const std::string kHeader = "cocktail,ingredient,id,share,note,beaute,arome,fraicheur,douceur,longueur\r\n";
+const std::string kGoodRow = "Gimlet,Gin,1,60,0.8,0.5,0.5,0.5,0.5,0.5\r\n";
+
+TEST(Refusal, PlaceAndReason) {
+    const std::string longName(150, 'a');
+    const std::string longerName(400, 'b');
+    const std::vector<Refused> cases = {
+        {ExchangeFormat::Json, "{\"format\": ", "", "n'est pas du JSON valide"},
+        {ExchangeFormat::Json, R"({"format": "autre", "version": 1, "ingredients": [], "cocktails": []})", "",
+         "\"format\" doit valoir \"calvora-book\""},
+        {ExchangeFormat::Json,
+         R"({"format": "calvora-book", "version": 2, "ingredients": [], "cocktails": []})", "",
+         "version du format non prise en charge"},
+        {ExchangeFormat::Json, Json(R"({"id": 1, "name": "日本酒"})", ""), "ingrédient n° 1",
+         "hors de Windows-1252"},
+        {ExchangeFormat::Json, Json(R"({"id": 1, "name": "Gin"}, {"id": 2, "name": "a\tb"})", ""),
+         "ingrédient n° 2", "le nom contient une tabulation"},
+        {ExchangeFormat::Json, Json(R"({"id": 1, "name": "a\nb"})", ""), "ingrédient n° 1",
+         "le nom contient un saut de ligne"},
+        {ExchangeFormat::Json, Json(R"({"id": 1, "name": ")" + longName + "\"}", ""), "ingrédient n° 1",
+         "nom trop long (150 caractères, 149 au plus)"},
+        {ExchangeFormat::Json, Json(R"({"id": 1, "name": ""})", ""), "ingrédient n° 1", "nom vide"},
+        {ExchangeFormat::Json, Json(R"({"id": 2147483648, "name": "Gin"})", ""), "ingrédient n° 1",
+         "\"id\" doit être un nombre entier de 32 bits"},
+        {ExchangeFormat::Json, Json(R"({"id": 1, "name": "Gin"}, {"id": 1, "name": "Rhum"})", ""),
+         "ingrédient n° 2", "l'identifiant 1 est déjà celui de l'ingrédient n° 1"},
+        {ExchangeFormat::Json, Json("", R"({"name": ")" + longerName + R"(", "lines": []})"), "cocktail n° 1",
+         "nom trop long (400 caractères, 399 au plus)"},
+        {ExchangeFormat::Json,
+         Json(R"({"id": 1, "name": "Gin"})", R"({"name": "Gimlet", "lines": [{"id": 2, "share": 60}]})"),
+         "cocktail n° 1 (« Gimlet »), ingrédient n° 1", "l'identifiant 2 ne figure pas dans la liste"},
+        {ExchangeFormat::Json,
+         Json(R"({"id": 1, "name": "Gin"})",
+              R"({"name": "Gimlet", "lines": [{"id": 1, "share": -2147483649}]})"),
+         "cocktail n° 1 (« Gimlet »), ingrédient n° 1", "\"share\" doit être un nombre entier de 32 bits"},
+        {ExchangeFormat::Json, Json("", R"({"name": "Gimlet", "lines": [], "note": "0.5"})"),
+         "cocktail n° 1 (« Gimlet »)", "\"note\" doit être un nombre fini"},
+        {ExchangeFormat::Json, Json("", R"({"name": "Gimlet", "lines": [], "longueur": 1e39})"), "",
+         "un nombre du fichier est trop grand"},
+
+        {ExchangeFormat::Csv, "", "ligne 1", "ligne d'en-tête"},
+        {ExchangeFormat::Csv, "cocktail,ingredient,id,share,note,beaute,arome,fraicheur,douceur\r\n",
+         "ligne 1", "il manque la colonne « longueur »"},
+        {ExchangeFormat::Csv, kHeader + kGoodRow + "Martini,Gin,1,70,0.8,0.5,0.5,0.5,0.5\r\n", "ligne 3",
+         "9 champs au lieu de 10"},
+        {ExchangeFormat::Csv, kHeader + kGoodRow + "\"Martini,Gin,1,70,0.8,0.5,0.5,0.5,0.5,0.5\r\n",
+         "ligne 3", "guillemet ouvert et jamais fermé"},
+        {ExchangeFormat::Csv, kHeader + "Gimlet,日本酒,1,60,0.8,0.5,0.5,0.5,0.5,0.5\r\n", "ligne 2",
+         "ingrédient : le nom contient un caractère"},
+        {ExchangeFormat::Csv, kHeader + kGoodRow + "\"Mar\r\ntini\",Gin,1,70,0.8,0.5,0.5,0.5,0.5,0.5\r\n",
+         "ligne 3", "cocktail : le nom contient un saut de ligne"},
+        {ExchangeFormat::Csv, kHeader + "Gim\tlet,Gin,1,60,0.8,0.5,0.5,0.5,0.5,0.5\r\n", "ligne 2",
+         "cocktail : le nom contient une tabulation"},
+        {ExchangeFormat::Csv, kHeader + "Gimlet,Gin,un,60,0.8,0.5,0.5,0.5,0.5,0.5\r\n", "ligne 2",
+         "id : l'identifiant doit être un nombre entier"},
+        {ExchangeFormat::Csv, kHeader + kGoodRow + "Martini,Vermouth,1,30,0.8,0.5,0.5,0.5,0.5,0.5\r\n",
+         "ligne 3", "l'identifiant 1 désigne déjà l'ingrédient « Gin »"},
+        {ExchangeFormat::Csv, kHeader + "Gimlet,Gin,1,2147483648,0.8,0.5,0.5,0.5,0.5,0.5\r\n", "ligne 2",
+         "share : la part doit être un nombre entier de 32 bits"},
+        {ExchangeFormat::Csv, kHeader + "Gimlet,Gin,1,60,\"0,8\",0.5,0.5,0.5,0.5,0.5\r\n", "ligne 2",
+         "note : « 0,8 » n'est pas un nombre fini"},
+        {ExchangeFormat::Csv, kHeader + ",Gin,1,60,,,,,,\r\n", "ligne 2",
+         "une ligne sans cocktail ne donne qu'un ingrédient et son identifiant"},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.bytes.substr(0, 200));
+        const ImportRead read = ReadImport(c.format, c.bytes);
+        ASSERT_TRUE(read.refusal);
+        EXPECT_EQ(read.refusal->where, c.where);
+        EXPECT_NE(read.refusal->reason.find(c.reason), std::string::npos) << read.refusal->reason;
+    }
+}
+
+} // namespace

@@ -1,0 +1,227 @@
+// "Mon bar…": the bar's dialog driven by object names beside the window.
+#include "ui/BarDialog.h"
+#include "WindowFixture.h"
+#include "learning/GenerationRun.h"
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+// Angostura 6, Citron vert 1, Crème de cassis 5, Fresh lime juice 7, Gin 2, Lime 4, Tonic 3.
+const std::string kIngredients =
+    "Citron vert\t1\tGin\t2\tTonic\t3\tLime\t4\tCr\xE8me de cassis\t5\tAngostura\t6\tFresh lime juice\t7\t";
+const char* const kCocktails = "Gimlet\t2\t2\t60\t4\t40\t0.900000\t0.5\t0.5\t0.5\t0.5\t0.5\r\n"
+                               "Gin seul\t1\t2\t100\t0.700000\t0.5\t0.5\t0.5\t0.5\t0.5\r\n"
+                               "Gin tonic\t2\t2\t50\t3\t50\t0.800000\t0.5\t0.5\t0.5\t0.5\t0.5\r\n"
+                               "Kir\t1\t5\t100\t0.400000\t0.5\t0.5\t0.5\t0.5\t0.5\r\n";
+
+class BarDialogTest : public WindowTest {
+protected:
+    BarDialog* OpenDialog(const std::string& bar = {}) {
+        folder.Write("ingredients.txt", kIngredients);
+        folder.Write("cocktails.txt", kCocktails);
+        if (!bar.empty()) {
+            folder.Write("bar.txt", bar);
+        }
+        Open();
+        window->MonBar1->trigger();
+        Settle();
+        auto* dialog = Find<BarDialog>("BarDialog");
+        EXPECT_TRUE(dialog != nullptr && dialog->isVisible());
+        return dialog;
+    }
+    // The names the bar's list shows, in order.
+    std::vector<QString> BarNames() const {
+        const QListView* list = Find<QListView>("LstBar");
+        std::vector<QString> names;
+        for (int r = 0; r < list->model()->rowCount(); ++r) {
+            names.push_back(list->model()->index(r, 0).data().toString());
+        }
+        return names;
+    }
+    // Checks or unchecks the entry of the bar's list showing this name, by the keyboard.
+    void ToggleBarEntry(const QString& name) {
+        auto* list = Find<QListView>("LstBar");
+        const std::vector<QString> names = BarNames();
+        const auto row = std::find(names.begin(), names.end(), name);
+        ASSERT_NE(row, names.end()) << name.toStdString();
+        ClickRow(list, static_cast<int>(row - names.begin()));
+        QTest::keyClick(list, Qt::Key_Space);
+        Settle();
+    }
+    // The first column of a list's rows.
+    std::vector<QString> Rows(const char* name, int column = 0) const {
+        const QTreeWidget* list = Find<QTreeWidget>(name);
+        std::vector<QString> rows;
+        for (int r = 0; r < list->topLevelItemCount(); ++r) {
+            rows.push_back(list->topLevelItem(r)->text(column));
+        }
+        return rows;
+    }
+    std::vector<QString> SelectedBookNames() const {
+        std::vector<QString> names;
+        for (const std::size_t i : window->SelectedCocktails()) {
+            names.push_back(BookNames()[i]);
+        }
+        return names;
+    }
+};
+
+TEST_F(BarDialogTest, TheMenuOpensOneDialogWhoseCheckedEntriesAreSavedInBarTxt) {
+    BarDialog* dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->isModal());
+    window->MonBar1->trigger();
+    Settle();
+    EXPECT_EQ(window->findChildren<BarDialog*>().size(), 1);
+    EXPECT_EQ(Find<QLabel>("LblNbBar")->text(), QStringLiteral("Aucun ingrédient dans votre bar"));
+
+    // The filter ignores case and accents.
+    Type("EdFiltreBar", "lim");
+    EXPECT_EQ(BarNames(), (std::vector<QString>{"Fresh lime juice", "Lime"}));
+    Type("EdFiltreBar", "CREME");
+    EXPECT_EQ(BarNames(), (std::vector<QString>{QStringLiteral("Crème de cassis")}));
+    Type("EdFiltreBar", "");
+    EXPECT_EQ(BarNames().size(), 7u);
+
+    ToggleBarEntry("Gin");
+    EXPECT_EQ(Find<QLabel>("LblNbBar")->text(), QStringLiteral("1 ingrédient dans votre bar"));
+    EXPECT_EQ(Rows("LstFaisables"), (std::vector<QString>{"Gin seul"}));
+    EXPECT_EQ(Rows("LstFaisables", 1), (std::vector<QString>{"70"}));
+    EXPECT_EQ(Find<QTabWidget>("PgBar")->tabText(0), QStringLiteral("Faisables maintenant (1)"));
+    EXPECT_TRUE(window->BarChanged());
+    ToggleBarEntry("Tonic");
+    EXPECT_EQ(Find<QLabel>("LblNbBar")->text(), QStringLiteral("2 ingrédients dans votre bar"));
+
+    window->Sauvegarder1->trigger();
+    Settle();
+    EXPECT_TRUE(messages.information.empty());
+    EXPECT_EQ(folder.Read("bar.txt"), "2\r\n3\r\n");
+    EXPECT_FALSE(window->BarChanged());
+}
+
+TEST_F(BarDialogTest, ListedCocktailsAreSelectedInTheBookWithOneClick) {
+    OpenDialog("2\n3\n");
+    EXPECT_EQ(Rows("LstFaisables"), (std::vector<QString>{"Gin seul", "Gin tonic"}));
+    EXPECT_EQ(Rows("LstPresqueFaisables"), (std::vector<QString>{"Gimlet", "Kir"}));
+    EXPECT_EQ(Rows("LstPresqueFaisables", 1),
+              (std::vector<QString>{"Lime", QStringLiteral("Crème de cassis")}));
+    EXPECT_EQ(Rows("LstBouteilles"), (std::vector<QString>{"Lime"}));
+    EXPECT_EQ(Rows("LstBouteilles", 3), (std::vector<QString>{"Gimlet"}));
+
+    window->PCont->setCurrentIndex(0);
+    Click("BtnFaisablesLivre");
+    EXPECT_EQ(window->PCont->currentWidget(), window->TabSheet2);
+    EXPECT_EQ(SelectedBookNames(), (std::vector<QString>{"Gin seul", "Gin tonic"}));
+
+    // The chosen rows only, when some are chosen.
+    auto* almost = Find<QTreeWidget>("LstPresqueFaisables");
+    almost->topLevelItem(1)->setSelected(true);
+    Click("BtnPresqueLivre");
+    EXPECT_EQ(SelectedBookNames(), (std::vector<QString>{"Kir"}));
+    // A bottle's row selects what it unlocks.
+    Click("BtnBouteillesLivre");
+    EXPECT_EQ(SelectedBookNames(), (std::vector<QString>{"Gimlet"}));
+}
+
+TEST_F(BarDialogTest, TheDialogFollowsTheCatalogueAndTheBookAndTheBarKeepsRemovedIds) {
+    OpenDialog("2\n6\n");
+    EXPECT_EQ(Find<QLabel>("LblNbBar")->text(), QStringLiteral("2 ingrédients dans votre bar"));
+    // Angostura, used by no cocktail, leaves the catalogue: the bar counts it no more but keeps its Id.
+    window->PCont->setCurrentIndex(1);
+    Settle();
+    ClickRow(window->LstIngredients, CatalogueRow("Angostura"));
+    ChoosePopupItemOverRow(window->LstIngredients, CatalogueRow("Angostura"), "Supprimer1");
+    ASSERT_EQ(CatalogueRow("Angostura"), -1);
+    EXPECT_EQ(Find<QLabel>("LblNbBar")->text(), QStringLiteral("1 ingrédient dans votre bar"));
+    // A new ingredient is not in the bar.
+    AddIngredient("Sucre");
+    EXPECT_EQ(Find<QLabel>("LblNbBar")->text(), QStringLiteral("1 ingrédient dans votre bar"));
+    // A cocktail composed in the window shows at once.
+    AddComposerRow("Gin", 100);
+    ValidateCocktail("Gin pur");
+    EXPECT_EQ(Rows("LstFaisables"), (std::vector<QString>{"Gin pur", "Gin seul"}));
+    window->Sauvegarder1->trigger();
+    Settle();
+    EXPECT_EQ(folder.Read("bar.txt"), "2\r\n6\r\n");
+}
+
+TEST_F(BarDialogTest, InventionUsesTheTrainedNetworksAndKeepsAProposalInTheBook) {
+    OpenDialog("2\n3\n4\n");
+    Click("BtnInventer");
+    ASSERT_EQ(messages.information.size(), 1u);
+    EXPECT_EQ(messages.information[0], QString::fromUtf8(kNetworksNotTrained));
+    messages.Clear();
+
+    Type("EdNbIt", "0");
+    Click("Button1");
+    Click("Button2");
+    Find<QSlider>("TbNoteVoulue")->setValue(0);
+    Type("EdNbCombinaisons", "300");
+    Click("BtnInventer");
+    EXPECT_TRUE(messages.information.empty());
+    const std::vector<QString> mixes = Rows("LstPropositions", 1);
+    ASSERT_FALSE(mixes.empty());
+    EXPECT_LE(mixes.size(), 5u);
+    for (const QString& mix : mixes) {
+        for (const QString& part : mix.split(QStringLiteral(", "))) {
+            const QString name = part.section(QLatin1Char(' '), 0, -3);
+            EXPECT_TRUE(name == "Gin" || name == "Tonic" || name == "Lime") << mix.toStdString();
+        }
+    }
+    // The first proposal is shown line by line; kept under a name, it enters the book with ratings 0.
+    const std::vector<QString> lines = Rows("LstLignesProposition");
+    ASSERT_FALSE(lines.empty());
+    Click("BtnGarderProposition");
+    EXPECT_EQ(messages.information, (std::vector<QString>{"Donner un nom au cocktail"}));
+    Type("EdNomProposition", "Invention");
+    Click("BtnGarderProposition");
+    const int row = BookRow("Invention");
+    ASSERT_GE(row, 0);
+    const Cocktail& kept = window->Book().At(static_cast<std::size_t>(row));
+    EXPECT_EQ(kept.Ingredients.size(), lines.size());
+    EXPECT_EQ(kept.Note, 0.0f);
+    EXPECT_EQ(kept.Beaute, 0.0f);
+    int total = 0;
+    for (const Ingredient& line : kept.Ingredients) {
+        total += line.Qtite;
+    }
+    EXPECT_EQ(total, 100);
+
+    // Emptied, the bar gives nothing to invent from.
+    for (const char* name : {"Gin", "Tonic", "Lime"}) {
+        ToggleBarEntry(name);
+    }
+    messages.Clear();
+    Click("BtnInventer");
+    ASSERT_EQ(messages.information.size(), 1u);
+    EXPECT_TRUE(messages.information[0].startsWith(QStringLiteral("Votre bar est vide")));
+}
+
+TEST_F(BarDialogTest, ABadLineOfBarTxtIsShownWithTheLoadProblems) {
+    folder.Write("ingredients.txt", kIngredients);
+    folder.Write("cocktails.txt", kCocktails);
+    folder.Write("bar.txt", "2\ngin\n");
+    Open();
+    Settle();
+    ASSERT_EQ(window->LoadProblems().size(), 1u);
+    EXPECT_EQ(window->LoadProblems()[0].file, "bar.txt");
+    EXPECT_EQ(window->LoadProblems()[0].line, 2);
+    ASSERT_EQ(messages.information.size(), 1u);
+    EXPECT_TRUE(messages.information[0].contains(QStringLiteral("bar.txt, ligne 2")));
+    EXPECT_TRUE(window->Bar().Contains(2));
+    // The first save keeps the old file.
+    window->Sauvegarder1->trigger();
+    Settle();
+    EXPECT_EQ(folder.Read("bar.txt.bak"), "2\ngin\n");
+    EXPECT_EQ(folder.Read("bar.txt"), "2\r\n");
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+// The lock of a folder's book: a second window on the same folder asks before opening it, and a lock
+// left by a program that ended is taken over.
+#include "ui/BookLock.h"
+#include "WindowFixture.h"
+#include <QLockFile>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class BookLockTest : public WindowTest {
+protected:
+    std::filesystem::path LockPath() const { return folder.Path() / kBookLockFile; }
+};
+
+TEST_F(BookLockTest, ASecondWindowOnTheSameBookAsksAndLeavesItOrOpensItAnyway) {
+    folder.Write("ingredients.txt", "Gin\t1\tCitron\tdeux\t");
+    Open();
+    ASSERT_TRUE(window->Opened());
+    ASSERT_TRUE(std::filesystem::exists(LockPath()));
+    messages.Clear();
+
+    // Leaving it: nothing is read.
+    messages.answers = {0};
+    TFrmMain declined(folder.Path());
+    EXPECT_FALSE(declined.Opened());
+    EXPECT_EQ(messages.questions, (std::vector<QString>{BookAlreadyOpenQuestion(folder.Path())}));
+    EXPECT_NE(messages.questions[0].indexOf(QString::fromStdString(folder.Path().string())), -1);
+    EXPECT_EQ(declined.Catalogue().Count(), 0u);
+    EXPECT_TRUE(declined.LoadProblems().empty());
+
+    // Opening it anyway.
+    messages.answers = {1};
+    TFrmMain anyway(folder.Path());
+    EXPECT_TRUE(anyway.Opened());
+    EXPECT_EQ(anyway.Catalogue().Count(), 1u);
+    EXPECT_EQ(messages.questions.size(), 2u);
+
+    // The first window gone, its lock goes with it.
+    window.reset();
+    EXPECT_FALSE(std::filesystem::exists(LockPath()));
+    TFrmMain alone(folder.Path());
+    EXPECT_TRUE(alone.Opened());
+    EXPECT_EQ(messages.questions.size(), 2u);
+    EXPECT_TRUE(messages.information.empty());
+}
+
+TEST_F(BookLockTest, ALockLeftByAProgramThatEndedIsTakenOverWithoutAWord) {
+    // A lock file as this program writes it, naming a process that has ended.
+    const QString scratch = QString::fromStdString((folder.Path() / "scratch.lock").string());
+    std::string contents;
+    {
+        QLockFile model(scratch);
+        ASSERT_TRUE(model.tryLock(0));
+        contents = folder.Read("scratch.lock");
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        _exit(0);
+    }
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    ASSERT_EQ(contents.rfind(std::to_string(getpid()) + "\n", 0), 0u) << contents;
+    folder.Write(kBookLockFile, std::to_string(child) + contents.substr(contents.find('\n')));
+
+    Open();
+    EXPECT_TRUE(window->Opened());
+    EXPECT_TRUE(messages.questions.empty());
+    qint64 holder = 0;
+    QString host, application;
+    ASSERT_TRUE(
+        QLockFile(QString::fromStdString(LockPath().string())).getLockInfo(&holder, &host, &application));
+    EXPECT_EQ(holder, getpid());
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+// "Fichier" > "Importer…" and "Exporter…": the import merges into the window's catalogue and book
+// until "Sauvegarder"; a refused file changes nothing; the export writes what the window holds.
+#include "WindowFixture.h"
+#include "exchange/Exchange.h"
+#include "ui/FileDialogs.h"
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+namespace {
+
+class ExchangeWindowTest : public WindowTest {
+protected:
+    ExchangeWindowTest() {
+        FileDialogSeams::Open = [this](const QString& caption, const QString&) {
+            captions.push_back(caption);
+            return chosen;
+        };
+        FileDialogSeams::Save = FileDialogSeams::Open;
+    }
+    ~ExchangeWindowTest() override {
+        FileDialogSeams::Open = nullptr;
+        FileDialogSeams::Save = nullptr;
+    }
+
+    // Opens "Fichier" with the mouse and clicks an item of it.
+    void ChooseFileItem(QAction* item) {
+        QMenuBar* bar = window->MainMenu1;
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
+                          bar->actionGeometry(window->Fichier1->menuAction()).center());
+        Settle();
+        ASSERT_TRUE(window->Fichier1->isVisible());
+        QTest::mouseClick(window->Fichier1, Qt::LeftButton, Qt::NoModifier,
+                          window->Fichier1->actionGeometry(item).center());
+        Settle();
+    }
+
+    // The answer the file dialogs give.
+    ChosenFile chosen;
+    // The captions of the dialogs shown.
+    std::vector<QString> captions;
+    // Another folder for the files imported and exported.
+    TempFolder files;
+};
+
+const char* const kGin = "Gin\t1\t";
+const char* const kGinSec =
+    "Gin sec\t1\t1\t100\t0.800000\t0.500000\t0.500000\t0.500000\t0.500000\t0.500000\r\n";
+
+TEST_F(ExchangeWindowTest, ImportMergesIntoTheWindowUntilSaved) {
+    folder.Write("ingredients.txt", kGin);
+    folder.Write("cocktails.txt", kGinSec);
+    Open();
+    window->RnaNotesOk = true;
+    window->RnaGoutOk = true;
+    files.Write("recettes.json", R"({"format": "calvora-book", "version": 1,
+        "ingredients": [{"id": 1, "name": "Citron vert"}, {"id": 2, "name": "Gin"}],
+        "cocktails": [{"name": "Gimlet", "lines": [{"id": 2, "share": 60}, {"id": 1, "share": 40}],
+                       "note": 0.8}]})");
+    chosen.path = QString::fromStdString((files.Path() / "recettes.json").string());
+    ChooseFileItem(window->Importer1);
+
+    EXPECT_EQ(captions, std::vector<QString>{QStringLiteral("Importer des cocktails")});
+    EXPECT_EQ(CatalogueNames(), (std::vector<QString>{QStringLiteral("Citron vert"), QStringLiteral("Gin")}));
+    EXPECT_EQ(BookNames(), (std::vector<QString>{QStringLiteral("Gimlet"), QStringLiteral("Gin sec")}));
+    EXPECT_EQ(BookRowIcon(0), 0);
+    // Citron vert's Id 1 is Gin's: it takes the next one.
+    EXPECT_EQ(window->MaxIdIngredient(), 2);
+    EXPECT_FALSE(window->RnaNotesOk);
+    EXPECT_FALSE(window->RnaGoutOk);
+    ASSERT_EQ(messages.information.size(), 1u);
+    EXPECT_EQ(messages.information[0],
+              QStringLiteral(
+                  "Ingrédients : 1 ajouté, 1 déjà au catalogue. Cocktails : 1 ajouté, 0 déjà au livre.\n\n"
+                  "«\u00A0Fichier\u00A0» puis «\u00A0Sauvegarder\u00A0» enregistre le livre."));
+    // Nothing is written until "Sauvegarder".
+    EXPECT_EQ(folder.Read("ingredients.txt"), kGin);
+    EXPECT_EQ(folder.Read("cocktails.txt"), kGinSec);
+    window->Sauvegarder1->trigger();
+    EXPECT_EQ(folder.Read("ingredients.txt"), "Citron vert\t2\tGin\t1\t");
+    EXPECT_EQ(folder.Read("cocktails.txt"),
+              std::string(
+                  "Gimlet\t2\t1\t60\t2\t40\t0.800000\t0.500000\t0.500000\t0.500000\t0.500000\t0.500000\r\n") +
+                  kGinSec);
+}
+
+TEST_F(ExchangeWindowTest, RefusedImportChangesNothing) {
+    folder.Write("ingredients.txt", kGin);
+    Open();
+    window->RnaNotesOk = true;
+    files.Write("recettes.csv",
+                "cocktail,ingredient,id,share,note,beaute,arome,fraicheur,douceur,longueur\r\n"
+                "Gimlet,Citron vert,,40,,,,,,\r\n"
+                "Gimlet,Gin,,cent,,,,,,\r\n");
+    chosen.path = QString::fromStdString((files.Path() / "recettes.csv").string());
+    ChooseFileItem(window->Importer1);
+    ASSERT_EQ(messages.information.size(), 1u);
+    EXPECT_EQ(messages.information[0],
+              QStringLiteral(
+                  "Import refusé, rien n'a changé : ligne 3 : share : la part doit être un nombre entier "
+                  "de 32 bits"));
+    EXPECT_EQ(CatalogueNames(), std::vector<QString>{QStringLiteral("Gin")});
+    EXPECT_TRUE(BookNames().empty());
+    EXPECT_TRUE(window->RnaNotesOk);
+
+    // Cancelling the dialog does nothing.
+    messages.Clear();
+    chosen.path.clear();
+    ChooseFileItem(window->Importer1);
+    EXPECT_TRUE(messages.information.empty());
+}
+
+TEST_F(ExchangeWindowTest, ExportWritesWhatTheWindowHolds) {
+    folder.Write("ingredients.txt", kGin);
+    folder.Write("cocktails.txt", kGinSec);
+    Open();
+    AddIngredient(QStringLiteral("Crème de cassis"));
+    // A name typed without extension takes the filter's.
+    chosen = {QString::fromStdString((files.Path() / "livre").string()), QStringLiteral("CSV (*.csv)")};
+    ChooseFileItem(window->Exporter1);
+    EXPECT_EQ(captions, std::vector<QString>{QStringLiteral("Exporter le livre")});
+    const std::string expected = ExportBook(ExchangeFormat::Csv, window->Catalogue(), window->Book()).bytes;
+    EXPECT_NE(expected.find(",Crème de cassis,2,,,,,,,\r\n"), std::string::npos);
+    EXPECT_EQ(files.Read("livre.csv"), expected);
+    ASSERT_EQ(messages.information.size(), 1u);
+    EXPECT_EQ(messages.information[0],
+              QStringLiteral("2 ingrédients et 1 cocktail exportés dans %1.csv.").arg(chosen.path));
+
+    chosen = {QString::fromStdString((files.Path() / "livre.json").string()), QStringLiteral("CSV (*.csv)")};
+    ChooseFileItem(window->Exporter1);
+    EXPECT_EQ(files.Read("livre.json"),
+              ExportBook(ExchangeFormat::Json, window->Catalogue(), window->Book()).bytes);
+}
+
+} // namespace

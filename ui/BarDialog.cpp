@@ -1,0 +1,425 @@
+// The bar's dialog: the bar as a checkable list, and what it makes of the book.
+#include "ui/BarDialog.h"
+
+#include "learning/BarSummary.h"
+#include "learning/FrenchNumber.h"
+#include "ui/BarListModel.h"
+#include "ui/DlgMain.h"
+#include "ui/FileText.h"
+#include "ui/GeneratorWanted.h"
+#include "ui/ImageList.h"
+#include "ui/IngredientRows.h"
+#include "ui/Messages.h"
+#include "ui/Ratings.h"
+#include "ui/WholeNumber.h"
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <cmath>
+#include <set>
+
+namespace {
+
+// Where a row of a cocktail list keeps the book indices of its cocktails.
+constexpr int kCocktailsRole = Qt::UserRole;
+
+// The tabs of the right side, in order.
+enum Page { kMakeablePage, kAlmostPage, kBottlesPage, kInventionPage };
+
+template <class Widget> Widget* Named(Widget* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QTreeWidget* MakeList(QWidget* parent, const char* name, const QStringList& columns) {
+    auto* list = Named(new QTreeWidget(parent), name);
+    list->setHeaderLabels(columns);
+    list->setRootIsDecorated(false);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setUniformRowHeights(true);
+    list->header()->setStretchLastSection(true);
+    return list;
+}
+
+QPushButton* MakeBookButton(QWidget* parent, const char* name) {
+    auto* button = Named(new QPushButton(QStringLiteral("Sélectionner dans le livre"), parent), name);
+    button->setToolTip(QStringLiteral("Sélectionne dans le livre les cocktails des lignes choisies, ou de "
+                                      "toute la liste quand aucune ne l'est, et montre l'onglet du livre"));
+    return button;
+}
+
+QString CocktailName(const CocktailBook& book, std::size_t index) {
+    return FileTextToQString(book.NameAt(index));
+}
+
+QString Names(const IngredientCatalogue& catalogue, const std::vector<std::size_t>& positions,
+              const QString& separator) {
+    QStringList names;
+    for (const std::size_t p : positions) {
+        names << FileTextToQString(catalogue.At(p).Nom);
+    }
+    return names.join(separator);
+}
+
+QString Names(const CocktailBook& book, const std::vector<std::size_t>& indices) {
+    QStringList names;
+    for (const std::size_t i : indices) {
+        names << CocktailName(book, i);
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+// A row whose cocktails can be selected in the book.
+QTreeWidgetItem* AddRow(QTreeWidget* list, const QStringList& texts,
+                        const std::vector<std::size_t>& cocktails) {
+    auto* row = new QTreeWidgetItem(list, texts);
+    QVariantList indices;
+    for (const std::size_t i : cocktails) {
+        indices << QVariant::fromValue(static_cast<qulonglong>(i));
+    }
+    row->setData(0, kCocktailsRole, indices);
+    return row;
+}
+
+std::vector<std::size_t> RowCocktails(const QTreeWidgetItem* row) {
+    std::vector<std::size_t> indices;
+    for (const QVariant& index : row->data(0, kCocktailsRole).toList()) {
+        indices.push_back(static_cast<std::size_t>(index.toULongLong()));
+    }
+    return indices;
+}
+
+void FillChoices(QTreeWidget* list, const IngredientCatalogue& catalogue, const CocktailBook& book,
+                 const std::vector<BottleChoice>& choices) {
+    list->clear();
+    for (const BottleChoice& choice : choices) {
+        AddRow(list,
+               {Names(catalogue, choice.ingredients, QStringLiteral(" + ")),
+                QString::number(choice.cocktails.size()),
+                QString::fromStdString(FrenchDecimal(choice.noteSum, 2)), Names(book, choice.cocktails)},
+               choice.cocktails);
+    }
+}
+
+// A predicted value as the sliders show a rating: in hundredths, rounded (predictions lie in -1..1).
+QString Hundredths(float value) {
+    return QString::number(std::lround(static_cast<double>(value) * 100.0));
+}
+
+QString BarCount(std::size_t count) {
+    if (count == 0) {
+        return QStringLiteral("Aucun ingrédient dans votre bar");
+    }
+    return QStringLiteral("%1 %2 dans votre bar")
+        .arg(count)
+        .arg(count == 1 ? QStringLiteral("ingrédient") : QStringLiteral("ingrédients"));
+}
+
+} // namespace
+
+BarDialog::BarDialog(TFrmMain& window) : QDialog(&window), window_(window) {
+    setObjectName(QStringLiteral("BarDialog"));
+    setWindowTitle(QStringLiteral("Mon bar"));
+    setModal(false);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(BuildBarSide());
+    PgBar = Named(new QTabWidget(this), "PgBar");
+    PgBar->addTab(BuildMakeablePage(), QString());
+    PgBar->addTab(BuildAlmostPage(), QString());
+    PgBar->addTab(BuildBottlesPage(), QStringLiteral("Prochaine bouteille"));
+    PgBar->addTab(BuildInventionPage(), QStringLiteral("Inventer avec mon bar"));
+    layout->addWidget(PgBar, 1);
+    resize(1020, 640);
+
+    // Every change of the catalogue or the book shows at once: the lists' book indices stay true.
+    for (QAbstractItemModel* model : {window_.LstIngredients->model(), window_.LstCocktails->model()}) {
+        connect(model, &QAbstractItemModel::rowsInserted, this, &BarDialog::Refresh);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &BarDialog::Refresh);
+        connect(model, &QAbstractItemModel::dataChanged, this, &BarDialog::Refresh);
+        connect(model, &QAbstractItemModel::modelReset, this, &BarDialog::Refresh);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &BarDialog::Refresh);
+    }
+    for (const auto& [list, button] :
+         {std::pair{LstFaisables, BtnFaisablesLivre}, std::pair{LstPresqueFaisables, BtnPresqueLivre},
+          std::pair{LstBouteilles, BtnBouteillesLivre}, std::pair{LstPairesBouteilles, BtnPairesLivre}}) {
+        const QTreeWidget* shown = list;
+        connect(button, &QPushButton::clicked, this,
+                [this, shown] { RunGuarded([&] { SelectInBook(shown); }); });
+        connect(list, &QTreeWidget::itemDoubleClicked, this,
+                [this](QTreeWidgetItem* row) { RunGuarded([&] { SelectCocktails(RowCocktails(row)); }); });
+    }
+    connect(BtnInventer, &QPushButton::clicked, this, [this] { RunGuarded([&] { BtnInventerClick(); }); });
+    connect(BtnGarderProposition, &QPushButton::clicked, this,
+            [this] { RunGuarded([&] { BtnGarderPropositionClick(); }); });
+    connect(LstPropositions, &QTreeWidget::currentItemChanged, this, [this] { ShowProposalLines(); });
+    Refresh();
+}
+
+QWidget* BarDialog::BuildBarSide() {
+    auto* side = new QWidget(this);
+    auto* column = new QVBoxLayout(side);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new QLabel(QStringLiteral("Cochez les ingrédients que vous avez :"), side));
+    EdFiltreBar = Named(new QLineEdit(side), "EdFiltreBar");
+    EdFiltreBar->setPlaceholderText(QStringLiteral("Filtrer (par exemple « lim »)"));
+    EdFiltreBar->setClearButtonEnabled(true);
+    column->addWidget(EdFiltreBar);
+    LstBar = Named(new QListView(side), "LstBar");
+    barModel_ = new BarListModel(
+        window_.LstIngredients->model(), window_.Bar(), [this] { Refresh(); }, this);
+    LstBar->setModel(barModel_);
+    LstBar->setUniformItemSizes(true);
+    column->addWidget(LstBar, 1);
+    LblNbBar = Named(new QLabel(side), "LblNbBar");
+    column->addWidget(LblNbBar);
+    side->setFixedWidth(270);
+    connect(EdFiltreBar, &QLineEdit::textChanged, barModel_, &BarListModel::SetFilterText);
+    return side;
+}
+
+QWidget* BarDialog::BuildMakeablePage() {
+    auto* page = new QWidget(PgBar);
+    auto* column = new QVBoxLayout(page);
+    LstFaisables = MakeList(page, "LstFaisables", {QStringLiteral("Cocktail"), QStringLiteral("Note")});
+    LstFaisables->setColumnWidth(0, 360);
+    column->addWidget(LstFaisables, 1);
+    BtnFaisablesLivre = MakeBookButton(page, "BtnFaisablesLivre");
+    column->addWidget(BtnFaisablesLivre, 0, Qt::AlignLeft);
+    return page;
+}
+
+QWidget* BarDialog::BuildAlmostPage() {
+    auto* page = new QWidget(PgBar);
+    auto* column = new QVBoxLayout(page);
+    LstPresqueFaisables =
+        MakeList(page, "LstPresqueFaisables", {QStringLiteral("Cocktail"), QStringLiteral("Il manque")});
+    LstPresqueFaisables->setColumnWidth(0, 260);
+    column->addWidget(LstPresqueFaisables, 1);
+    BtnPresqueLivre = MakeBookButton(page, "BtnPresqueLivre");
+    column->addWidget(BtnPresqueLivre, 0, Qt::AlignLeft);
+    return page;
+}
+
+QWidget* BarDialog::BuildBottlesPage() {
+    auto* page = new QWidget(PgBar);
+    auto* column = new QVBoxLayout(page);
+    const QStringList columns = {QStringLiteral("Bouteille"), QStringLiteral("Cocktails"),
+                                 QStringLiteral("Notes"),
+                                 QStringLiteral("Cocktails bien notés qu'elle rend faisables")};
+    column->addWidget(new QLabel(QStringLiteral("Une bouteille de plus :"), page));
+    LstBouteilles = MakeList(page, "LstBouteilles", columns);
+    column->addWidget(LstBouteilles, 1);
+    BtnBouteillesLivre = MakeBookButton(page, "BtnBouteillesLivre");
+    column->addWidget(BtnBouteillesLivre, 0, Qt::AlignLeft);
+    column->addWidget(new QLabel(QStringLiteral("Deux bouteilles de plus :"), page));
+    QStringList pairColumns = columns;
+    pairColumns[0] = QStringLiteral("Bouteilles");
+    pairColumns[3] = QStringLiteral("Cocktails bien notés qu'elles rendent faisables");
+    LstPairesBouteilles = MakeList(page, "LstPairesBouteilles", pairColumns);
+    column->addWidget(LstPairesBouteilles, 1);
+    BtnPairesLivre = MakeBookButton(page, "BtnPairesLivre");
+    column->addWidget(BtnPairesLivre, 0, Qt::AlignLeft);
+    for (QTreeWidget* list : {LstBouteilles, LstPairesBouteilles}) {
+        list->setColumnWidth(0, 280);
+        list->setColumnWidth(1, 70);
+        list->setColumnWidth(2, 50);
+    }
+    return page;
+}
+
+QWidget* BarDialog::BuildInventionPage() {
+    auto* page = new QWidget(PgBar);
+    auto* column = new QVBoxLayout(page);
+    auto* intro =
+        new QLabel(QStringLiteral("Le générateur tire ses mélanges parmi les ingrédients de votre bar, "
+                                  "avec les réglages de l'onglet « Génération magique de cocktails » "
+                                  "(ingrédients, essais, note et goûts voulus) et les RNA équilibrés. "
+                                  "Les cocktails déjà dans le livre ne sont pas proposés."),
+                   page);
+    intro->setWordWrap(true);
+    column->addWidget(intro);
+    auto* row = new QHBoxLayout;
+    BtnInventer = Named(new QPushButton(QStringLiteral("Inventer avec mon bar"), page), "BtnInventer");
+    row->addWidget(BtnInventer);
+    LblInvention = Named(new QLabel(page), "LblInvention");
+    row->addWidget(LblInvention, 1);
+    column->addLayout(row);
+    LstPropositions =
+        MakeList(page, "LstPropositions",
+                 {QStringLiteral("N°"), QStringLiteral("Mélange"), QStringLiteral("Note"),
+                  QStringLiteral("Beauté"), QStringLiteral("Arôme"), QStringLiteral("Fraîcheur"),
+                  QStringLiteral("Douceur"), QStringLiteral("Longueur"), QStringLiteral("Écart")});
+    LstPropositions->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The mix takes the width that the figures leave.
+    QHeaderView* header = LstPropositions->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(1, QHeaderView::Stretch);
+    column->addWidget(LstPropositions, 1);
+    auto* keep = new QHBoxLayout;
+    LstLignesProposition =
+        MakeList(page, "LstLignesProposition",
+                 {QStringLiteral("Ingredient"), QStringLiteral("Qtite"), QStringLiteral("Index")});
+    LstLignesProposition->setColumnWidth(0, 220);
+    LstLignesProposition->setColumnHidden(kIdColumn, true);
+    LstLignesProposition->setSelectionMode(QAbstractItemView::NoSelection);
+    keep->addWidget(LstLignesProposition, 1);
+    auto* name = new QVBoxLayout;
+    name->addWidget(new QLabel(QStringLiteral("Nom du cocktail à garder :"), page));
+    EdNomProposition = Named(new QLineEdit(page), "EdNomProposition");
+    name->addWidget(EdNomProposition);
+    BtnGarderProposition = Named(new QPushButton(QStringLiteral("Ajouter le cocktail a la liste"), page),
+                                 "BtnGarderProposition");
+    name->addWidget(BtnGarderProposition);
+    name->addStretch(1);
+    keep->addLayout(name, 1);
+    column->addLayout(keep, 1);
+    return page;
+}
+
+void BarDialog::Refresh() {
+    const IngredientCatalogue& catalogue = window_.Catalogue();
+    const CocktailBook& book = window_.Book();
+    const BarSummary summary = SummariseBar(catalogue, book, window_.Bar());
+    LblNbBar->setText(BarCount(summary.owned.size()));
+
+    LstFaisables->clear();
+    for (const std::size_t i : summary.makeable) {
+        const Cocktail& cocktail = book.At(i);
+        QTreeWidgetItem* row = AddRow(
+            LstFaisables, {CocktailName(book, i), QString::number(RatingToSlider(cocktail.Note))}, {i});
+        row->setIcon(0, window_.ImageList1->Icon(BookIcon(cocktail)));
+    }
+    LstPresqueFaisables->clear();
+    for (const AlmostMakeable& almost : summary.almost) {
+        QTreeWidgetItem* row = AddRow(
+            LstPresqueFaisables,
+            {CocktailName(book, almost.cocktail), Names(catalogue, almost.missing, QStringLiteral(", "))},
+            {almost.cocktail});
+        row->setIcon(0, window_.ImageList1->Icon(BookIcon(book.At(almost.cocktail))));
+    }
+    FillChoices(LstBouteilles, catalogue, book, summary.bottles);
+    FillChoices(LstPairesBouteilles, catalogue, book, summary.pairs);
+    PgBar->setTabText(kMakeablePage,
+                      QStringLiteral("Faisables maintenant (%1)").arg(summary.makeable.size()));
+    PgBar->setTabText(kAlmostPage, QStringLiteral("Presque faisables (%1)").arg(summary.almost.size()));
+}
+
+void BarDialog::SelectInBook(const QTreeWidget* list) {
+    QList<QTreeWidgetItem*> rows = list->selectedItems();
+    if (rows.isEmpty()) {
+        for (int r = 0; r < list->topLevelItemCount(); ++r) {
+            rows << list->topLevelItem(r);
+        }
+    }
+    std::vector<std::size_t> indices;
+    for (const QTreeWidgetItem* row : rows) {
+        const std::vector<std::size_t> cocktails = RowCocktails(row);
+        indices.insert(indices.end(), cocktails.begin(), cocktails.end());
+    }
+    SelectCocktails(indices);
+}
+
+void BarDialog::SelectCocktails(const std::vector<std::size_t>& indices) {
+    std::vector<bool> selected(window_.Book().Count(), false);
+    for (const std::size_t i : indices) {
+        if (i < selected.size()) {
+            selected[i] = true;
+        }
+    }
+    window_.SetBookSelection(selected);
+    window_.PCont->setCurrentWidget(window_.TabSheet2);
+    if (!indices.empty()) {
+        const std::size_t first = *std::min_element(indices.begin(), indices.end());
+        window_.LstCocktails->scrollTo(window_.LstCocktails->model()->index(static_cast<int>(first), 0));
+    }
+}
+
+void BarDialog::BtnInventerClick() {
+    const GenerationNetworks networks{window_.RnaNotes.get(), window_.RnaNotesOk, window_.RnaGout.get(),
+                                      window_.RnaGoutOk};
+    // As the generator tab: untrained networks first, then the typed settings.
+    if (!networks.notesOk || !networks.goutOk || networks.notes == nullptr || networks.gout == nullptr) {
+        ShowMessage(QString::fromUtf8(kNetworksNotTrained));
+        return;
+    }
+    const int32_t lines = ParseWholeNumber(window_.EdNbIngredients->text().toStdString());
+    const int32_t tries = ParseWholeNumber(window_.EdNbCombinaisons->text().toStdString());
+    const IngredientCatalogue& catalogue = window_.Catalogue();
+    const std::vector<std::size_t> bar = window_.Bar().OwnedPositions(catalogue);
+    if (const auto refusal = RefuseInvention(networks, catalogue, bar, lines, tries)) {
+        ShowMessage(QString::fromStdString(*refusal));
+        return;
+    }
+    const WantedCocktail wanted = WantedFromPositions(GeneratorTabWanted(window_));
+    // A generator of the invention's own, never the program's.
+    RandomGenerator random;
+    random.Reseed(static_cast<uint32_t>(CurrentSeconds()));
+    const std::vector<InventedProposal> proposals =
+        Invent(*networks.notes, *networks.gout, catalogue, window_.Book(), bar, static_cast<uint16_t>(lines),
+               tries, wanted, random);
+    proposals_.clear();
+    LstPropositions->clear();
+    for (std::size_t k = 0; k < proposals.size(); ++k) {
+        const InventedProposal& proposal = proposals[k];
+        std::vector<GeneratedRow> rows = ProposalRows(proposal, catalogue);
+        QStringList mix;
+        for (const GeneratedRow& row : rows) {
+            mix << QStringLiteral("%1 %2 %").arg(FileTextToQString(row.nom)).arg(row.percent);
+        }
+        QStringList texts = {QString::number(k + 1), mix.join(QStringLiteral(", ")),
+                             Hundredths(proposal.rating)};
+        for (const float taste : proposal.taste) {
+            texts << Hundredths(taste);
+        }
+        texts << QString::fromStdString(FrenchDecimal(static_cast<double>(proposal.distance), 3));
+        auto* item = new QTreeWidgetItem(LstPropositions, texts);
+        item->setToolTip(1, texts[1]);
+        proposals_.push_back(std::move(rows));
+    }
+    LblInvention->setText(
+        proposals.empty()
+            ? QStringLiteral("Aucun mélange de votre bar n'a dépassé la note voulue en %1 essais.").arg(tries)
+            : QStringLiteral("%1 propositions sur %2 essais de %3 ingrédients ; notes et goûts "
+                             "prédits sur 100.")
+                  .arg(proposals.size())
+                  .arg(tries)
+                  .arg(lines));
+    if (LstPropositions->topLevelItemCount() > 0) {
+        LstPropositions->setCurrentItem(LstPropositions->topLevelItem(0));
+    }
+    ShowProposalLines();
+}
+
+void BarDialog::ShowProposalLines() {
+    LstLignesProposition->clear();
+    const int chosen = LstPropositions->indexOfTopLevelItem(LstPropositions->currentItem());
+    if (chosen < 0 || static_cast<std::size_t>(chosen) >= proposals_.size()) {
+        return;
+    }
+    for (const GeneratedRow& row : proposals_[static_cast<std::size_t>(chosen)]) {
+        AppendIngredientRow(LstLignesProposition, row.nom, row.percent, row.id);
+    }
+}
+
+void BarDialog::BtnGarderPropositionClick() {
+    // As the generator tab keeps its cocktail: all six ratings 0.
+    window_.AddCocktailFromRows(EdNomProposition->text(), LstLignesProposition,
+                                QStringLiteral("Donner un nom au cocktail"),
+                                QStringLiteral("Inventer d'abord un cocktail avec votre bar"), Cocktail{});
+}
+
+void TFrmMain::MonBar1Click() {
+    if (barDialog_ == nullptr) {
+        barDialog_ = new BarDialog(*this);
+    }
+    barDialog_->show();
+    barDialog_->raise();
+    barDialog_->activateWindow();
+}

@@ -1,0 +1,78 @@
+#pragma once
+#include "learning/GenerationRun.h"
+#include "learning/Invention.h"
+#include <QDialog>
+#include <QString>
+#include <cstddef>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class BarListModel;
+class TFrmMain;
+
+// "Mon bar…": the user's bar beside the main window. The catalogue as a checkable, filtered list on the
+// left; on the right the cocktails makeable now, those one or two bottles away, the bottles to buy next
+// and cocktails invented from the bar. It follows every change of the bar, the catalogue and the book.
+// Every control carries its name as its objectName.
+class BarDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Builds the dialog over the window's bar, catalogue, book and networks; the window owns it.
+    explicit BarDialog(TFrmMain& window);
+
+    // Computes every list again from the bar, the catalogue and the book.
+    void Refresh();
+
+    // The bar's side.
+    QLineEdit* EdFiltreBar = nullptr;
+    QListView* LstBar = nullptr;
+    QLabel* LblNbBar = nullptr;
+    QTabWidget* PgBar = nullptr;
+    // "Faisables maintenant".
+    QTreeWidget* LstFaisables = nullptr;
+    QPushButton* BtnFaisablesLivre = nullptr;
+    // "Presque faisables".
+    QTreeWidget* LstPresqueFaisables = nullptr;
+    QPushButton* BtnPresqueLivre = nullptr;
+    // "Prochaine bouteille": single bottles, then pairs.
+    QTreeWidget* LstBouteilles = nullptr;
+    QPushButton* BtnBouteillesLivre = nullptr;
+    QTreeWidget* LstPairesBouteilles = nullptr;
+    QPushButton* BtnPairesLivre = nullptr;
+    // "Inventer avec mon bar".
+    QPushButton* BtnInventer = nullptr;
+    QLabel* LblInvention = nullptr;
+    QTreeWidget* LstPropositions = nullptr;
+    QTreeWidget* LstLignesProposition = nullptr;
+    QLineEdit* EdNomProposition = nullptr;
+    QPushButton* BtnGarderProposition = nullptr;
+
+public slots:
+    // Selects in the book the cocktails of the list's selected rows, or of all its rows when none is
+    // selected, and shows the book's tab.
+    void SelectInBook(const QTreeWidget* list);
+    // Invents cocktails from the bar with the generator tab's settings and the trained networks.
+    void BtnInventerClick();
+    // Keeps the chosen proposal in the book under the typed name, all six ratings 0.
+    void BtnGarderPropositionClick();
+
+private:
+    QWidget* BuildBarSide();
+    QWidget* BuildMakeablePage();
+    QWidget* BuildAlmostPage();
+    QWidget* BuildBottlesPage();
+    QWidget* BuildInventionPage();
+    void ShowProposalLines();
+    void SelectCocktails(const std::vector<std::size_t>& indices);
+
+    TFrmMain& window_;
+    BarListModel* barModel_ = nullptr;
+    // The rows of each invented proposal, taken from the catalogue when it was invented.
+    std::vector<std::vector<GeneratedRow>> proposals_;
+};
