@@ -44,10 +44,10 @@ public:
     void Learn(const float* inputs, const float* targets, float& error);
     // To be called after weights were written directly once a pass has run: the next pass then visits and
     // checks every link again and takes the weights afresh. Until then a pass may compute from the copy of
-    // the weights it keeps (for sparse inputs, or for dense ones), and would not see such writes. Skipping the links of zero
-    // outputs needs every weight finite and not -0, and a skipped link keeps the Product (±0) of its
-    // weight's sign when last visited; the network keeps both true for the weights it computes. Writes
-    // before the first pass need no call.
+    // the weights it keeps (for sparse inputs, or for dense ones), and would not see such writes. Skipping
+    // the links of zero outputs needs every weight finite and not -0, and a skipped link keeps the Product
+    // (±0) of its weight's sign when last visited; the network keeps both true for the weights it computes.
+    // Writes before the first pass need no call.
     void WeightsChanged();
 
     // Neurons[i][j]: neuron j of layer i.
@@ -95,14 +95,15 @@ private:
 
     // Sets the input layer; with many non-zero inputs, also leaves its outputs in values_.
     void PassInputLayer(const float* inputs);
-    // The input layer's activations all at once, for inputs that are mostly not 0.
+    // The input layer's activations all at once, for inputs that are mostly not 0; and the same without
+    // the first gap's list of non-zero outputs.
     void PassDenseInputLayer(const float* inputs);
     void ActivateInputs(const float* inputs);
     // The input layer of a network whose first gap skips zero outputs (and of finite Gain): the inputs not 0
     // are listed first and only theirs activated, unless they are many.
     void PassListedInputLayer(const float* inputs);
-    // The forward pass; a learning step defers writing Input and Product of the active links of sparse
-    // gaps to its weight update, which visits the same links.
+    // The forward pass; a learning step defers writing Input and Product of the links its weight update
+    // visits (those of the active sources, or every link) to that update.
     void Forward(const float* inputs, float* outputs, bool deferLinks);
     // Computes layer i from layer i - 1; a sparse pass visits only links of listed sources. Returns false
     // when a dense pass of a sparse gap met a weight that makes skipping unsafe (infinite, NaN or -0).
@@ -117,6 +118,7 @@ private:
     // longer active found; in between the sources are appended in ascending order.
     void BeginList(uint32_t g);
     void EndList(uint32_t g);
+    // Appends source k, whose output is not 0, to the gap's new list.
     static void Append(SparseGap& gap, uint32_t k, float output);
     // The derivative of every neuron of layer i at its last sum, rounded to float.
     void LayerDerivatives(uint32_t i, float* derivatives) const;
