@@ -133,9 +133,12 @@ void SoakNetworks(uint64_t steps, unsigned threads) {
                 }
                 const uint32_t outputs = sizes.back();
                 std::vector<float> in(n), target(outputs), out(outputs), refOut(outputs);
-                const int dense = std::uniform_int_distribution<int>(0, 3)(rng) == 0;
+                // A quarter of the networks take dense inputs, a quarter turn between dense and cocktail-like
+                // ones from step to step, the rest take cocktail-like inputs only.
+                const int kindOfInputs = std::uniform_int_distribution<int>(0, 3)(rng);
                 for (int step = 0; step < 400; ++step) {
                     std::fill(in.begin(), in.end(), 0.0f);
+                    const bool dense = kindOfInputs == 0 || (kindOfInputs == 1 && rng() % 2 == 0);
                     if (dense) {
                         for (float& x : in)
                             x = std::uniform_real_distribution<float>(-1.5f, 1.5f)(rng);
