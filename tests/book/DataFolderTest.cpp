@@ -12,7 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 // Adds an ingredient so that the next save has something new to write.
 void AddRhum(IngredientCatalogue& catalogue) {
     Ingredient rhum;

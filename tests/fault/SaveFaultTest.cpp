@@ -74,9 +74,7 @@ protected:
         return mount_ != nullptr;
     }
 
-    void WriteOldFiles() {
-        WriteDataFiles(folder_, kGimletIngredients, kGimletCocktails);
-    }
+    void WriteOldFiles() { WriteDataFiles(folder_, kGimletIngredients, kGimletCocktails); }
 
     // Checks that each problem names one of the given files, that the message names them, and that
     // the folder holds exactly what it held before.
