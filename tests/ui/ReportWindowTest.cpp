@@ -20,15 +20,6 @@
 
 namespace {
 
-// Citron 1, Gin 2, Tonic 3, Vodka 4; six cocktails.
-const char* const kIngredients = "Citron\t1\tGin\t2\tTonic\t3\tVodka\t4\t";
-const char* const kCocktails = "Double gin\t2\t2\t30\t2\t70\t0.510000\t0.5\t0.5\t0.5\t0.5\t0.5\r\n"
-                               "Gin citron\t2\t2\t50\t1\t50\t0.700000\t0.2\t0.3\t0.9\t0.1\t0.4\r\n"
-                               "Gin seul\t1\t2\t100\t0.900000\t0.6\t0.7\t0.1\t0.2\t0.8\r\n"
-                               "Gin tonic\t2\t2\t40\t3\t60\t0.800000\t0.7\t0.6\t0.9\t0.3\t0.5\r\n"
-                               "Gin tonic faible\t2\t2\t50\t3\t50\t0.500000\t0.1\t0.2\t0.3\t0.4\t0.5\r\n"
-                               "Vodka tonic\t2\t4\t50\t3\t50\t0.900000\t0.4\t0.5\t0.8\t0.6\t0.2\r\n";
-
 std::vector<uint64_t> Bits(const std::vector<double>& values) {
     std::vector<uint64_t> bits;
     for (const double v : values) {
@@ -39,8 +30,8 @@ std::vector<uint64_t> Bits(const std::vector<double>& values) {
 
 class ReportWindowTest : public WindowTest {
 protected:
-    TFrmMain& OpenBook(const char* cocktails = kCocktails) {
-        folder.Write("ingredients.txt", kIngredients);
+    TFrmMain& OpenBook(const char* cocktails = kSixCocktails) {
+        folder.Write("ingredients.txt", kFourIngredients);
         folder.Write("cocktails.txt", cocktails);
         return Open();
     }
