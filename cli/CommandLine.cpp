@@ -5,6 +5,13 @@
 
 #include <ostream>
 
+namespace {
+
+// The group that lists every command in the help.
+constexpr const char* kCommandsGroup = "Commandes";
+
+} // namespace
+
 void BuildCommandLine(CLI::App& app, const CommandStreams& streams) {
     app.description("Calvora : le livre de cocktails en ligne de commande.");
     app.set_help_flag("-h,--help", "Affiche cette aide et termine");
@@ -27,6 +34,16 @@ void BuildCommandLine(CLI::App& app, const CommandStreams& streams) {
     app.formatter(formatter);
     app.require_subcommand(1);
     AddCommands(app, streams);
+}
+
+CLI::App* AddCommand(CLI::App& app, const std::string& name, const std::string& description) {
+    CLI::App* command = app.add_subcommand(name, description);
+    command->group(kCommandsGroup);
+    return command;
+}
+
+void AddFolderArgument(CLI::App& command, std::string& folder, const std::string& description) {
+    command.add_option("DOSSIER", folder, description);
 }
 
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {

@@ -24,5 +24,10 @@ void BuildCommandLine(CLI::App& app, const CommandStreams& streams);
 // 2 the arguments are wrong). Messages go to out and err.
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
-// The group that lists every command in the help.
-inline constexpr const char* kCommandsGroup = "Commandes";
+// Adds a command to the program, listed among the commands of the help.
+CLI::App* AddCommand(CLI::App& app, const std::string& name, const std::string& description);
+
+// What the folder argument says by default.
+inline constexpr const char* kFolderHelp = "Le dossier du livre (par défaut le dossier courant)";
+// Adds the optional DOSSIER argument of a command that works on the book of a folder.
+void AddFolderArgument(CLI::App& command, std::string& folder, const std::string& description = kFolderHelp);

@@ -131,11 +131,9 @@ void PrintText(const std::vector<InventedProposal>& proposals, const IngredientC
 
 void AddInventCommand(CLI::App& app, const CommandStreams& streams) {
     auto options = std::make_shared<InventOptions>();
-    CLI::App* command = app.add_subcommand(
-        "invent", "Équilibre les deux RNA, puis invente des cocktails avec les ingrédients du bar");
-    command->group(kCommandsGroup);
-    command->add_option("DOSSIER", options->folder,
-                        "Dossier des fichiers de données (par défaut le dossier courant)");
+    CLI::App* command = AddCommand(
+        app, "invent", "Équilibre les deux RNA, puis invente des cocktails avec les ingrédients du bar");
+    AddFolderArgument(*command, options->folder);
     command->add_option("--tries", options->tries, "Nombre d'essais (2000 par défaut)");
     command->add_option("--lines", options->lines, "Ingrédients par cocktail inventé (3 par défaut)");
     command->add_option("--passes", options->passes, "Passes d'apprentissage de chaque RNA (501 par défaut)")

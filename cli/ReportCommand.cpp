@@ -99,12 +99,11 @@ void RunReport(const ReportRequest& request, const CommandStreams& streams) {
 
 void AddReportCommand(CLI::App& app, const CommandStreams& streams) {
     auto request = std::make_shared<ReportRequest>();
-    CLI::App* command = app.add_subcommand(
-        "report",
+    CLI::App* command = AddCommand(
+        app, "report",
         "Mesure la qualité des deux réseaux : leur erreur sur les cocktails qu'ils n'ont pas appris "
         "(validation croisée), comparée à celle de la moyenne du livre");
-    command->group(kCommandsGroup);
-    command->add_option("DOSSIER", request->folder, "Dossier du livre (par défaut le dossier courant)");
+    AddFolderArgument(*command, request->folder);
     command
         ->add_option("--passes", request->passes,
                      "Nombre de passes d'apprentissage de chaque réseau (par défaut 501)")
