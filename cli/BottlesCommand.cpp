@@ -109,6 +109,7 @@ void AddBottlesCommand(CLI::App& app, const CommandStreams& streams) {
     AddFolderArgument(*command, options->folder);
     command->add_flag("--json", options->json, "Écrit le résultat en JSON");
     command->callback([options, streams] {
+        RequireBookFolder(options->folder, streams.err);
         const std::unique_ptr<BookFolder> loaded = LoadBookFolder(options->folder, streams.err);
         const HomeBar bar = LoadFolderBar(options->folder, streams.err);
         const BarSummary summary = SummariseBar(loaded->catalogue, loaded->book, bar);

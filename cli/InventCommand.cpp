@@ -150,6 +150,7 @@ void AddInventCommand(CLI::App& app, const CommandStreams& streams) {
     command->add_flag("--json", options->json, "Écrit le résultat en JSON");
     command->callback([options, streams] {
         const WantedCocktail wanted = WantedOf(*options, streams.err);
+        RequireBookFolder(options->folder, streams.err);
         const std::unique_ptr<BookFolder> loaded = LoadBookFolder(options->folder, streams.err);
         const HomeBar bar = LoadFolderBar(options->folder, streams.err);
         const std::vector<std::size_t> barPositions = bar.OwnedPositions(loaded->catalogue);

@@ -5,13 +5,11 @@
 #include "learning/ModelReport.h"
 #include "learning/ReportText.h"
 
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <new>
 #include <nlohmann/json.hpp>
 #include <ostream>
-#include <system_error>
 
 namespace {
 
@@ -64,11 +62,7 @@ nlohmann::ordered_json ReportJson(const ModelReport& report) {
 }
 
 void RunReport(const ReportRequest& request, const CommandStreams& streams) {
-    // A mistyped folder would otherwise read as an empty book.
-    std::error_code ignored;
-    if (!std::filesystem::is_directory(request.folder, ignored)) {
-        Fail(streams, "le dossier " + request.folder + " n'existe pas.");
-    }
+    RequireBookFolder(request.folder, streams.err);
     const std::unique_ptr<BookFolder> loaded = LoadBookFolder(request.folder, streams.err);
     ReportOptions options;
     options.passes = request.passes;
