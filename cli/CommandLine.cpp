@@ -3,6 +3,7 @@
 #include "CalvoraVersion.h"
 #include "cli/Commands.h"
 
+#include <limits>
 #include <ostream>
 
 namespace {
@@ -42,8 +43,18 @@ CLI::App* AddCommand(CLI::App& app, const std::string& name, const std::string& 
     return command;
 }
 
+CLI::Option* WholeNumberBetween(CLI::Option* option, int32_t least, int32_t most) {
+    // CLI11 would add its own English description of the check to the type's name. The help's columns
+    // count bytes: a name short enough to stand beside its description is plain ASCII.
+    option->check(CLI::Range(least, most).description(""));
+    return option->type_name(most == std::numeric_limits<int32_t>::max()
+                                 ? "ENTIER (" + std::to_string(least) + " ou plus)"
+                                 : "ENTIER de " + std::to_string(least) + " à " + std::to_string(most));
+}
+
 void AddFolderArgument(CLI::App& command, std::string& folder, const std::string& description) {
-    command.add_option("DOSSIER", folder, description);
+    // Its name says what it is: no type beside it.
+    command.add_option("DOSSIER", folder, description)->type_name("");
 }
 
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {

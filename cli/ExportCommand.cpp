@@ -55,7 +55,7 @@ void AddExportCommand(CLI::App& app, const CommandStreams& streams) {
         ->required()
         ->check(CLI::IsMember({"json", "csv"}, CLI::ignore_case))
         ->option_text("json|csv OBLIGATOIRE");
-    command->add_option("-o,--output", options->output,
-                        "Le fichier à écrire (par défaut la sortie standard)");
+    command->add_option("-o,--output", options->output, "Le fichier à écrire (par défaut la sortie standard)")
+        ->type_name("FICHIER");
     command->callback([options, streams] { RunExport(*options, streams); });
 }

@@ -79,7 +79,7 @@ void AddImportCommand(CLI::App& app, const CommandStreams& streams) {
     CLI::App* command =
         AddCommand(app, "import",
                    "Ajoute au livre d'un dossier les ingrédients et les cocktails d'un fichier JSON ou CSV");
-    command->add_option("FICHIER", options->file, "Le fichier à importer")->required();
+    command->add_option("FICHIER", options->file, "Le fichier à importer")->required()->type_name("");
     AddFolderArgument(*command, options->folder,
                       "Le dossier du livre (par défaut le dossier courant ; créé s'il n'existe pas)");
     command

@@ -98,10 +98,10 @@ void AddReportCommand(CLI::App& app, const CommandStreams& streams) {
         "Mesure la qualité des deux réseaux : leur erreur sur les cocktails qu'ils n'ont pas appris "
         "(validation croisée), comparée à celle de la moyenne du livre");
     AddFolderArgument(*command, request->folder);
-    command
-        ->add_option("--passes", request->passes,
-                     "Nombre de passes d'apprentissage de chaque réseau (par défaut 501)")
-        ->check(CLI::Range(1, std::numeric_limits<int32_t>::max()));
+    WholeNumberBetween(
+        command->add_option("--passes", request->passes,
+                            "Nombre de passes d'apprentissage de chaque réseau (par défaut 501)"),
+        1, std::numeric_limits<int32_t>::max());
     command->add_flag("--json", request->json, "Écrit le rapport en JSON");
     command->callback([request, streams] { RunReport(*request, streams); });
 }
