@@ -24,15 +24,6 @@ bool AnyLost(const std::vector<LoadProblem>& problems) {
     return std::any_of(problems.begin(), problems.end(), [](const LoadProblem& p) { return p.lost; });
 }
 
-namespace {
-
-// A path as the user knows it from the folder: its name when it lies there, else the whole path.
-std::string Shown(const fs::path& folder, const fs::path& path) {
-    return path.parent_path() == folder ? path.filename().string() : path.string();
-}
-
-} // namespace
-
 std::optional<std::string> DataFolder::ReadFile(const std::string& name, std::vector<LoadProblem>& problems) {
     TrackedFile& tracked = files_[name];
     tracked = TrackedFile{};
@@ -45,7 +36,7 @@ std::optional<std::string> DataFolder::ReadFile(const std::string& name, std::ve
              0,
              "un enregistrement interrompu avait laissé une version plus récente et complète de ce "
              "fichier : elle est gardée dans " +
-                 Shown(folder_, kept) + " (c'est la version précédente qui a été chargée)",
+                 ShownInFolder(folder_, kept) + " (c'est la version précédente qui a été chargée)",
              false,
              {}});
     }
