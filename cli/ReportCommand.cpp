@@ -76,7 +76,7 @@ void RunReport(const ReportRequest& request, const CommandStreams& streams) {
     try {
         report = RunModelReport(CopyReportBook(loaded->catalogue, loaded->book), options, {}, cancel);
     } catch (const std::bad_alloc&) {
-        Fail(streams, OutOfMemoryMessage("le rapport sur la qualité des réseaux"));
+        Fail(streams, OutOfMemoryMessage(kReportTask));
     } catch (const std::exception& error) {
         Fail(streams, error.what());
     }

@@ -31,8 +31,6 @@
 
 namespace {
 
-// The task named in the out-of-memory message.
-const char* const kReportTask = "le rapport sur la qualité des réseaux";
 // How often the progress bar follows the folds.
 constexpr int kProgressMilliseconds = 50;
 // Steps of the progress bar.
