@@ -6,11 +6,14 @@
 #include "ui/ReportDialog.h"
 #include <QAction>
 #include <QElapsedTimer>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
@@ -128,6 +131,35 @@ TEST_F(ReportWindowTest, TheMenuItemShowsTheReportOfTheBookAndUsePassesFillsEdNb
     ASSERT_TRUE(WaitForEnd(report));
     EXPECT_EQ(report->Shown()->passes, core.rating.bestPasses);
     EXPECT_TRUE(messages.information.empty());
+}
+
+// The axes' labels are French numbers: the rating network's errors on learned cocktails fall below 0,1
+// within 200 passes, and that decade is written with a decimal comma; no label has a decimal point.
+TEST_F(ReportWindowTest, TheAxesWriteFrenchNumbers) {
+    OpenBook();
+    Type("EdNbIt", "199");
+    TFrmQualite* report = ChooseReport();
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(WaitForEnd(report));
+    const auto labelsOf = [](const TFrmQualite::NetworkPanel& panel) {
+        panel.chart->grab();
+        QStringList labels;
+        for (const QGraphicsItem* item : panel.chart->scene()->items()) {
+            if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(item)) {
+                labels << text->toPlainText();
+            }
+        }
+        return labels;
+    };
+    ASSERT_LT(report->Notes.errors->min(), 0.1);
+    EXPECT_TRUE(labelsOf(report->Notes).contains(QStringLiteral("0,1")))
+        << labelsOf(report->Notes).join(QLatin1Char(' ')).toStdString();
+    for (const TFrmQualite::NetworkPanel* panel : {&report->Notes, &report->Gout}) {
+        const QStringList labels = labelsOf(*panel);
+        const std::string shown = labels.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(labels.contains(QStringLiteral("200"))) << shown;
+        EXPECT_TRUE(labels.filter(QRegularExpression(QStringLiteral("\\d\\.\\d"))).isEmpty()) << shown;
+    }
 }
 
 TEST_F(ReportWindowTest, WhileItRunsTheWindowWorksOnAndCancelShowsNothing) {
