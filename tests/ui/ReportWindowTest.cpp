@@ -142,6 +142,8 @@ TEST_F(ReportWindowTest, TheAxesWriteFrenchNumbers) {
     ASSERT_NE(report, nullptr);
     ASSERT_TRUE(WaitForEnd(report));
     const auto labelsOf = [](const TFrmQualite::NetworkPanel& panel) {
+        // The axes lay out their labels on the events that the new ranges posted.
+        Settle();
         panel.chart->grab();
         QStringList labels;
         for (const QGraphicsItem* item : panel.chart->scene()->items()) {
