@@ -348,7 +348,6 @@ void TFrmQualite::Ended(const std::shared_ptr<Outcome>& outcome) {
         LblEtat->setText(outcome->error ? QStringLiteral("Le rapport s'est arrêté sur une erreur.")
                                         : QStringLiteral("Rapport annulé."));
     }
-    emit ReportEnded();
     if (outcome->error) {
         try {
             std::rethrow_exception(outcome->error);
