@@ -132,15 +132,8 @@ ends_with_0() {
 # Closes the main window as its close button would and checks that the program ends with 0.
 close() {
   "$closer" "$win" || fail "the close request could not be sent"
-  local rc=0
-  for _ in $(seq 100); do
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$app" 2>/dev/null && fail "the program did not end after its window was closed"
-  wait "$app" || rc=$?
+  ends_with_0 "$app" "the program whose window was closed"
   app=""
-  [ "$rc" -eq 0 ] || fail "the program ended with exit code $rc"
 }
 
 # Clicks at client-area coordinates.
