@@ -13,13 +13,7 @@ std::vector<LoadProblem> BarFolder::Load(DataFolder& folder, HomeBar& bar) {
         return problems;
     }
     BarRead read = ParseBar(*bytes);
-    const std::size_t first = problems.size();
-    for (const ParseProblem& problem : read.problems) {
-        problems.push_back({kBarFile, problem.line, problem.what, problem.lost, {}});
-    }
-    if (problems.size() > first) {
-        folder.KeepBackupOf(kBarFile, problems, first);
-    }
+    folder.AddParseProblems(kBarFile, read.problems, problems);
     bar = HomeBar(std::move(read.ids));
     saved_ = bar;
     return problems;

@@ -24,23 +24,6 @@ bool AnyLost(const std::vector<LoadProblem>& problems) {
     return std::any_of(problems.begin(), problems.end(), [](const LoadProblem& p) { return p.lost; });
 }
 
-namespace {
-
-// Adds a reader's problems, tagged with the file's name.
-void AddParseProblems(const char* name, const std::vector<ParseProblem>& found,
-                      std::vector<LoadProblem>& problems) {
-    for (const ParseProblem& problem : found) {
-        problems.push_back({name, problem.line, problem.what, problem.lost, {}});
-    }
-}
-
-// A path as the user knows it from the folder: its name when it lies there, else the whole path.
-std::string Shown(const fs::path& folder, const fs::path& path) {
-    return path.parent_path() == folder ? path.filename().string() : path.string();
-}
-
-} // namespace
-
 std::optional<std::string> DataFolder::ReadFile(const std::string& name, std::vector<LoadProblem>& problems) {
     TrackedFile& tracked = files_[name];
     tracked = TrackedFile{};
@@ -53,7 +36,7 @@ std::optional<std::string> DataFolder::ReadFile(const std::string& name, std::ve
              0,
              "un enregistrement interrompu avait laissé une version plus récente et complète de ce "
              "fichier : elle est gardée dans " +
-                 Shown(folder_, kept) + " (c'est la version précédente qui a été chargée)",
+                 ShownInFolder(folder_, kept) + " (c'est la version précédente qui a été chargée)",
              false,
              {}});
     }
@@ -103,24 +86,28 @@ void DataFolder::KeepBackupOf(const std::string& name, std::vector<LoadProblem>&
     }
 }
 
+void DataFolder::AddParseProblems(const std::string& name, const std::vector<ParseProblem>& found,
+                                  std::vector<LoadProblem>& problems) {
+    if (found.empty()) {
+        return;
+    }
+    const std::size_t first = problems.size();
+    for (const ParseProblem& problem : found) {
+        problems.push_back({name, problem.line, problem.what, problem.lost, {}});
+    }
+    KeepBackupOf(name, problems, first);
+}
+
 std::vector<LoadProblem> DataFolder::Load(IngredientCatalogue& catalogue, CocktailBook& book) {
     std::vector<LoadProblem> problems;
     // The catalogue is complete before the first cocktail is read: each line takes its name from it.
     std::optional<std::string> ingredients = ReadFile(kIngredientsFile, problems);
     if (ingredients) {
-        const std::size_t first = problems.size();
         AddParseProblems(kIngredientsFile, LoadIngredients(*ingredients, catalogue), problems);
-        if (problems.size() > first) {
-            KeepBackupOf(kIngredientsFile, problems, first);
-        }
     }
     ingredients.reset();
     if (const std::optional<std::string> cocktails = ReadFile(kCocktailsFile, problems)) {
-        const std::size_t first = problems.size();
         AddParseProblems(kCocktailsFile, LoadCocktails(*cocktails, catalogue, book), problems);
-        if (problems.size() > first) {
-            KeepBackupOf(kCocktailsFile, problems, first);
-        }
     }
     return problems;
 }
@@ -160,8 +147,8 @@ SaveResult DataFolder::Save(const IngredientCatalogue& catalogue, const Cocktail
 SaveResult DataFolder::Save(const IngredientCatalogue& catalogue, const CocktailBook& book,
                             const std::vector<std::pair<std::string, std::string>>& others,
                             const ConfirmOverwrite& confirm) {
-    std::vector<std::pair<std::string, std::string>> files = {{kIngredientsFile, FormatIngredients(catalogue)},
-                                                              {kCocktailsFile, FormatCocktails(book)}};
+    std::vector<std::pair<std::string, std::string>> files = {
+        {kIngredientsFile, FormatIngredients(catalogue)}, {kCocktailsFile, FormatCocktails(book)}};
     files.insert(files.end(), others.begin(), others.end());
     return SaveFiles(files, confirm);
 }

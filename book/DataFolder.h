@@ -1,6 +1,7 @@
 #pragma once
 #include "book/Catalogue.h"
 #include "book/CocktailBook.h"
+#include "book/DataFormat.h"
 #include "book/FileAccess.h"
 #include "book/FileSet.h"
 #include <filesystem>
@@ -78,13 +79,10 @@ public:
     // when it is a regular file of at most kMaxDataFileBytes, remembering what it was. Problems go to
     // problems. None when the file is absent or was not read.
     std::optional<std::string> ReadFile(const std::string& name, std::vector<LoadProblem>& problems);
-    // Marks a file read by ReadFile as not loaded cleanly: the next save keeps it as a backup, whose name
-    // the problems from index first on then carry.
-    void KeepBackupOf(const std::string& name, std::vector<LoadProblem>& problems, std::size_t first);
-    // Saves files of the folder (name and bytes) as one set, each checked against what was read or last
-    // saved under its name.
-    SaveResult SaveFiles(const std::vector<std::pair<std::string, std::string>>& files,
-                         const ConfirmOverwrite& confirm);
+    // Adds the problems that reading the bytes of a file given by ReadFile found, under its name; a file
+    // with any did not load cleanly, and the next save keeps it as a backup, whose name they carry.
+    void AddParseProblems(const std::string& name, const std::vector<ParseProblem>& found,
+                          std::vector<LoadProblem>& problems);
 
     // The folder.
     const std::filesystem::path& Folder() const { return folder_; }
@@ -96,6 +94,14 @@ private:
         std::optional<FileIdentity> identity;
         bool keepBackup = false;
     };
+
+    // Marks a file read by ReadFile as not loaded cleanly: the next save keeps it as a backup, whose name
+    // the problems from index first on then carry.
+    void KeepBackupOf(const std::string& name, std::vector<LoadProblem>& problems, std::size_t first);
+    // Saves files of the folder (name and bytes) as one set, each checked against what was read or last
+    // saved under its name.
+    SaveResult SaveFiles(const std::vector<std::pair<std::string, std::string>>& files,
+                         const ConfirmOverwrite& confirm);
 
     std::filesystem::path folder_;
     SaveSeams seams_;

@@ -31,11 +31,6 @@ fs::path FolderOf(const fs::path& path) {
     return folder.empty() ? fs::path(".") : folder;
 }
 
-// A path as the user knows it from the folder: its name when it lies there, else the whole path.
-std::string Shown(const fs::path& folder, const fs::path& path) {
-    return path.parent_path() == folder ? path.filename().string() : path.string();
-}
-
 // Makes renames and new names in a folder durable; a folder that cannot be synced is no reason to fail.
 void SyncFolder(const fs::path& folder) {
     FileHandle handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -232,11 +227,11 @@ std::optional<std::string> MakeBackup(const fs::path& folder, const PendingFile&
             copy.path.clear();
             // Durable before the file it copies is replaced.
             SyncFolder(copyFolder);
-            plan.backup = Shown(folder, free.name);
+            plan.backup = ShownInFolder(folder, free.name);
             return std::nullopt;
         }
         if (error != EEXIST) {
-            fault = Reason("impossible de nommer la copie " + Shown(folder, free.name), error);
+            fault = Reason("impossible de nommer la copie " + ShownInFolder(folder, free.name), error);
         }
         // Taken since it was found free: the next one.
         from = free.number + 1;
@@ -429,17 +424,20 @@ FileSetResult SaveFileSet(const fs::path& folder, const std::vector<PendingFile>
     return result;
 }
 
+std::string ShownInFolder(const fs::path& folder, const fs::path& path) {
+    return path.parent_path() == folder ? path.filename().string() : path.string();
+}
+
 std::string NextBackupName(const fs::path& folder, const std::string& name) {
     FreeName free;
     if (!NextFreeName(folder / name, ".bak", 0, free)) {
         return {};
     }
-    return Shown(folder, free.name);
+    return ShownInFolder(folder, free.name);
 }
 
 std::optional<std::string> WriteSingleFile(const fs::path& path, const std::string& bytes) {
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     const FileSetResult written =
-        SaveFileSet(folder, {PendingFile{path.filename().string(), bytes, false, std::nullopt}}, {});
+        SaveFileSet(FolderOf(path), {PendingFile{path.filename().string(), bytes, false, std::nullopt}}, {});
     return written.files.front().fault;
 }

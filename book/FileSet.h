@@ -76,6 +76,9 @@ FileSetResult SaveFileSet(const std::filesystem::path& folder, const std::vector
 // changes; returns the French reason when it could not be written.
 std::optional<std::string> WriteSingleFile(const std::filesystem::path& path, const std::string& bytes);
 
+// A path as the user knows it from the folder: its name when it lies there, else the whole path.
+std::string ShownInFolder(const std::filesystem::path& folder, const std::filesystem::path& path);
+
 // The name, as seen in folder, that the next backup of the file name would take: the first of
 // <name>.bak, <name>.bak.1... free now. Empty when none is.
 std::string NextBackupName(const std::filesystem::path& folder, const std::string& name);

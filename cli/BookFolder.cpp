@@ -4,6 +4,20 @@
 #include "cli/CommandLine.h"
 
 #include <ostream>
+#include <system_error>
+
+void RequireBookFolder(const std::filesystem::path& folder, std::ostream& err) {
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error)) {
+        return;
+    }
+    if (std::filesystem::exists(folder, error)) {
+        err << "calvora-book : " << folder.string() << " n'est pas un dossier.\n";
+    } else {
+        err << "calvora-book : le dossier " << folder.string() << " n'existe pas.\n";
+    }
+    throw CommandFailed{1};
+}
 
 std::unique_ptr<BookFolder> LoadBookFolder(const std::filesystem::path& folder, std::ostream& err) {
     auto loaded = std::make_unique<BookFolder>();

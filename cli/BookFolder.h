@@ -15,6 +15,10 @@ struct BookFolder {
     CocktailBook book;
 };
 
+// Ends the command (CommandFailed, exit code 1) with a French sentence on err when folder is not a
+// folder: a mistyped folder would otherwise read as an empty book.
+void RequireBookFolder(const std::filesystem::path& folder, std::ostream& err);
+
 // Loads the data files of a folder. Load problems are listed on err in French; when one of them left
 // records out, the command cannot work on the book: a French sentence says so and CommandFailed (exit
 // code 1) is thrown. Problems that lost nothing are listed and loading goes on.

@@ -104,13 +104,12 @@ void PrintText(const BookFolder& loaded, const BarSummary& summary, std::ostream
 
 void AddBottlesCommand(CLI::App& app, const CommandStreams& streams) {
     auto options = std::make_shared<BottlesOptions>();
-    CLI::App* command = app.add_subcommand(
-        "bottles", "Ce que le bar (bar.txt) permet de faire, et les bouteilles à acheter ensuite");
-    command->group(kCommandsGroup);
-    command->add_option("DOSSIER", options->folder,
-                        "Dossier des fichiers de données (par défaut le dossier courant)");
+    CLI::App* command = AddCommand(
+        app, "bottles", "Ce que le bar (bar.txt) permet de faire, et les bouteilles à acheter ensuite");
+    AddFolderArgument(*command, options->folder);
     command->add_flag("--json", options->json, "Écrit le résultat en JSON");
     command->callback([options, streams] {
+        RequireBookFolder(options->folder, streams.err);
         const std::unique_ptr<BookFolder> loaded = LoadBookFolder(options->folder, streams.err);
         const HomeBar bar = LoadFolderBar(options->folder, streams.err);
         const BarSummary summary = SummariseBar(loaded->catalogue, loaded->book, bar);

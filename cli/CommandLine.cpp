@@ -3,7 +3,15 @@
 #include "CalvoraVersion.h"
 #include "cli/Commands.h"
 
+#include <limits>
 #include <ostream>
+
+namespace {
+
+// The group that lists every command in the help.
+constexpr const char* kCommandsGroup = "Commandes";
+
+} // namespace
 
 void BuildCommandLine(CLI::App& app, const CommandStreams& streams) {
     app.description("Calvora : le livre de cocktails en ligne de commande.");
@@ -27,6 +35,26 @@ void BuildCommandLine(CLI::App& app, const CommandStreams& streams) {
     app.formatter(formatter);
     app.require_subcommand(1);
     AddCommands(app, streams);
+}
+
+CLI::App* AddCommand(CLI::App& app, const std::string& name, const std::string& description) {
+    CLI::App* command = app.add_subcommand(name, description);
+    command->group(kCommandsGroup);
+    return command;
+}
+
+CLI::Option* WholeNumberBetween(CLI::Option* option, int32_t least, int32_t most) {
+    // CLI11 would add its own English description of the check to the type's name. The help's columns
+    // count bytes: a name short enough to stand beside its description is plain ASCII.
+    option->check(CLI::Range(least, most).description(""));
+    return option->type_name(most == std::numeric_limits<int32_t>::max()
+                                 ? "ENTIER (" + std::to_string(least) + " ou plus)"
+                                 : "ENTIER de " + std::to_string(least) + " à " + std::to_string(most));
+}
+
+void AddFolderArgument(CLI::App& command, std::string& folder, const std::string& description) {
+    // Its name says what it is: no type beside it.
+    command.add_option("DOSSIER", folder, description)->type_name("");
 }
 
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
@@ -24,5 +25,14 @@ void BuildCommandLine(CLI::App& app, const CommandStreams& streams);
 // 2 the arguments are wrong). Messages go to out and err.
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
-// The group that lists every command in the help.
-inline constexpr const char* kCommandsGroup = "Commandes";
+// Adds a command to the program, listed among the commands of the help.
+CLI::App* AddCommand(CLI::App& app, const std::string& name, const std::string& description);
+
+// Checks that an option's whole number lies from least to most, and names its type in French in the
+// help: "ENTIER de 0 à 100", or "ENTIER (1 ou plus)" when most is the largest 32-bit integer.
+CLI::Option* WholeNumberBetween(CLI::Option* option, int32_t least, int32_t most);
+
+// What the folder argument says by default.
+inline constexpr const char* kFolderHelp = "Le dossier du livre (par défaut le dossier courant)";
+// Adds the optional DOSSIER argument of a command that works on the book of a folder.
+void AddFolderArgument(CLI::App& command, std::string& folder, const std::string& description = kFolderHelp);

@@ -49,14 +49,13 @@ void RunExport(const ExportOptions& options, const CommandStreams& streams) {
 void AddExportCommand(CLI::App& app, const CommandStreams& streams) {
     auto options = std::make_shared<ExportOptions>();
     CLI::App* command =
-        app.add_subcommand("export", "Écrit le catalogue et le livre d'un dossier en JSON ou en CSV (UTF-8)");
-    command->group(kCommandsGroup);
-    command->add_option("dossier", options->folder, "Le dossier du livre (par défaut le dossier courant)");
+        AddCommand(app, "export", "Écrit le catalogue et le livre d'un dossier en JSON ou en CSV (UTF-8)");
+    AddFolderArgument(*command, options->folder);
     command->add_option("--format", options->format, "Le format : json ou csv")
         ->required()
         ->check(CLI::IsMember({"json", "csv"}, CLI::ignore_case))
         ->option_text("json|csv OBLIGATOIRE");
-    command->add_option("-o,--output", options->output,
-                        "Le fichier à écrire (par défaut la sortie standard)");
+    command->add_option("-o,--output", options->output, "Le fichier à écrire (par défaut la sortie standard)")
+        ->type_name("FICHIER");
     command->callback([options, streams] { RunExport(*options, streams); });
 }

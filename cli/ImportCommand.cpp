@@ -76,12 +76,12 @@ void RunImport(const ImportOptions& options, const CommandStreams& streams) {
 
 void AddImportCommand(CLI::App& app, const CommandStreams& streams) {
     auto options = std::make_shared<ImportOptions>();
-    CLI::App* command = app.add_subcommand(
-        "import", "Ajoute au livre d'un dossier les ingrédients et les cocktails d'un fichier JSON ou CSV");
-    command->group(kCommandsGroup);
-    command->add_option("fichier", options->file, "Le fichier à importer")->required();
-    command->add_option("dossier", options->folder,
-                        "Le dossier du livre (par défaut le dossier courant ; créé s'il n'existe pas)");
+    CLI::App* command =
+        AddCommand(app, "import",
+                   "Ajoute au livre d'un dossier les ingrédients et les cocktails d'un fichier JSON ou CSV");
+    command->add_option("FICHIER", options->file, "Le fichier à importer")->required()->type_name("");
+    AddFolderArgument(*command, options->folder,
+                      "Le dossier du livre (par défaut le dossier courant ; créé s'il n'existe pas)");
     command
         ->add_option("--format", options->format, "Le format : json ou csv (par défaut d'après l'extension)")
         ->check(CLI::IsMember({"json", "csv"}, CLI::ignore_case))

@@ -62,9 +62,8 @@ WantedCocktail WantedOf(const InventOptions& options, std::ostream& err) {
         }
         if (criterion == kTasteCriteria || value < 0 || value > 100) {
             err << "calvora-book : --want " << want
-                << " : attendu CRITÈRE=VALEUR, le critère parmi beaute, arome, fraicheur, douceur, longueur "
-                   "et la "
-                   "valeur un nombre entier de 0 à 100.\n";
+                << " : attendu NOM=VALEUR, NOM un critère parmi beaute, arome, fraicheur, douceur, longueur "
+                   "et VALEUR un nombre entier de 0 à 100.\n";
             throw CommandFailed{2};
         }
         positions.taste[criterion] = value;
@@ -131,27 +130,29 @@ void PrintText(const std::vector<InventedProposal>& proposals, const IngredientC
 
 void AddInventCommand(CLI::App& app, const CommandStreams& streams) {
     auto options = std::make_shared<InventOptions>();
-    CLI::App* command = app.add_subcommand(
-        "invent", "Équilibre les deux RNA, puis invente des cocktails avec les ingrédients du bar");
-    command->group(kCommandsGroup);
-    command->add_option("DOSSIER", options->folder,
-                        "Dossier des fichiers de données (par défaut le dossier courant)");
+    CLI::App* command = AddCommand(
+        app, "invent", "Équilibre les deux RNA, puis invente des cocktails avec les ingrédients du bar");
+    AddFolderArgument(*command, options->folder);
     command->add_option("--tries", options->tries, "Nombre d'essais (2000 par défaut)");
     command->add_option("--lines", options->lines, "Ingrédients par cocktail inventé (3 par défaut)");
-    command->add_option("--passes", options->passes, "Passes d'apprentissage de chaque RNA (501 par défaut)")
-        ->check(CLI::NonNegativeNumber);
+    WholeNumberBetween(command->add_option("--passes", options->passes,
+                                           "Passes d'apprentissage de chaque RNA (501 par défaut)"),
+                       0, std::numeric_limits<int32_t>::max());
     command->add_option(
         "--seed", options->seed,
         "Graine des poids des RNA et des tirages (par défaut l'heure) : la même graine redonne le "
         "même résultat");
-    command->add_option("--want-rating", options->wantRating, "Note à dépasser, de 0 à 100 (50 par défaut)")
-        ->check(CLI::Range(0, 100));
-    command->add_option("--want", options->wants,
-                        "Goût voulu CRITÈRE=VALEUR (beaute, arome, fraicheur, douceur, longueur ; 0 à 100), "
-                        "critère alors coché ; se répète");
+    WholeNumberBetween(
+        command->add_option("--want-rating", options->wantRating, "Note à dépasser (50 par défaut)"), 0, 100);
+    command
+        ->add_option("--want", options->wants,
+                     "Goût voulu : NOM un critère (beaute, arome, fraicheur, douceur, longueur), VALEUR de 0 "
+                     "à 100 ; le critère est alors coché ; se répète")
+        ->type_name("NOM=VALEUR");
     command->add_flag("--json", options->json, "Écrit le résultat en JSON");
     command->callback([options, streams] {
         const WantedCocktail wanted = WantedOf(*options, streams.err);
+        RequireBookFolder(options->folder, streams.err);
         const std::unique_ptr<BookFolder> loaded = LoadBookFolder(options->folder, streams.err);
         const HomeBar bar = LoadFolderBar(options->folder, streams.err);
         const std::vector<std::size_t> barPositions = bar.OwnedPositions(loaded->catalogue);

@@ -5,13 +5,11 @@
 #include "learning/ModelReport.h"
 #include "learning/ReportText.h"
 
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <new>
 #include <nlohmann/json.hpp>
 #include <ostream>
-#include <system_error>
 
 namespace {
 
@@ -64,11 +62,7 @@ nlohmann::ordered_json ReportJson(const ModelReport& report) {
 }
 
 void RunReport(const ReportRequest& request, const CommandStreams& streams) {
-    // A mistyped folder would otherwise read as an empty book.
-    std::error_code ignored;
-    if (!std::filesystem::is_directory(request.folder, ignored)) {
-        Fail(streams, "le dossier " + request.folder + " n'existe pas.");
-    }
+    RequireBookFolder(request.folder, streams.err);
     const std::unique_ptr<BookFolder> loaded = LoadBookFolder(request.folder, streams.err);
     ReportOptions options;
     options.passes = request.passes;
@@ -82,7 +76,7 @@ void RunReport(const ReportRequest& request, const CommandStreams& streams) {
     try {
         report = RunModelReport(CopyReportBook(loaded->catalogue, loaded->book), options, {}, cancel);
     } catch (const std::bad_alloc&) {
-        Fail(streams, OutOfMemoryMessage("le rapport sur la qualité des réseaux"));
+        Fail(streams, OutOfMemoryMessage(kReportTask));
     } catch (const std::exception& error) {
         Fail(streams, error.what());
     }
@@ -99,16 +93,15 @@ void RunReport(const ReportRequest& request, const CommandStreams& streams) {
 
 void AddReportCommand(CLI::App& app, const CommandStreams& streams) {
     auto request = std::make_shared<ReportRequest>();
-    CLI::App* command = app.add_subcommand(
-        "report",
+    CLI::App* command = AddCommand(
+        app, "report",
         "Mesure la qualité des deux réseaux : leur erreur sur les cocktails qu'ils n'ont pas appris "
         "(validation croisée), comparée à celle de la moyenne du livre");
-    command->group(kCommandsGroup);
-    command->add_option("DOSSIER", request->folder, "Dossier du livre (par défaut le dossier courant)");
-    command
-        ->add_option("--passes", request->passes,
-                     "Nombre de passes d'apprentissage de chaque réseau (par défaut 501)")
-        ->check(CLI::Range(1, std::numeric_limits<int32_t>::max()));
+    AddFolderArgument(*command, request->folder);
+    WholeNumberBetween(
+        command->add_option("--passes", request->passes,
+                            "Nombre de passes d'apprentissage de chaque réseau (par défaut 501)"),
+        1, std::numeric_limits<int32_t>::max());
     command->add_flag("--json", request->json, "Écrit le rapport en JSON");
     command->callback([request, streams] { RunReport(*request, streams); });
 }

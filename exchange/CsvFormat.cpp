@@ -5,6 +5,7 @@
 #include "exchange/CsvRecords.h"
 #include "exchange/Formats.h"
 
+#include "book/IdPositions.h"
 #include "book/Windows1252.h"
 
 #include <algorithm>
@@ -312,6 +313,7 @@ std::string WriteCsv(const IngredientCatalogue& catalogue, const CocktailBook& b
     std::string out;
     AppendCsvRecord(out, std::vector<std::string>(kColumnNames.begin(), kColumnNames.end()));
     std::unordered_set<int32_t> used;
+    const IdPositions positions(catalogue);
     for (std::size_t i = 0; i < book.Count(); ++i) {
         const Cocktail& cocktail = book.At(i);
         std::vector<std::string> row(kColumnCount);
@@ -325,7 +327,9 @@ std::string WriteCsv(const IngredientCatalogue& catalogue, const CocktailBook& b
         }
         for (const Ingredient& line : cocktail.Ingredients) {
             used.insert(line.Id);
-            row[kIngredient] = Windows1252ToUtf8(catalogue.TrouverIngredient(line.Id)->Nom);
+            // Every line's Id names an entry: the export refuses a book where one does not.
+            row[kIngredient] =
+                Windows1252ToUtf8(catalogue.At(static_cast<std::size_t>(positions.Of(line.Id))).Nom);
             row[kId] = std::to_string(line.Id);
             row[kShare] = std::to_string(line.Qtite);
             AppendCsvRecord(out, row);

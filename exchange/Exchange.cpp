@@ -1,5 +1,6 @@
 #include "exchange/Exchange.h"
 
+#include "book/IdPositions.h"
 #include "book/Names.h"
 #include "book/Windows1252.h"
 #include "exchange/Formats.h"
@@ -104,10 +105,11 @@ CheckedName CheckImportedName(std::string_view utf8, std::size_t limit) {
 
 std::optional<ExchangeRefusal> FindUndescribedLine(const IngredientCatalogue& catalogue,
                                                    const CocktailBook& book) {
+    const IdPositions positions(catalogue);
     for (std::size_t i = 0; i < book.Count(); ++i) {
         const std::vector<Ingredient>& lines = book.At(i).Ingredients;
         for (std::size_t k = 0; k < lines.size(); ++k) {
-            if (catalogue.TrouverIngredient(lines[k].Id) == nullptr) {
+            if (positions.Of(lines[k].Id) < 0) {
                 return ExchangeRefusal{"cocktail " + QuotedName(book.NameAt(i)) + ", ingrédient n° " +
                                            std::to_string(k + 1),
                                        "l'identifiant " + std::to_string(lines[k].Id) +

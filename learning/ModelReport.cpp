@@ -28,9 +28,6 @@ constexpr std::array<TrainingKind, 2> kKinds = {TrainingKind::Rating, TrainingKi
 // them, which bounds the outputs kept.
 constexpr std::size_t kMostPassesWaiting = 32;
 
-// The task named in the memory messages.
-const char* const kReportTask = "le rapport sur la qualité des réseaux";
-
 unsigned MachineThreads() {
     const unsigned cores = std::thread::hardware_concurrency();
     return cores == 0 ? 1 : cores;

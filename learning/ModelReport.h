@@ -21,6 +21,8 @@
 inline constexpr int32_t kReportDefaultPasses = 501;
 // The most folds a report cuts the book into.
 inline constexpr std::size_t kReportMostFolds = 5;
+// What a report is called in the memory messages (French, UTF-8).
+inline constexpr const char* kReportTask = "le rapport sur la qualité des réseaux";
 
 // What a report works on: the book's training sets and names as they were when it started, so that the
 // book may change meanwhile.

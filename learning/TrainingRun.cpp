@@ -90,6 +90,22 @@ private:
     TrainingView& view_;
 };
 
+// Ignores the passes of a run that nobody watches.
+class UnwatchedPasses : public PassObserver {
+public:
+    void PassDone(const PassReport&) override {}
+};
+
+// The bytes a network holds, which its release gives back to the system.
+std::size_t HeldBytes(const std::unique_ptr<CNeuralNet>& network) {
+    if (!network) {
+        return 0;
+    }
+    // The network keeps its layer sizes as 32-bit values, the footprint reads them as 16-bit ones.
+    const std::vector<uint16_t> sizes(network->LayerSizes.begin(), network->LayerSizes.end());
+    return CNeuralNet::FootprintBytes(static_cast<uint16_t>(sizes.size()), sizes.data());
+}
+
 } // namespace
 
 std::string TrainingTitle(float mean, float spread) {
@@ -100,29 +116,6 @@ std::string TrainingTask(TrainingKind kind) {
     return kind == TrainingKind::Rating ? "l'apprentissage du réseau des notes"
                                         : "l'apprentissage du réseau du goût";
 }
-
-namespace {
-
-// The bytes a network holds, which its release gives back to the system.
-std::size_t HeldBytes(const std::unique_ptr<CNeuralNet>& network) {
-    if (!network) {
-        return 0;
-    }
-    const std::vector<uint16_t> sizes(network->LayerSizes.begin(), network->LayerSizes.end());
-    return CNeuralNet::FootprintBytes(static_cast<uint16_t>(sizes.size()), sizes.data());
-}
-
-} // namespace
-
-namespace {
-
-// Ignores the passes of a run that nobody watches.
-class UnwatchedPasses : public PassObserver {
-public:
-    void PassDone(const PassReport&) override {}
-};
-
-} // namespace
 
 TrainedNetwork TrainNetwork(TrainingKind kind, const IngredientCatalogue& catalogue, const CocktailBook& book,
                             int32_t passes, RandomGenerator& weights) {

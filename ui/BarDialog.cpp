@@ -139,11 +139,11 @@ BarDialog::BarDialog(TFrmMain& window) : QDialog(&window), window_(window) {
 
     // Every change of the catalogue or the book shows at once: the lists' book indices stay true.
     for (QAbstractItemModel* model : {window_.LstIngredients->model(), window_.LstCocktails->model()}) {
-        connect(model, &QAbstractItemModel::rowsInserted, this, &BarDialog::Refresh);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, &BarDialog::Refresh);
-        connect(model, &QAbstractItemModel::dataChanged, this, &BarDialog::Refresh);
-        connect(model, &QAbstractItemModel::modelReset, this, &BarDialog::Refresh);
-        connect(model, &QAbstractItemModel::layoutChanged, this, &BarDialog::Refresh);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &BarDialog::Follow);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &BarDialog::Follow);
+        connect(model, &QAbstractItemModel::dataChanged, this, &BarDialog::Follow);
+        connect(model, &QAbstractItemModel::modelReset, this, &BarDialog::Follow);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &BarDialog::Follow);
     }
     for (const auto& [list, button] :
          {std::pair{LstFaisables, BtnFaisablesLivre}, std::pair{LstPresqueFaisables, BtnPresqueLivre},
@@ -283,7 +283,35 @@ QWidget* BarDialog::BuildInventionPage() {
     return page;
 }
 
+BarDialog::RefreshHold::RefreshHold(BarDialog* dialog) : dialog_(dialog) {
+    if (dialog_) {
+        ++dialog_->holds_;
+    }
+}
+
+BarDialog::RefreshHold::~RefreshHold() {
+    if (dialog_ && --dialog_->holds_ == 0 && dialog_->outOfDate_ && dialog_->isVisible()) {
+        dialog_->Refresh();
+    }
+}
+
+void BarDialog::Follow() {
+    if (holds_ > 0 || !isVisible()) {
+        outOfDate_ = true;
+        return;
+    }
+    Refresh();
+}
+
+void BarDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (outOfDate_) {
+        Refresh();
+    }
+}
+
 void BarDialog::Refresh() {
+    outOfDate_ = false;
     const IngredientCatalogue& catalogue = window_.Catalogue();
     const CocktailBook& book = window_.Book();
     const BarSummary summary = SummariseBar(catalogue, book, window_.Bar());

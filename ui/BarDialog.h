@@ -2,6 +2,7 @@
 #include "learning/GenerationRun.h"
 #include "learning/Invention.h"
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <cstddef>
 #include <vector>
@@ -10,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
+class QShowEvent;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -28,6 +30,20 @@ public:
 
     // Computes every list again from the bar, the catalogue and the book.
     void Refresh();
+
+    // While one lives, the changes of the catalogue and the book only mark the lists out of date; the
+    // last one to end computes them once. Many changes in a row (an import) then cost one computation
+    // instead of one each. A null dialog holds nothing.
+    class RefreshHold {
+    public:
+        explicit RefreshHold(BarDialog* dialog);
+        ~RefreshHold();
+        RefreshHold(const RefreshHold&) = delete;
+        RefreshHold& operator=(const RefreshHold&) = delete;
+
+    private:
+        QPointer<BarDialog> dialog_;
+    };
 
     // The bar's side.
     QLineEdit* EdFiltreBar = nullptr;
@@ -62,7 +78,14 @@ public slots:
     // Keeps the chosen proposal in the book under the typed name, all six ratings 0.
     void BtnGarderPropositionClick();
 
+protected:
+    // Brings lists that went out of date while the dialog was hidden up to date.
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Follows a change of the catalogue or the book: at once when shown and not held, otherwise when
+    // it is shown again or the hold ends.
+    void Follow();
     QWidget* BuildBarSide();
     QWidget* BuildMakeablePage();
     QWidget* BuildAlmostPage();
@@ -75,4 +98,7 @@ private:
     BarListModel* barModel_ = nullptr;
     // The rows of each invented proposal, taken from the catalogue when it was invented.
     std::vector<std::vector<GeneratedRow>> proposals_;
+    // Whether the lists miss a change, and how many holds are alive.
+    bool outOfDate_ = false;
+    int holds_ = 0;
 };

@@ -47,7 +47,7 @@ TFrmMain::TFrmMain(const std::filesystem::path& folder, QWidget* parent)
 TFrmMain::~TFrmMain() {
     // The bar's dialog goes first: it shows the lists' models.
     delete barDialog_;
-    // The lists and their models go first, while the catalogue and the book they show still exist.
+    // Then the lists and their models, while the catalogue and the book they show still exist.
     bookViewport_->removeEventFilter(this);
     bookViewport_ = nullptr;
     delete takeCentralWidget();

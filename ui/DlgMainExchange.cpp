@@ -4,6 +4,7 @@
 #include "book/SystemError.h"
 #include "exchange/Exchange.h"
 #include "exchange/Merge.h"
+#include "ui/BarDialog.h"
 #include "ui/BookModels.h"
 #include "ui/DlgMain.h"
 #include "ui/FileDialogs.h"
@@ -53,12 +54,16 @@ void TFrmMain::Importer1Click() {
         return;
     }
     const ImportPlan& plan = planned.plan;
-    for (const Ingredient& ingredient : plan.ingredients) {
-        catalogue_.NoteIdInUse(ingredient.Id);
-        catalogueModel_->AddIngredient(ingredient);
-    }
-    for (const CocktailRecord& record : plan.cocktails) {
-        AddCocktailToBook(record.name, record.cocktail);
+    {
+        // The bar's dialog follows the whole import once, not each cocktail of it.
+        const BarDialog::RefreshHold hold(barDialog_);
+        for (const Ingredient& ingredient : plan.ingredients) {
+            catalogue_.NoteIdInUse(ingredient.Id);
+            catalogueModel_->AddIngredient(ingredient);
+        }
+        for (const CocktailRecord& record : plan.cocktails) {
+            AddCocktailToBook(record.name, record.cocktail);
+        }
     }
     if (!plan.ingredients.empty()) {
         // The networks' inputs are catalogue positions, which have just moved.

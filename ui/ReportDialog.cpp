@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPen>
 #include <QProgressBar>
 #include <QPushButton>
@@ -31,8 +32,6 @@
 
 namespace {
 
-// The task named in the out-of-memory message.
-const char* const kReportTask = "le rapport sur la qualité des réseaux";
 // How often the progress bar follows the folds.
 constexpr int kProgressMilliseconds = 50;
 // Steps of the progress bar.
@@ -189,6 +188,10 @@ TFrmQualite::NetworkPanel TFrmQualite::BuildPanel(const QString& title, const ch
     QChart* chart = panel.chart->chart();
     chart->setTitle(QStringLiteral("Erreur moyenne par passe"));
     chart->setMargins(QMargins(2, 2, 2, 2));
+    // The axes' numbers as French writes them: "0,01", "1 000". Localised labels take only formats with
+    // a precision ("%.0f", not "%d").
+    chart->setLocale(QLocale(QLocale::French, QLocale::France));
+    chart->setLocalizeNumbers(true);
     panel.heldOut = MakeLine(chart, QStringLiteral("SerieInconnus") + name,
                              QStringLiteral("Cocktails inconnus"), QPen(QColor(200, 0, 0), 2));
     panel.training = MakeLine(chart, QStringLiteral("SerieAppris") + name, QStringLiteral("Cocktails appris"),
@@ -199,14 +202,14 @@ TFrmQualite::NetworkPanel TFrmQualite::BuildPanel(const QString& title, const ch
         MakeLine(chart, QStringLiteral("SerieMoyenne") + name, QStringLiteral("Moyenne du livre"), dashed);
     panel.passes = Named(new QValueAxis, QStringLiteral("AxePasses") + name);
     panel.passes->setTitleText(QStringLiteral("Passes"));
-    panel.passes->setLabelFormat(QStringLiteral("%d"));
+    panel.passes->setLabelFormat(QStringLiteral("%.0f"));
     // Ticks at round pass counts, from 0 on.
     panel.passes->setTickType(QValueAxis::TicksDynamic);
     panel.passes->setTickAnchor(0);
     chart->addAxis(panel.passes, Qt::AlignBottom);
     panel.errors = Named(new QLogValueAxis, QStringLiteral("AxeErreurs") + name);
     panel.errors->setBase(10);
-    panel.errors->setLabelFormat(QStringLiteral("%g"));
+    panel.errors->setLabelFormat(QStringLiteral("%.6g"));
     panel.errors->setMinorTickCount(8);
     chart->addAxis(panel.errors, Qt::AlignLeft);
     for (QLineSeries* series : {panel.heldOut, panel.training, panel.baseline}) {
@@ -345,7 +348,6 @@ void TFrmQualite::Ended(const std::shared_ptr<Outcome>& outcome) {
         LblEtat->setText(outcome->error ? QStringLiteral("Le rapport s'est arrêté sur une erreur.")
                                         : QStringLiteral("Rapport annulé."));
     }
-    emit ReportEnded();
     if (outcome->error) {
         try {
             std::rethrow_exception(outcome->error);

@@ -74,10 +74,6 @@ public slots:
     // The same with the taste network's.
     void BtnPassesGoutClick();
 
-signals:
-    // A report ended, whether it was shown, cancelled or stopped by an error.
-    void ReportEnded();
-
 protected:
     // Closing the window, by its title bar or by Escape, cancels a running report.
     void closeEvent(QCloseEvent* event) override;

@@ -98,24 +98,6 @@ void BM_NextBottlesAndPairs(benchmark::State& state) {
     }
 }
 
-// Both networks trained on the real book by default runs ("500" typed), once.
-struct Networks {
-    std::unique_ptr<CNeuralNet> notes;
-    std::unique_ptr<CNeuralNet> gout;
-};
-Networks& Trained() {
-    static Networks networks = [] {
-        Networks trained;
-        bool ok = false;
-        BatchTrainingView rating(500);
-        RunTraining(TrainingKind::Rating, RealBook().catalogue, RealBook().book, trained.notes, ok, rating);
-        BatchTrainingView taste(500);
-        RunTraining(TrainingKind::Taste, RealBook().catalogue, RealBook().book, trained.gout, ok, taste);
-        return trained;
-    }();
-    return networks;
-}
-
 // A home bar on the real book: gins, vermouths, citrus juices, syrups, soda water, rums and bitters.
 std::vector<std::size_t> RealBar() {
     const HomeBar bar({19, 88, 120, 149, 166, 128, 6,   105, 134, 24, 71, 40, 154,
@@ -127,7 +109,7 @@ std::vector<std::size_t> RealBar() {
 // the same settings from the real bar, one after the other in every iteration, range(0) criteria ticked.
 void BM_InventionBesideGeneration(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    Networks& networks = Trained();
+    TrainedNetworks& networks = TrainedOnRealBook();
     const std::vector<std::size_t> bar = RealBar();
     WantedPositions positions;
     for (int64_t i = 0; i < state.range(0); ++i) {

@@ -1,6 +1,7 @@
 #include "BenchBook.h"
 
 #include "book/DataFolder.h"
+#include "neural/Random.h"
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,6 +17,20 @@ const BenchBook& RealBook() {
         return real;
     }();
     return loaded;
+}
+
+TrainedNetworks& TrainedOnRealBook() {
+    static TrainedNetworks networks = [] {
+        SetSecondsClock([] { return int64_t{1'700'000'000}; });
+        TrainedNetworks trained;
+        bool ok = false;
+        BatchTrainingView rating(500);
+        RunTraining(TrainingKind::Rating, RealBook().catalogue, RealBook().book, trained.notes, ok, rating);
+        BatchTrainingView taste(500);
+        RunTraining(TrainingKind::Taste, RealBook().catalogue, RealBook().book, trained.gout, ok, taste);
+        return trained;
+    }();
+    return networks;
 }
 
 void StopOnRefusal(const std::string& message) {

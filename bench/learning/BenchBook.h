@@ -4,6 +4,7 @@
 #include "learning/GenerationRun.h"
 #include "learning/TrainingRun.h"
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,15 @@ struct BenchBook {
     CocktailBook book;
 };
 const BenchBook& RealBook();
+
+// Both networks trained on the real book by default runs ("500" typed), once. The clock reads one fixed
+// second from then on: every process trains the same networks and every run draws the same candidates,
+// so that two builds compare run for run.
+struct TrainedNetworks {
+    std::unique_ptr<CNeuralNet> notes;
+    std::unique_ptr<CNeuralNet> gout;
+};
+TrainedNetworks& TrainedOnRealBook();
 
 // Ends the benchmark program with a run's refusal: a refused run would be timed as an almost empty one.
 [[noreturn]] void StopOnRefusal(const std::string& message);

@@ -2,7 +2,6 @@
 // training run spent outside CNeuralNet::Learn.
 #include "BenchBook.h"
 
-#include "neural/Random.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -29,30 +28,9 @@ void BM_TasteRun(benchmark::State& state) {
     DefaultRun(state, TrainingKind::Taste);
 }
 
-// Both networks trained by default runs, once.
-struct TrainedNetworks {
-    std::unique_ptr<CNeuralNet> notes;
-    std::unique_ptr<CNeuralNet> gout;
-};
-TrainedNetworks& Trained() {
-    static TrainedNetworks networks = [] {
-        // One second for the clock from here on: every process trains the same networks and every run
-        // draws the same candidates, so that two builds compare run for run.
-        SetSecondsClock([] { return int64_t{1'700'000'000}; });
-        TrainedNetworks trained;
-        bool ok = false;
-        BatchTrainingView rating(500);
-        RunTraining(TrainingKind::Rating, RealBook().catalogue, RealBook().book, trained.notes, ok, rating);
-        BatchTrainingView taste(500);
-        RunTraining(TrainingKind::Taste, RealBook().catalogue, RealBook().book, trained.gout, ok, taste);
-        return trained;
-    }();
-    return networks;
-}
-
 // Default generation: 2000 tries of 3 lines, wanted rating 50; range(0) criteria ticked from the first.
 void BM_Generation(benchmark::State& state) {
-    TrainedNetworks& networks = Trained();
+    TrainedNetworks& networks = TrainedOnRealBook();
     WantedPositions wanted;
     for (int64_t i = 0; i < state.range(0); ++i) {
         wanted.ticked[static_cast<std::size_t>(i)] = true;

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 std::vector<std::string> CatalogueNames(const IngredientCatalogue& catalogue) {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < catalogue.Count(); ++i) {
@@ -39,13 +37,4 @@ void ExpectSameBook(const CocktailBook& expected, const CocktailBook& actual) {
             EXPECT_EQ(Bits(a.*rating), Bits(b.*rating)) << "index " << i;
         }
     }
-}
-
-std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }

@@ -1,12 +1,12 @@
 #pragma once
 #include "BookRecords.h"
 #include "FloatBits.h"
+#include "SavedBook.h"
 #include "TestFiles.h"
 #include "book/Catalogue.h"
 #include "book/Cocktail.h"
 #include "book/CocktailBook.h"
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +20,3 @@ std::vector<std::string> BookNames(const CocktailBook& book);
 void ExpectSameCatalogue(const IngredientCatalogue& expected, const IngredientCatalogue& actual);
 // Expects two books to hold the same names and cocktails (ratings bit for bit) in the same order.
 void ExpectSameBook(const CocktailBook& expected, const CocktailBook& actual);
-
-// The names of the entries of a folder, sorted.
-std::vector<std::string> FolderEntries(const std::filesystem::path& folder);

@@ -14,17 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kIngredients = "Citron vert\t2\tGin\t1\t";
-const std::string kCocktails =
-    "Gimlet\t2\t1\t60\t2\t40\t0.800000\t0.500000\t0.500000\t0.500000\t0.500000\t0.500000\r\n";
-
-struct Loaded {
-    IngredientCatalogue catalogue{kTestLocale};
-    CocktailBook book{kTestLocale};
-};
-
 // Loads the folder cleanly and adds an ingredient, so that the next save has something to write.
-void LoadAndAdd(DataFolder& folder, Loaded& loaded, const std::string& name) {
+void LoadAndAdd(DataFolder& folder, LoadedBook& loaded, const std::string& name) {
     ASSERT_TRUE(folder.Load(loaded.catalogue, loaded.book).empty());
     Ingredient added;
     added.Nom = name;
@@ -56,10 +47,9 @@ void SetModified(const fs::path& path, time_t seconds) {
 // save wrote needs no question the next time.
 TEST(ChangedOnDisk, ChangedFileIsReplacedOnlyWhenTheAnswerSaysSo) {
     const TemporaryFolder dir;
-    WriteBytes(dir.Path() / kIngredientsFile, kIngredients);
-    WriteBytes(dir.Path() / kCocktailsFile, kCocktails);
+    WriteDataFiles(dir.Path(), kGimletIngredients, kGimletCocktails);
     DataFolder folder(dir.Path());
-    Loaded loaded;
+    LoadedBook loaded;
     LoadAndAdd(folder, loaded, "Rhum");
     loaded.book.Add("Daiquiri", MakeCocktail({{3, 100}}, {0.9f}));
     WriteBytes(dir.Path() / kIngredientsFile, "Vodka\t9\t");
@@ -71,7 +61,7 @@ TEST(ChangedOnDisk, ChangedFileIsReplacedOnlyWhenTheAnswerSaysSo) {
     EXPECT_FALSE(kept.Saved());
     EXPECT_EQ(keep.asked, (std::vector<std::string>{kIngredientsFile}));
     EXPECT_EQ(ReadBytes(dir.Path() / kIngredientsFile), "Vodka\t9\t");
-    EXPECT_EQ(ReadBytes(dir.Path() / kCocktailsFile), kCocktails);
+    EXPECT_EQ(ReadBytes(dir.Path() / kCocktailsFile), kGimletCocktails);
     EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{kCocktailsFile, kIngredientsFile}));
 
     Answers overwrite;
@@ -89,11 +79,11 @@ TEST(ChangedOnDisk, ChangedFileIsReplacedOnlyWhenTheAnswerSaysSo) {
 // written, and the save says why.
 TEST(ChangedOnDisk, WithoutAConfirmationNothingIsOverwritten) {
     const TemporaryFolder dir;
-    WriteBytes(dir.Path() / kIngredientsFile, kIngredients);
+    WriteBytes(dir.Path() / kIngredientsFile, kGimletIngredients);
     DataFolder folder(dir.Path());
-    Loaded loaded;
+    LoadedBook loaded;
     LoadAndAdd(folder, loaded, "Rhum");
-    WriteBytes(dir.Path() / kCocktailsFile, kCocktails);
+    WriteBytes(dir.Path() / kCocktailsFile, kGimletCocktails);
 
     const SaveResult result = folder.Save(loaded.catalogue, loaded.book);
     EXPECT_TRUE(result.abandoned);
@@ -104,8 +94,8 @@ TEST(ChangedOnDisk, WithoutAConfirmationNothingIsOverwritten) {
     EXPECT_EQ(
         result.problems[1].reason,
         "le fichier a été modifié par un autre programme depuis son ouverture : rien n'a été enregistré");
-    EXPECT_EQ(ReadBytes(dir.Path() / kIngredientsFile), kIngredients);
-    EXPECT_EQ(ReadBytes(dir.Path() / kCocktailsFile), kCocktails);
+    EXPECT_EQ(ReadBytes(dir.Path() / kIngredientsFile), kGimletIngredients);
+    EXPECT_EQ(ReadBytes(dir.Path() / kCocktailsFile), kGimletCocktails);
 }
 
 // What counts as a change is another program's bytes: a file touched or copied back with the same bytes
@@ -121,7 +111,7 @@ TEST(ChangedOnDisk, OnlyOtherBytesCountAsAChange) {
         {"touched", true, [](const fs::path& file) { SetModified(file, 2000000000); }, false},
         {"copied back", true,
          [](const fs::path& file) {
-             WriteBytes(file.string() + ".copy", kIngredients);
+             WriteBytes(file.string() + ".copy", kGimletIngredients);
              fs::rename(file.string() + ".copy", file);
          },
          false},
@@ -141,11 +131,11 @@ TEST(ChangedOnDisk, OnlyOtherBytesCountAsAChange) {
         const TemporaryFolder dir;
         const fs::path file = dir.Path() / kIngredientsFile;
         if (c.presentAtLoad) {
-            WriteBytes(file, kIngredients);
+            WriteBytes(file, kGimletIngredients);
             SetModified(file, 1600000000);
         }
         DataFolder folder(dir.Path());
-        Loaded loaded;
+        LoadedBook loaded;
         LoadAndAdd(folder, loaded, "Vodka");
         c.change(file);
         Answers answers;
@@ -159,10 +149,9 @@ TEST(ChangedOnDisk, OnlyOtherBytesCountAsAChange) {
 // renames) is seen in time: the question comes, and keeping the other version keeps it whole.
 TEST(ChangedOnDisk, ASaveThatEndsMeanwhileIsNotOverwrittenUnasked) {
     const TemporaryFolder dir;
-    WriteBytes(dir.Path() / kIngredientsFile, kIngredients);
-    WriteBytes(dir.Path() / kCocktailsFile, kCocktails);
+    WriteDataFiles(dir.Path(), kGimletIngredients, kGimletCocktails);
     DataFolder other(dir.Path());
-    Loaded theirs;
+    LoadedBook theirs;
     LoadAndAdd(other, theirs, "Vodka");
 
     bool otherSaved = false;
@@ -175,7 +164,7 @@ TEST(ChangedOnDisk, ASaveThatEndsMeanwhileIsNotOverwrittenUnasked) {
         return WriteAll(fd, bytes);
     };
     DataFolder folder(dir.Path(), seams);
-    Loaded mine;
+    LoadedBook mine;
     LoadAndAdd(folder, mine, "Rhum");
     Answers keep{false, {}};
     EXPECT_TRUE(folder.Save(mine.catalogue, mine.book, keep.Confirm()).abandoned);

@@ -12,23 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kIngredients = "Citron vert\t2\tGin\t1\t";
-const std::string kCocktails =
-    "Gimlet\t2\t1\t60\t2\t40\t0.800000\t0.500000\t0.500000\t0.500000\t0.500000\t0.500000\r\n";
-
-// A catalogue and a book loaded from a folder, with the problems found.
-struct Loaded {
-    IngredientCatalogue catalogue{kTestLocale};
-    CocktailBook book{kTestLocale};
-    std::vector<LoadProblem> problems;
-};
-
-Loaded LoadFrom(DataFolder& folder) {
-    Loaded loaded;
-    loaded.problems = folder.Load(loaded.catalogue, loaded.book);
-    return loaded;
-}
-
 // Adds an ingredient so that the next save has something new to write.
 void AddRhum(IngredientCatalogue& catalogue) {
     Ingredient rhum;
@@ -58,8 +41,7 @@ WriteCall FailingWrite(const std::string& marker, int error) {
 class DataFolderTest : public ::testing::Test {
 protected:
     void WriteFiles(const std::string& ingredients, const std::string& cocktails) {
-        WriteBytes(dir_.Path() / kIngredientsFile, ingredients);
-        WriteBytes(dir_.Path() / kCocktailsFile, cocktails);
+        WriteDataFiles(dir_.Path(), ingredients, cocktails);
     }
     std::string Read(const std::string& name) const { return ReadBytes(dir_.Path() / name); }
     std::vector<std::string> Entries() const { return FolderEntries(dir_.Path()); }
@@ -73,7 +55,7 @@ const std::vector<std::string> kJustTheDataFiles = {"cocktails.txt", "ingredient
 
 TEST_F(DataFolderTest, NoDataFilesGiveEmptyListsAndSaveCreatesEmptyFiles) {
     DataFolder folder(dir_.Path());
-    Loaded loaded = LoadFrom(folder);
+    LoadedBook loaded = LoadBook(folder);
     EXPECT_TRUE(loaded.problems.empty());
     EXPECT_EQ(loaded.catalogue.Count(), 0u);
     EXPECT_EQ(loaded.book.Count(), 0u);
@@ -87,7 +69,7 @@ TEST_F(DataFolderTest, NoDataFilesGiveEmptyListsAndSaveCreatesEmptyFiles) {
 TEST_F(DataFolderTest, EmptyFilesLoadCleanly) {
     WriteFiles("", "");
     DataFolder folder(dir_.Path());
-    Loaded loaded = LoadFrom(folder);
+    LoadedBook loaded = LoadBook(folder);
     EXPECT_TRUE(loaded.problems.empty());
     EXPECT_EQ(loaded.catalogue.Count(), 0u);
     EXPECT_EQ(loaded.book.Count(), 0u);
@@ -96,9 +78,9 @@ TEST_F(DataFolderTest, EmptyFilesLoadCleanly) {
 }
 
 TEST_F(DataFolderTest, CleanFilesLoadAndSaveBackWithoutBackup) {
-    WriteFiles(kIngredients, kCocktails);
+    WriteFiles(kGimletIngredients, kGimletCocktails);
     DataFolder folder(dir_.Path());
-    Loaded loaded = LoadFrom(folder);
+    LoadedBook loaded = LoadBook(folder);
     EXPECT_TRUE(loaded.problems.empty());
     EXPECT_EQ(CatalogueNames(loaded.catalogue), (std::vector<std::string>{"Citron vert", "Gin"}));
     ASSERT_EQ(loaded.book.Count(), 1u);
@@ -106,11 +88,11 @@ TEST_F(DataFolderTest, CleanFilesLoadAndSaveBackWithoutBackup) {
     EXPECT_EQ(loaded.catalogue.MaxIdIngredient(), 2);
 
     EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).Saved());
-    EXPECT_EQ(Read(kIngredientsFile), kIngredients);
-    EXPECT_EQ(Read(kCocktailsFile), kCocktails);
+    EXPECT_EQ(Read(kIngredientsFile), kGimletIngredients);
+    EXPECT_EQ(Read(kCocktailsFile), kGimletCocktails);
     AddRhum(loaded.catalogue);
     EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).Saved());
-    EXPECT_EQ(Read(kIngredientsFile), kIngredients + "Rhum\t3\t");
+    EXPECT_EQ(Read(kIngredientsFile), kGimletIngredients + "Rhum\t3\t");
     EXPECT_EQ(Entries(), kJustTheDataFiles);
 }
 
@@ -125,8 +107,8 @@ TEST_F(DataFolderTest, FileThatDidNotLoadCleanlyIsKeptAsBakBeforeTheFirstSave) {
         int line;
     };
     const std::vector<Case> cases = {
-        {kIngredients + "Rhum\t3", kCocktails, kIngredientsFile, kCocktailsFile, 1},
-        {kIngredients, kCocktails + "Mojito\t1\t9", kCocktailsFile, kIngredientsFile, 2},
+        {kGimletIngredients + "Rhum\t3", kGimletCocktails, kIngredientsFile, kCocktailsFile, 1},
+        {kGimletIngredients, kGimletCocktails + "Mojito\t1\t9", kCocktailsFile, kIngredientsFile, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.damaged);
@@ -135,7 +117,7 @@ TEST_F(DataFolderTest, FileThatDidNotLoadCleanlyIsKeptAsBakBeforeTheFirstSave) {
         WriteBytes(dir.Path() / kCocktailsFile, c.cocktails);
         const std::string original = ReadBytes(dir.Path() / c.damaged);
         DataFolder folder(dir.Path());
-        Loaded loaded = LoadFrom(folder);
+        LoadedBook loaded = LoadBook(folder);
         ASSERT_EQ(loaded.problems.size(), 1u);
         EXPECT_EQ(loaded.problems[0].file, c.damaged);
         EXPECT_EQ(loaded.problems[0].line, c.line);
@@ -148,14 +130,14 @@ TEST_F(DataFolderTest, FileThatDidNotLoadCleanlyIsKeptAsBakBeforeTheFirstSave) {
         const fs::path backup = dir.Path() / (c.damaged + ".bak");
         EXPECT_EQ(ReadBytes(backup), original);
         EXPECT_FALSE(fs::exists(dir.Path() / (c.clean + ".bak")));
-        EXPECT_EQ(ReadBytes(dir.Path() / kIngredientsFile), kIngredients);
-        EXPECT_EQ(ReadBytes(dir.Path() / kCocktailsFile), kCocktails);
+        EXPECT_EQ(ReadBytes(dir.Path() / kIngredientsFile), kGimletIngredients);
+        EXPECT_EQ(ReadBytes(dir.Path() / kCocktailsFile), kGimletCocktails);
 
         // A later save replaces the data file only: the copy still holds what the damaged file held.
         AddRhum(loaded.catalogue);
         EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).Saved());
         EXPECT_EQ(ReadBytes(backup), original);
-        EXPECT_EQ(ReadBytes(dir.Path() / kIngredientsFile), kIngredients + "Rhum\t3\t");
+        EXPECT_EQ(ReadBytes(dir.Path() / kIngredientsFile), kGimletIngredients + "Rhum\t3\t");
         EXPECT_EQ(FolderEntries(dir.Path()).size(), 3u);
     }
 }
@@ -167,7 +149,7 @@ TEST_F(DataFolderTest, SaveReportsAFileNameTakenByAFolderAndStillWritesTheOther)
         SCOPED_TRACE(blocked);
         TemporaryFolder dir;
         DataFolder folder(dir.Path());
-        Loaded loaded = LoadFrom(folder);
+        LoadedBook loaded = LoadBook(folder);
         loaded.catalogue = IngredientCatalogue(kTestLocale);
         AddRhum(loaded.catalogue);
         loaded.book.Add("Ti' punch", MakeCocktail({{1, 100}}, {0.7f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}));
@@ -193,12 +175,12 @@ TEST_F(DataFolderTest, SaveReportsAFileNameTakenByAFolderAndStillWritesTheOther)
 }
 
 TEST_F(DataFolderTest, SaveIntoAFolderThatIsGoneReportsBothFiles) {
-    WriteFiles(kIngredients, kCocktails);
+    WriteFiles(kGimletIngredients, kGimletCocktails);
     const fs::path gone = dir_.Path() / "gone";
     fs::create_directory(gone);
-    WriteBytes(gone / kIngredientsFile, kIngredients);
+    WriteBytes(gone / kIngredientsFile, kGimletIngredients);
     DataFolder folder(gone);
-    Loaded loaded = LoadFrom(folder);
+    LoadedBook loaded = LoadBook(folder);
     EXPECT_TRUE(loaded.problems.empty());
     fs::remove_all(gone);
 
@@ -219,9 +201,9 @@ TEST_F(DataFolderTest, SaveIntoAFolderThatIsGoneReportsBothFiles) {
 // A write that fails half-way (a full disk) leaves the old file exactly as it was and no temporary
 // file behind; the other file is still written.
 TEST_F(DataFolderTest, FailedWriteLeavesTheOldFileIntact) {
-    WriteFiles(kIngredients, kCocktails);
+    WriteFiles(kGimletIngredients, kGimletCocktails);
     DataFolder folder(dir_.Path(), FailingWrite(std::string("/.") + kIngredientsFile + ".", ENOSPC));
-    Loaded loaded = LoadFrom(folder);
+    LoadedBook loaded = LoadBook(folder);
     AddRhum(loaded.catalogue);
     loaded.book.Add("Daiquiri", MakeCocktail({{3, 100}}, {0.9f}));
 
@@ -229,7 +211,7 @@ TEST_F(DataFolderTest, FailedWriteLeavesTheOldFileIntact) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].file, kIngredientsFile);
     EXPECT_NE(problems[0].reason.find("le disque est plein"), std::string::npos) << problems[0].reason;
-    EXPECT_EQ(Read(kIngredientsFile), kIngredients);
+    EXPECT_EQ(Read(kIngredientsFile), kGimletIngredients);
     EXPECT_EQ(Read(kCocktailsFile), FormatCocktails(loaded.book));
     EXPECT_EQ(Entries(), kJustTheDataFiles);
 }
@@ -237,11 +219,11 @@ TEST_F(DataFolderTest, FailedWriteLeavesTheOldFileIntact) {
 // When the copy of a damaged file cannot be made (its backup name is a link into a folder that is gone),
 // the damaged file is not replaced either.
 TEST_F(DataFolderTest, DamagedFileIsNotReplacedWhenItsCopyCannotBeMade) {
-    const std::string damaged = kIngredients + "Rhum\tx\t";
-    WriteFiles(damaged, kCocktails);
+    const std::string damaged = kGimletIngredients + "Rhum\tx\t";
+    WriteFiles(damaged, kGimletCocktails);
     fs::create_symlink("gone/copie.txt", dir_.Path() / "ingredients.txt.bak");
     DataFolder folder(dir_.Path());
-    Loaded loaded = LoadFrom(folder);
+    LoadedBook loaded = LoadBook(folder);
     ASSERT_EQ(loaded.problems.size(), 1u);
 
     const std::vector<SaveProblem> problems = folder.Save(loaded.catalogue, loaded.book).problems;
@@ -257,7 +239,7 @@ TEST_F(DataFolderTest, DamagedFileIsNotReplacedWhenItsCopyCannotBeMade) {
 // A backup that exists is never replaced, whatever it is: each file that did not load cleanly takes the
 // next free name, which the load message gives.
 TEST_F(DataFolderTest, BackupsTakeTheNextFreeNameAndNeverReplaceOne) {
-    WriteFiles(kIngredients + "Rhum\tx\t", kCocktails + "Mojito\t1\t9");
+    WriteFiles(kGimletIngredients + "Rhum\tx\t", kGimletCocktails + "Mojito\t1\t9");
     fs::create_directory(dir_.Path() / "ingredients.txt.bak");
     WriteBytes(dir_.Path() / "ingredients.txt.bak" / "keep.txt", "old");
     WriteBytes(dir_.Path() / "ingredients.txt.bak.1", "first copy");
@@ -269,7 +251,7 @@ TEST_F(DataFolderTest, BackupsTakeTheNextFreeNameAndNeverReplaceOne) {
         const std::string ingredientsBefore = Read(kIngredientsFile);
         const std::string cocktailsBefore = Read(kCocktailsFile);
         DataFolder folder(dir_.Path());
-        Loaded loaded = LoadFrom(folder);
+        LoadedBook loaded = LoadBook(folder);
         ASSERT_EQ(loaded.problems.size(), 2u);
         EXPECT_EQ(loaded.problems[0].backup, ingredientsCopy);
         EXPECT_EQ(loaded.problems[1].backup, cocktailsCopy);
@@ -285,16 +267,16 @@ TEST_F(DataFolderTest, BackupsTakeTheNextFreeNameAndNeverReplaceOne) {
         EXPECT_EQ(Read("ingredients.txt.bak.1"), "first copy");
         EXPECT_EQ(Read("cocktails.txt.bak"), "older copy");
         // Damaged again for the next round, as another program might leave them.
-        WriteFiles(kIngredients + "Rhum\tx\t", kCocktails + "Mojito\t1\t9");
+        WriteFiles(kGimletIngredients + "Rhum\tx\t", kGimletCocktails + "Mojito\t1\t9");
     }
 }
 
 // A data file that cannot be read is reported, and never replaced by a save that could not copy it.
 TEST_F(DataFolderTest, UnreadableDataFileIsReportedAndNotDestroyed) {
     fs::create_directory(dir_.Path() / kIngredientsFile);
-    WriteBytes(dir_.Path() / kCocktailsFile, kCocktails);
+    WriteBytes(dir_.Path() / kCocktailsFile, kGimletCocktails);
     DataFolder folder(dir_.Path());
-    Loaded loaded = LoadFrom(folder);
+    LoadedBook loaded = LoadBook(folder);
     ASSERT_EQ(loaded.problems.size(), 1u);
     EXPECT_EQ(loaded.problems[0].file, kIngredientsFile);
     EXPECT_EQ(loaded.problems[0].line, 0);
@@ -309,7 +291,7 @@ TEST_F(DataFolderTest, UnreadableDataFileIsReportedAndNotDestroyed) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].file, kIngredientsFile);
     EXPECT_TRUE(fs::is_directory(dir_.Path() / kIngredientsFile));
-    EXPECT_EQ(Read(kCocktailsFile), kCocktails);
+    EXPECT_EQ(Read(kCocktailsFile), kGimletCocktails);
 }
 
 TEST(DescribeProblems, LoadProblemsNameTheFileAndLineInFrench) {
@@ -339,12 +321,12 @@ TEST(DescribeProblems, LoadProblemsNameTheFileAndLineInFrench) {
 }
 
 TEST_F(DataFolderTest, ReplacedFilesKeepTheirPermissions) {
-    WriteFiles(kIngredients + "Rhum", kCocktails);
+    WriteFiles(kGimletIngredients + "Rhum", kGimletCocktails);
     fs::permissions(dir_.Path() / kIngredientsFile,
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::permissions(dir_.Path() / kCocktailsFile, fs::perms::owner_read | fs::perms::owner_write);
     DataFolder folder(dir_.Path());
-    Loaded loaded = LoadFrom(folder);
+    LoadedBook loaded = LoadBook(folder);
     ASSERT_EQ(loaded.problems.size(), 1u);
     EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).Saved());
     const auto mode = [&](const std::string& name) {
@@ -359,16 +341,16 @@ TEST_F(DataFolderTest, ReplacedFilesKeepTheirPermissions) {
 // The names that saves of older versions used are nothing to this one: left as they are, and no save
 // goes through them.
 TEST_F(DataFolderTest, NamesOfOlderTemporaryFilesAreLeftAlone) {
-    WriteFiles(kIngredients, kCocktails);
+    WriteFiles(kGimletIngredients, kGimletCocktails);
     WriteBytes(dir_.Path() / "ingredients.txt.tmp", "half a fi");
     WriteBytes(dir_.Path() / "cocktails.txt.tmp", std::string(100000, 'x'));
     DataFolder folder(dir_.Path());
-    Loaded loaded = LoadFrom(folder);
+    LoadedBook loaded = LoadBook(folder);
     EXPECT_TRUE(loaded.problems.empty());
     AddRhum(loaded.catalogue);
     EXPECT_TRUE(folder.Save(loaded.catalogue, loaded.book).Saved());
-    EXPECT_EQ(Read(kIngredientsFile), kIngredients + "Rhum\t3\t");
-    EXPECT_EQ(Read(kCocktailsFile), kCocktails);
+    EXPECT_EQ(Read(kIngredientsFile), kGimletIngredients + "Rhum\t3\t");
+    EXPECT_EQ(Read(kCocktailsFile), kGimletCocktails);
     EXPECT_EQ(Read("ingredients.txt.tmp"), "half a fi");
     EXPECT_EQ(Read("cocktails.txt.tmp"), std::string(100000, 'x'));
     EXPECT_EQ(Entries(), (std::vector<std::string>{"cocktails.txt", "cocktails.txt.tmp", "ingredients.txt",

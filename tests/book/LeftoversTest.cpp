@@ -14,10 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kIngredients = "Citron vert\t2\tGin\t1\t";
-const std::string kCocktails =
-    "Gimlet\t2\t1\t60\t2\t40\t0.800000\t0.500000\t0.500000\t0.500000\t0.500000\t0.500000\r\n";
-
 void SetModified(const fs::path& path, time_t seconds) {
     const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
@@ -33,8 +29,7 @@ TEST(Leftovers, StartUpKeepsWhatIsNewAndRemovesTheRest) {
     const TemporaryFolder dir;
     const TemporaryFolder outside;
     const fs::path& folder = dir.Path();
-    WriteBytes(folder / kIngredientsFile, kIngredients);
-    WriteBytes(folder / kCocktailsFile, kCocktails);
+    WriteDataFiles(folder, kGimletIngredients, kGimletCocktails);
     WriteBytes(outside.Path() / "notes.txt", "mes notes");
     const time_t loaded = 1700000000;
     const std::string newer = "Negroni\t0\t0.5\t0.5\t0.5\t0.5\t0.5\t0.5\r\n";
@@ -46,10 +41,10 @@ TEST(Leftovers, StartUpKeepsWhatIsNewAndRemovesTheRest) {
     };
     const std::vector<Entry> entries = {
         {".ingredients.txt.Ab12Cd", "Citron v", loaded + 5, false},
-        {".ingredients.txt.bak.Ef34Gh", kIngredients, loaded + 5, false},
-        {".ingredients.txt.bak.2.Ij56Kl.ready", kIngredients, loaded + 5, false},
+        {".ingredients.txt.bak.Ef34Gh", kGimletIngredients, loaded + 5, false},
+        {".ingredients.txt.bak.2.Ij56Kl.ready", kGimletIngredients, loaded + 5, false},
         {".cocktails.txt.Qr90St.ready", "Mojito\t0\t0.5\t0.5\t0.5\t0.5\t0.5\t0.5\r\n", loaded - 5, false},
-        {".ingredients.txt.Uv12Wx.ready", kIngredients, loaded + 5, false},
+        {".ingredients.txt.Uv12Wx.ready", kGimletIngredients, loaded + 5, false},
         {".cocktails.txt.Mn78Op.ready", newer, loaded + 5, false},
         {".ingredients.txt.Yz34Ab", "being written", loaded + 5, true},
         {".ingredients.txt.toolong7", "other", loaded + 5, true},

@@ -146,6 +146,13 @@ TEST_F(BarCommandsTest, InventRefusesWhatItCannotDo) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_TRUE(run.out.empty()) << run.out;
     }
+    // A mistyped folder is no empty book, for either command.
+    for (const char* command : {"invent", "bottles"}) {
+        const CliRun missing = RunCli({command, (folder.Path() / "ailleurs").string()});
+        EXPECT_EQ(missing.code, 1) << command;
+        EXPECT_TRUE(missing.out.empty()) << missing.out;
+        EXPECT_NE(missing.err.find("ailleurs n'existe pas"), std::string::npos) << missing.err;
+    }
     // A book without cocktails gives the networks nothing to learn.
     WriteBytes(folder.Path() / "cocktails.txt", "");
     WriteBar("1\n");

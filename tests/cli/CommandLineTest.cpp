@@ -18,6 +18,22 @@ TEST(CommandLine, HelpAndVersionSucceedOnStandardOutput) {
     EXPECT_EQ(version.out, std::string("calvora-book ") + kCalvoraVersion + "\n");
 }
 
+// Every command's help names its arguments' types in French: none of CLI11's own names (INT, TEXT,
+// FLOAT, UINT) nor the English descriptions of its checks.
+TEST(CommandLine, EveryCommandsHelpNamesItsTypesInFrench) {
+    for (const char* command : {"bottles", "invent", "export", "import", "report"}) {
+        const CliRun help = RunCli({command, "--help"});
+        EXPECT_EQ(help.code, 0) << command;
+        EXPECT_NE(help.out.find("Utilisation"), std::string::npos) << help.out;
+        for (const char* english : {"INT", "TEXT", "FLOAT", "NONNEGATIVE", " in [", "REQUIRED"}) {
+            EXPECT_EQ(help.out.find(english), std::string::npos) << command << ": " << english << "\n"
+                                                                 << help.out;
+        }
+    }
+    EXPECT_NE(RunCli({"invent", "--help"}).out.find("--want-rating ENTIER de 0 à 100"), std::string::npos);
+    EXPECT_NE(RunCli({"report", "--help"}).out.find("--passes ENTIER (1 ou plus)"), std::string::npos);
+}
+
 TEST(CommandLine, WrongArgumentsExitWithTwoAndAFrenchMessage) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{}, {"--no-such-option"}, {"no-such-command"}}) {

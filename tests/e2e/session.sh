@@ -132,15 +132,8 @@ ends_with_0() {
 # Closes the main window as its close button would and checks that the program ends with 0.
 close() {
   "$closer" "$win" || fail "the close request could not be sent"
-  local rc=0
-  for _ in $(seq 100); do
-    kill -0 "$app" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$app" 2>/dev/null && fail "the program did not end after its window was closed"
-  wait "$app" || rc=$?
+  ends_with_0 "$app" "the program whose window was closed"
   app=""
-  [ "$rc" -eq 0 ] || fail "the program ended with exit code $rc"
 }
 
 # Clicks at client-area coordinates.
@@ -180,8 +173,9 @@ slide() {
 # The inode of a file ("none" when absent): a save replaces each file by a new one.
 file_id() { stat -c %i "$1" 2>/dev/null || echo none; }
 # "Fichier" > "Sauvegarder": a click on the menu title at the menu bar's left, then, once the menu
-# has opened, a click in the middle of its first item (of three: "Sauvegarder", "Importer…", "Exporter…"). Waits until cocktails.txt, the second file
-# written, has been replaced; fails when no save happened within 10 s.
+# has opened, a click in the middle of its first item (of three: "Sauvegarder", "Importer…",
+# "Exporter…"). Waits until cocktails.txt, the second file written, has been replaced; fails when no
+# save happened within 10 s.
 save() {
   local before menu="" id X Y WIDTH HEIGHT
   before=$(file_id "$work/cocktails.txt")
@@ -201,6 +195,16 @@ save() {
     sleep 0.1
   done
   return 1
+}
+# The first visible window of a process, once it has one (waits up to 10 s); empty when none came.
+first_window_of() {
+  local id=""
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  echo "$id"
 }
 # The program's windows other than the main window (message boxes).
 dialogs() { program_windows | grep -vx "$win" || true; }
@@ -233,12 +237,7 @@ start
 step "1b. a second copy on the same folder"
 (cd "$work" && exec "$calvora") &
 second=$!
-question=""
-for _ in $(seq 100); do
-  question=$(xdotool search --onlyvisible --pid "$second" 2>/dev/null | head -n 1 || true)
-  [ -n "$question" ] && break
-  sleep 0.1
-done
+question=$(first_window_of "$second")
 [ -n "$question" ] || fail "the second copy asked nothing"
 # The program file is calvora: the message boxes' caption.
 [ "$(wm_name "$question")" = "calvora" ] || fail "the question's caption reads '$(wm_name "$question")'"
@@ -250,12 +249,7 @@ ends_with_0 "$second" "the second copy that left the book"
 # Again, and open it anyway (the second button).
 (cd "$work" && exec "$calvora") &
 second=$!
-question=""
-for _ in $(seq 100); do
-  question=$(xdotool search --onlyvisible --pid "$second" 2>/dev/null | head -n 1 || true)
-  [ -n "$question" ] && break
-  sleep 0.1
-done
+question=$(first_window_of "$second")
 [ -n "$question" ] || fail "the second copy asked nothing the second time"
 sleep 0.3
 press_in "$question" Tab Return

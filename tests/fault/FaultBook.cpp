@@ -14,8 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kLocale = "fr";
-
 void Change(IngredientCatalogue& catalogue, CocktailBook& book) {
     Ingredient rhum;
     rhum.Nom = "Rhum";
@@ -26,13 +24,9 @@ void Change(IngredientCatalogue& catalogue, CocktailBook& book) {
 
 } // namespace
 
-const BookFiles kOldBook = {
-    "Citron vert\t2\tGin\t1\t",
-    "Gimlet\t2\t1\t60\t2\t40\t0.800000\t0.500000\t0.500000\t0.500000\t0.500000\t0.500000\r\n"};
-
 BookFiles Changed(const BookFiles& old) {
-    IngredientCatalogue catalogue(kLocale);
-    CocktailBook book(kLocale);
+    IngredientCatalogue catalogue(kTestLocale);
+    CocktailBook book(kTestLocale);
     LoadIngredients(old.ingredients, catalogue);
     LoadCocktails(old.cocktails, catalogue, book);
     Change(catalogue, book);
@@ -41,8 +35,8 @@ BookFiles Changed(const BookFiles& old) {
 
 std::string LoadChangeSave(const fs::path& folder, const SaveSeams& seams) {
     DataFolder data(folder, seams);
-    IngredientCatalogue catalogue(kLocale);
-    CocktailBook book(kLocale);
+    IngredientCatalogue catalogue(kTestLocale);
+    CocktailBook book(kTestLocale);
     const std::vector<LoadProblem> loaded = data.Load(catalogue, book);
     Change(catalogue, book);
     const SaveResult saved = data.Save(catalogue, book);
@@ -51,8 +45,7 @@ std::string LoadChangeSave(const fs::path& folder, const SaveSeams& seams) {
 }
 
 void WriteBook(const fs::path& folder, const BookFiles& files) {
-    WriteBytes(folder / kIngredientsFile, files.ingredients);
-    WriteBytes(folder / kCocktailsFile, files.cocktails);
+    WriteDataFiles(folder, files.ingredients, files.cocktails);
 }
 
 BookFiles ReadBook(const fs::path& folder) {

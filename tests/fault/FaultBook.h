@@ -1,4 +1,5 @@
 #pragma once
+#include "SavedBook.h"
 #include "book/DataFolder.h"
 #include <filesystem>
 #include <iosfwd>
@@ -15,7 +16,8 @@ struct BookFiles {
 };
 
 // The saved state the tests start from: two ingredients and one cocktail, as the writer stores them.
-extern const BookFiles kOldBook;
+// Inline, after the constants it copies, so that the tests' own constants may be built from it.
+inline const BookFiles kOldBook = {kGimletIngredients, kGimletCocktails};
 
 // What a load, one change and a save make of these files: the bytes the save writes (the change adds
 // the ingredient "Rhum" and a cocktail of it).

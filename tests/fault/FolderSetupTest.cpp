@@ -23,15 +23,6 @@ namespace {
 
 const BookFiles kDamagedBook = {kOldBook.ingredients + "Rhum\tx\t", kOldBook.cocktails + "Mojito\t1\t9"};
 
-std::vector<std::string> Entries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 struct stat StatusOf(const fs::path& path) {
     struct stat status {};
     EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path << ": " << std::strerror(errno);
@@ -102,7 +93,7 @@ TEST_F(FolderSetup, WriteProtectedFileIsReportedAndLeftAsItIs) {
     const BookFiles expected = Changed(kOldBook);
     EXPECT_EQ(ReadBook(folder_), (BookFiles{kOldBook.ingredients, expected.cocktails}));
     EXPECT_EQ(StatusOf(folder_ / kIngredientsFile).st_mode & 07777, 0444u);
-    EXPECT_EQ(Entries(folder_), kJustTheDataFiles);
+    EXPECT_EQ(FolderEntries(folder_), kJustTheDataFiles);
 }
 
 // Data files that are links are written where the links lead, and the links stay: a relative link, a
@@ -135,9 +126,9 @@ TEST_F(FolderSetup, LinkedDataFilesAreWrittenWhereTheyLead) {
     EXPECT_EQ(fs::read_symlink(root_ / "chaine"), "ailleurs/livre.txt");
     EXPECT_EQ(ReadBytes(synced / "copie.txt"), kDamagedBook.ingredients);
     EXPECT_EQ(Snapshot(outside), outsideBefore);
-    EXPECT_EQ(Entries(synced), (std::vector<std::string>{"copie.txt", "ingredients.txt"}));
-    EXPECT_EQ(Entries(elsewhere), (std::vector<std::string>{"livre.txt"}));
-    EXPECT_EQ(Entries(folder_),
+    EXPECT_EQ(FolderEntries(synced), (std::vector<std::string>{"copie.txt", "ingredients.txt"}));
+    EXPECT_EQ(FolderEntries(elsewhere), (std::vector<std::string>{"livre.txt"}));
+    EXPECT_EQ(FolderEntries(folder_),
               (std::vector<std::string>{"cocktails.txt", "ingredients.txt", "ingredients.txt.bak",
                                         "ingredients.txt.bak.1", "synchro"}));
 }
@@ -209,7 +200,7 @@ TEST_F(FolderSetup, PlantedLinksChangeNoOutsideFile) {
     EXPECT_EQ(ReadBook(folder_), Changed(kDamagedBook));
     EXPECT_EQ(ReadBytes(folder_ / "ingredients.txt.bak"), kDamagedBook.ingredients);
     EXPECT_EQ(ReadBytes(folder_ / "cocktails.txt.bak"), kDamagedBook.cocktails);
-    EXPECT_EQ(Entries(folder_).size(), planted.size() + 4);
+    EXPECT_EQ(FolderEntries(folder_).size(), planted.size() + 4);
 }
 
 // A folder shared by a group (owned by root, the group "users"): each member's save keeps the files'
@@ -228,7 +219,7 @@ TEST_F(FolderSetup, GroupSharedFolderStaysSharedForEveryMember) {
             EXPECT_EQ(status.st_gid, kUsersGroup) << name;
             EXPECT_EQ(status.st_mode & 07777, 0660u) << name;
         }
-        EXPECT_EQ(Entries(shared), kJustTheDataFiles);
+        EXPECT_EQ(FolderEntries(shared), kJustTheDataFiles);
     };
 
     BookFiles expected = kOldBook;
@@ -281,7 +272,7 @@ TEST_F(FolderSetup, HardLinkedFileKeepsBothNamesInStep) {
     EXPECT_EQ(StatusOf(folder_ / kIngredientsFile).st_nlink, 2u);
     // A file of one name is replaced as usual.
     EXPECT_NE(StatusOf(folder_ / kCocktailsFile).st_ino, cocktailsInode);
-    EXPECT_EQ(Entries(folder_), kJustTheDataFiles);
+    EXPECT_EQ(FolderEntries(folder_), kJustTheDataFiles);
 }
 
 // The extended attributes of a replaced file survive: a user.* attribute and an access control list;
@@ -350,7 +341,7 @@ TEST_F(FolderSetup, FolderThatTakesNoNewFileIsSavedInPlace) {
     EXPECT_EQ(run.output, "chargement : \nsauvegarde : ");
     EXPECT_EQ(ReadBook(folder_), Changed(kOldBook));
     EXPECT_EQ(StatusOf(folder_ / kIngredientsFile).st_ino, inode);
-    EXPECT_EQ(Entries(folder_), kJustTheDataFiles);
+    EXPECT_EQ(FolderEntries(folder_), kJustTheDataFiles);
 }
 
 // A named pipe, a device and a file too large to read are refused at once, without waiting for a

@@ -14,28 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kLocale = "fr";
-
-std::vector<std::string> Entries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-struct Loaded {
-    IngredientCatalogue catalogue{kLocale};
-    CocktailBook book{kLocale};
-    std::vector<LoadProblem> problems;
-};
-
-Loaded Load(const fs::path& folder) {
-    Loaded loaded;
+LoadedBook Load(const fs::path& folder) {
     DataFolder data(folder);
-    loaded.problems = data.Load(loaded.catalogue, loaded.book);
-    return loaded;
+    return LoadBook(data);
 }
 
 } // namespace
@@ -57,9 +38,9 @@ TEST(InterruptedSave, KillBetweenTheRenamesIsReportedAndRecoveredAtStartUp) {
     ASSERT_EQ(run.signal, SIGKILL) << run.output;
     const BookFiles expected = Changed(kOldBook);
     ASSERT_EQ(ReadBook(dir.Path()), (BookFiles{expected.ingredients, kOldBook.cocktails}));
-    ASSERT_EQ(Entries(dir.Path()).size(), 4u);
+    ASSERT_EQ(FolderEntries(dir.Path()).size(), 4u);
 
-    const Loaded loaded = Load(dir.Path());
+    const LoadedBook loaded = Load(dir.Path());
     ASSERT_EQ(loaded.problems.size(), 1u);
     EXPECT_EQ(loaded.problems[0].file, kCocktailsFile);
     EXPECT_FALSE(AnyLost(loaded.problems));
@@ -72,7 +53,7 @@ TEST(InterruptedSave, KillBetweenTheRenamesIsReportedAndRecoveredAtStartUp) {
     EXPECT_EQ(ReadBytes(dir.Path() / "cocktails.txt.recovered"), "an earlier one");
     EXPECT_EQ(loaded.catalogue.Count(), 3u);
     EXPECT_EQ(loaded.book.Count(), 1u);
-    EXPECT_EQ(Entries(dir.Path()),
+    EXPECT_EQ(FolderEntries(dir.Path()),
               (std::vector<std::string>{"cocktails.txt", "cocktails.txt.recovered",
                                         "cocktails.txt.recovered.1", "ingredients.txt"}));
     EXPECT_TRUE(Load(dir.Path()).problems.empty());
@@ -91,10 +72,10 @@ TEST(InterruptedSave, KillWhileWritingLeavesNothingToRecover) {
     };
     const ChildRun run = RunInChild(std::nullopt, 20, [&] { return LoadChangeSave(dir.Path(), seams); });
     ASSERT_EQ(run.signal, SIGKILL) << run.output;
-    ASSERT_EQ(Entries(dir.Path()).size(), 3u);
+    ASSERT_EQ(FolderEntries(dir.Path()).size(), 3u);
 
-    const Loaded loaded = Load(dir.Path());
+    const LoadedBook loaded = Load(dir.Path());
     EXPECT_TRUE(loaded.problems.empty()) << DescribeLoadProblems(loaded.problems);
     EXPECT_EQ(ReadBook(dir.Path()), kOldBook);
-    EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"cocktails.txt", "ingredients.txt"}));
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"cocktails.txt", "ingredients.txt"}));
 }

@@ -1,6 +1,7 @@
 // Saving into a folder that refuses the write: read-only, a data file that is a folder, a full disk.
 // In every case the old files keep their bytes, the message names the file, and nothing else in the
 // folder changes.
+#include "SavedBook.h"
 #include "TestFiles.h"
 #include "tests/fault/MountSandbox.h"
 
@@ -22,8 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kLocale = "fr";
-
 // Every entry under a folder, with the bytes of each file ("<dir>" for folders).
 std::map<std::string, std::string> Snapshot(const fs::path& folder) {
     std::map<std::string, std::string> entries;
@@ -34,20 +33,9 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder) {
     return entries;
 }
 
-// The saved state the tests start from: two ingredients and one cocktail, as the writer stores them.
-const std::string kOldIngredients = "Citron vert\t2\tGin\t1\t";
-const std::string kOldCocktails =
-    "Gimlet\t2\t1\t60\t2\t40\t0.800000\t0.500000\t0.500000\t0.500000\t0.500000\t0.500000\r\n";
-
-// A catalogue and a book loaded from a folder, then changed so that a save has new bytes to write.
-struct Changed {
-    IngredientCatalogue catalogue{kLocale};
-    CocktailBook book{kLocale};
-};
-
 // Loads the folder and adds ingredients and cocktails whose names take about bytesEach bytes in each
 // file, so that a save must write at least that much per file.
-void LoadAndGrow(DataFolder& data, Changed& state, std::size_t bytesEach) {
+void LoadAndGrow(DataFolder& data, LoadedBook& state, std::size_t bytesEach) {
     ASSERT_TRUE(data.Load(state.catalogue, state.book).empty());
     const std::string filler(100, 'x');
     for (std::size_t written = 0; written < bytesEach; written += filler.size() + 8) {
@@ -86,10 +74,7 @@ protected:
         return mount_ != nullptr;
     }
 
-    void WriteOldFiles() {
-        WriteBytes(folder_ / kIngredientsFile, kOldIngredients);
-        WriteBytes(folder_ / kCocktailsFile, kOldCocktails);
-    }
+    void WriteOldFiles() { WriteDataFiles(folder_, kGimletIngredients, kGimletCocktails); }
 
     // Checks that each problem names one of the given files, that the message names them, and that
     // the folder holds exactly what it held before.
@@ -117,7 +102,7 @@ TEST_F(SaveFault, ReadOnlyFolderKeepsBothFiles) {
     }
     WriteOldFiles();
     DataFolder data(folder_);
-    Changed state;
+    LoadedBook state;
     LoadAndGrow(data, state, 200);
     std::string why;
     if (!mount_->MakeReadOnly(why)) {
@@ -127,8 +112,8 @@ TEST_F(SaveFault, ReadOnlyFolderKeepsBothFiles) {
 
     ExpectRefused(data.Save(state.catalogue, state.book).problems, {kIngredientsFile, kCocktailsFile},
                   "lecture seule", before);
-    EXPECT_EQ(ReadBytes(folder_ / kIngredientsFile), kOldIngredients);
-    EXPECT_EQ(ReadBytes(folder_ / kCocktailsFile), kOldCocktails);
+    EXPECT_EQ(ReadBytes(folder_ / kIngredientsFile), kGimletIngredients);
+    EXPECT_EQ(ReadBytes(folder_ / kCocktailsFile), kGimletCocktails);
 }
 
 TEST_F(SaveFault, FullDiskKeepsBothFilesAndFreesTheSpace) {
@@ -138,7 +123,7 @@ TEST_F(SaveFault, FullDiskKeepsBothFilesAndFreesTheSpace) {
     }
     WriteOldFiles();
     DataFolder data(folder_);
-    Changed state;
+    LoadedBook state;
     // Each file alone is larger than the whole disk.
     LoadAndGrow(data, state, kDisk + 4096);
     const auto before = Snapshot(folder_);
@@ -152,8 +137,8 @@ TEST_F(SaveFault, FullDiskKeepsBothFilesAndFreesTheSpace) {
     EXPECT_EQ(spaceAfter.f_bfree, spaceBefore.f_bfree) << "the temporary files were not all removed";
 
     // Once there is room again (fewer records), the same folder object saves normally.
-    IngredientCatalogue smaller(kLocale);
-    CocktailBook empty(kLocale);
+    IngredientCatalogue smaller(kTestLocale);
+    CocktailBook empty(kTestLocale);
     smaller.Add(state.catalogue.At(0));
     EXPECT_TRUE(data.Save(smaller, empty).Saved());
     EXPECT_EQ(ReadBytes(folder_ / kCocktailsFile), "");
@@ -166,7 +151,7 @@ TEST_F(SaveFault, WriteFailingPartWayKeepsTheOldFile) {
     std::size_t smaller = 0;
     {
         DataFolder data(folder_);
-        Changed state;
+        LoadedBook state;
         LoadAndGrow(data, state, 6000);
         smaller = std::min(FormatIngredients(state.catalogue).size(), FormatCocktails(state.book).size());
     }
@@ -182,7 +167,7 @@ TEST_F(SaveFault, WriteFailingPartWayKeepsTheOldFile) {
             return error != 0 ? error : ENOSPC;
         };
         DataFolder data(folder_, failing);
-        Changed state;
+        LoadedBook state;
         LoadAndGrow(data, state, 6000);
         const auto before = Snapshot(folder_);
         ExpectRefused(data.Save(state.catalogue, state.book).problems, {kIngredientsFile, kCocktailsFile},
@@ -214,8 +199,8 @@ TEST_F(SaveFault, DataFileThatIsAFolderIsLeftAlone) {
             makeFolder();
         }
         DataFolder data(folder_);
-        IngredientCatalogue catalogue(kLocale);
-        CocktailBook book(kLocale);
+        IngredientCatalogue catalogue(kTestLocale);
+        CocktailBook book(kTestLocale);
         const std::vector<LoadProblem> loaded = data.Load(catalogue, book);
         ASSERT_EQ(loaded.size(), c.folderAtStart ? 1u : 0u);
         if (c.folderAtStart) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // A fresh empty folder under the system's temporary folder, removed with its contents at the end.
 class TemporaryFolder {
@@ -20,3 +21,5 @@ private:
 std::string ReadBytes(const std::filesystem::path& path);
 // Writes bytes as the whole content of a file; throws when they cannot be written.
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+// The names of the entries of a folder, sorted.
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder);

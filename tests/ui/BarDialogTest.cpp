@@ -2,6 +2,7 @@
 #include "ui/BarDialog.h"
 #include "WindowFixture.h"
 #include "learning/GenerationRun.h"
+#include "ui/FileDialogs.h"
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,6 +152,33 @@ TEST_F(BarDialogTest, TheDialogFollowsTheCatalogueAndTheBookAndTheBarKeepsRemove
     window->Sauvegarder1->trigger();
     Settle();
     EXPECT_EQ(folder.Read("bar.txt"), "2\r\n6\r\n");
+}
+
+// Changes made while the dialog is closed show when it opens again; an import shows whole once it ends.
+TEST_F(BarDialogTest, ChangesWhileClosedOrDuringAnImportShowWhenTheyAreDone) {
+    BarDialog* dialog = OpenDialog("2\n");
+    EXPECT_EQ(Rows("LstFaisables"), (std::vector<QString>{"Gin seul"}));
+    dialog->close();
+    AddComposerRow("Gin", 100);
+    ValidateCocktail("Gin pur");
+    window->MonBar1->trigger();
+    Settle();
+    EXPECT_EQ(Rows("LstFaisables"), (std::vector<QString>{"Gin pur", "Gin seul"}));
+
+    const TempFolder files;
+    files.Write("recettes.csv",
+                "cocktail,ingredient,id,share,note,beaute,arome,fraicheur,douceur,longueur\r\n"
+                "Gin double,Gin,2,100,0.9,,,,,\r\n"
+                "Gin vert,Gin,2,50,0.8,,,,,\r\n"
+                "Gin vert,Citron vert,1,50,0.8,,,,,\r\n");
+    FileDialogSeams::Open = [&](const QString&, const QString&) {
+        return ChosenFile{QString::fromStdString((files.Path() / "recettes.csv").string()), {}};
+    };
+    window->Importer1->trigger();
+    FileDialogSeams::Open = nullptr;
+    EXPECT_EQ(BookNames().size(), 7u);
+    EXPECT_EQ(Rows("LstFaisables"), (std::vector<QString>{"Gin double", "Gin pur", "Gin seul"}));
+    EXPECT_EQ(Rows("LstPresqueFaisables"), (std::vector<QString>{"Gimlet", "Gin tonic", "Gin vert", "Kir"}));
 }
 
 TEST_F(BarDialogTest, InventionUsesTheTrainedNetworksAndKeepsAProposalInTheBook) {

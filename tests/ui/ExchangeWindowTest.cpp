@@ -3,9 +3,18 @@
 #include "WindowFixture.h"
 #include "exchange/Exchange.h"
 #include "ui/FileDialogs.h"
+#include "ui/QtTexts.h"
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -130,6 +139,56 @@ TEST_F(ExchangeWindowTest, ExportWritesWhatTheWindowHolds) {
     ChooseFileItem(window->Exporter1);
     EXPECT_EQ(files.Read("livre.json"),
               ExportBook(ExchangeFormat::Json, window->Catalogue(), window->Book()).bytes);
+}
+
+// The real dialogs, as the program shows them: the types of the files listed in French, whatever the
+// translations installed lack, and the columns of sizes, types and dates as wide as their contents
+// whatever width they had (Qt keeps the one last used).
+TEST_F(ExchangeWindowTest, TheFileDialogsListFilesInFrenchAndInFull) {
+    UseFrenchQtTexts(*QCoreApplication::instance());
+    FileDialogSeams::Open = nullptr;
+    FileDialogSeams::Save = nullptr;
+    files.Write("livre.json", "{}");
+    std::filesystem::create_directory(files.Path() / "recettes");
+    Open();
+    for (QAction* item : {window->Importer1, window->Exporter1}) {
+        bool seen = false;
+        QTimer::singleShot(0, window.get(), [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            ASSERT_NE(list, nullptr);
+            auto* model = qobject_cast<QFileSystemModel*>(list->model());
+            ASSERT_NE(model, nullptr);
+            for (int column = 1; column < 4; ++column) {
+                list->setColumnWidth(column, 10);
+            }
+            dialog->setDirectory(QString::fromStdString(files.Path().string()));
+            const QModelIndex recipes =
+                model->index(QString::fromStdString((files.Path() / "recettes").string()));
+            const QModelIndex book =
+                model->index(QString::fromStdString((files.Path() / "livre.json").string()));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    for (int column = 1; column < 4; ++column) {
+                        const int text = list->fontMetrics().horizontalAdvance(
+                            model->data(book.siblingAtColumn(column)).toString());
+                        if (list->columnWidth(column) <
+                            std::max(text, list->header()->sectionSizeHint(column))) {
+                            return false;
+                        }
+                    }
+                    return true;
+                },
+                5000));
+            EXPECT_EQ(model->type(recipes), QStringLiteral("Dossier"));
+            seen = true;
+            dialog->reject();
+        });
+        item->trigger();
+        EXPECT_TRUE(seen);
+    }
+    EXPECT_TRUE(messages.information.empty());
 }
 
 } // namespace

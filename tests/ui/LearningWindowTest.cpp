@@ -23,15 +23,6 @@ namespace {
 
 constexpr int64_t kSecond = 1'700'000'000;
 
-// Citron 1, Gin 2, Tonic 3, Vodka 4; six cocktails, five of them well rated.
-const char* const kIngredients = "Citron\t1\tGin\t2\tTonic\t3\tVodka\t4\t";
-const char* const kCocktails = "Double gin\t2\t2\t30\t2\t70\t0.510000\t0.5\t0.5\t0.5\t0.5\t0.5\r\n"
-                               "Gin citron\t2\t2\t50\t1\t50\t0.700000\t0.2\t0.3\t0.9\t0.1\t0.4\r\n"
-                               "Gin seul\t1\t2\t100\t0.900000\t0.6\t0.7\t0.1\t0.2\t0.8\r\n"
-                               "Gin tonic\t2\t2\t40\t3\t60\t0.800000\t0.7\t0.6\t0.9\t0.3\t0.5\r\n"
-                               "Gin tonic faible\t2\t2\t50\t3\t50\t0.500000\t0.1\t0.2\t0.3\t0.4\t0.5\r\n"
-                               "Vodka tonic\t2\t4\t50\t3\t50\t0.900000\t0.4\t0.5\t0.8\t0.6\t0.2\r\n";
-
 // The title that a run ending on these points shows.
 QString TitleOf(const QXYSeries* means, const QXYSeries* spreads) {
     return QString::asprintf("Last moy: %0.4f\nLast Max-Min: %0.4f", means->points().back().y(),
@@ -51,8 +42,8 @@ public:
 class LearningWindowTest : public WindowTest {
 protected:
     TFrmMain& OpenBook() {
-        folder.Write("ingredients.txt", kIngredients);
-        folder.Write("cocktails.txt", kCocktails);
+        folder.Write("ingredients.txt", kFourIngredients);
+        folder.Write("cocktails.txt", kSixCocktails);
         return Open();
     }
 
@@ -199,7 +190,7 @@ TEST_F(LearningWindowTest, ATrainingRunTheMemoryCannotHoldIsRefusedWithBothFigur
 }
 
 TEST_F(LearningWindowTest, EmptyBookIsRefusedWithAMessage) {
-    folder.Write("ingredients.txt", kIngredients);
+    folder.Write("ingredients.txt", kFourIngredients);
     TFrmMain& w = Open();
     Click("Button1");
     EXPECT_EQ(messages.information,

@@ -6,11 +6,14 @@
 #include "ui/ReportDialog.h"
 #include <QAction>
 #include <QElapsedTimer>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
@@ -19,15 +22,6 @@
 #include <bit>
 
 namespace {
-
-// Citron 1, Gin 2, Tonic 3, Vodka 4; six cocktails.
-const char* const kIngredients = "Citron\t1\tGin\t2\tTonic\t3\tVodka\t4\t";
-const char* const kCocktails = "Double gin\t2\t2\t30\t2\t70\t0.510000\t0.5\t0.5\t0.5\t0.5\t0.5\r\n"
-                               "Gin citron\t2\t2\t50\t1\t50\t0.700000\t0.2\t0.3\t0.9\t0.1\t0.4\r\n"
-                               "Gin seul\t1\t2\t100\t0.900000\t0.6\t0.7\t0.1\t0.2\t0.8\r\n"
-                               "Gin tonic\t2\t2\t40\t3\t60\t0.800000\t0.7\t0.6\t0.9\t0.3\t0.5\r\n"
-                               "Gin tonic faible\t2\t2\t50\t3\t50\t0.500000\t0.1\t0.2\t0.3\t0.4\t0.5\r\n"
-                               "Vodka tonic\t2\t4\t50\t3\t50\t0.900000\t0.4\t0.5\t0.8\t0.6\t0.2\r\n";
 
 std::vector<uint64_t> Bits(const std::vector<double>& values) {
     std::vector<uint64_t> bits;
@@ -39,8 +33,8 @@ std::vector<uint64_t> Bits(const std::vector<double>& values) {
 
 class ReportWindowTest : public WindowTest {
 protected:
-    TFrmMain& OpenBook(const char* cocktails = kCocktails) {
-        folder.Write("ingredients.txt", kIngredients);
+    TFrmMain& OpenBook(const char* cocktails = kSixCocktails) {
+        folder.Write("ingredients.txt", kFourIngredients);
         folder.Write("cocktails.txt", cocktails);
         return Open();
     }
@@ -137,6 +131,37 @@ TEST_F(ReportWindowTest, TheMenuItemShowsTheReportOfTheBookAndUsePassesFillsEdNb
     ASSERT_TRUE(WaitForEnd(report));
     EXPECT_EQ(report->Shown()->passes, core.rating.bestPasses);
     EXPECT_TRUE(messages.information.empty());
+}
+
+// The axes' labels are French numbers: the rating network's errors on learned cocktails fall below 0,1
+// within 200 passes, and that decade is written with a decimal comma; no label has a decimal point.
+TEST_F(ReportWindowTest, TheAxesWriteFrenchNumbers) {
+    OpenBook();
+    Type("EdNbIt", "199");
+    TFrmQualite* report = ChooseReport();
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(WaitForEnd(report));
+    const auto labelsOf = [](const TFrmQualite::NetworkPanel& panel) {
+        // The axes lay out their labels on the events that the new ranges posted.
+        Settle();
+        panel.chart->grab();
+        QStringList labels;
+        for (const QGraphicsItem* item : panel.chart->scene()->items()) {
+            if (const auto* text = dynamic_cast<const QGraphicsTextItem*>(item)) {
+                labels << text->toPlainText();
+            }
+        }
+        return labels;
+    };
+    ASSERT_LT(report->Notes.errors->min(), 0.1);
+    EXPECT_TRUE(labelsOf(report->Notes).contains(QStringLiteral("0,1")))
+        << labelsOf(report->Notes).join(QLatin1Char(' ')).toStdString();
+    for (const TFrmQualite::NetworkPanel* panel : {&report->Notes, &report->Gout}) {
+        const QStringList labels = labelsOf(*panel);
+        const std::string shown = labels.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(labels.contains(QStringLiteral("200"))) << shown;
+        EXPECT_TRUE(labels.filter(QRegularExpression(QStringLiteral("\\d\\.\\d"))).isEmpty()) << shown;
+    }
 }
 
 TEST_F(ReportWindowTest, WhileItRunsTheWindowWorksOnAndCancelShowsNothing) {

@@ -93,5 +93,16 @@ protected:
     int BookRowIcon(int row) const;
 };
 
+// A small book for the runs and the report: the catalogue Citron 1, Gin 2, Tonic 3, Vodka 4, and six
+// cocktails made of them, five of them well rated.
+inline const char* const kFourIngredients = "Citron\t1\tGin\t2\tTonic\t3\tVodka\t4\t";
+inline const char* const kSixCocktails =
+    "Double gin\t2\t2\t30\t2\t70\t0.510000\t0.5\t0.5\t0.5\t0.5\t0.5\r\n"
+    "Gin citron\t2\t2\t50\t1\t50\t0.700000\t0.2\t0.3\t0.9\t0.1\t0.4\r\n"
+    "Gin seul\t1\t2\t100\t0.900000\t0.6\t0.7\t0.1\t0.2\t0.8\r\n"
+    "Gin tonic\t2\t2\t40\t3\t60\t0.800000\t0.7\t0.6\t0.9\t0.3\t0.5\r\n"
+    "Gin tonic faible\t2\t2\t50\t3\t50\t0.500000\t0.1\t0.2\t0.3\t0.4\t0.5\r\n"
+    "Vodka tonic\t2\t4\t50\t3\t50\t0.900000\t0.4\t0.5\t0.8\t0.6\t0.2\r\n";
+
 // The Windows-1252 bytes of a Latin-1 string literal written in UTF-8 (test data helper).
 std::string Cp1252(const char* utf8);
