@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs every test twice: in the normal build (build/), then in a
 # build with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/), window tests included.
 # With CI=true warnings are errors. CALVORA_BUILD_DIR and CALVORA_ASAN_BUILD_DIR choose other folders;
-# CALVORA_JOBS how many compilers and tests run at once (by default one per core, at most 8).
+# CALVORA_JOBS how many compilers and tests run at once (by default one per core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${CALVORA_BUILD_DIR:-$root/build}
@@ -14,7 +14,7 @@ if [ "${CI:-}" = true ]; then
   options+=(-DCALVORA_WERROR=ON)
 fi
 export QT_QPA_PLATFORM=offscreen
-jobs=${CALVORA_JOBS:-$(($(nproc) < 8 ? $(nproc) : 8))}
+jobs=${CALVORA_JOBS:-$(nproc)}
 export CALVORA_JOBS=$jobs
 
 echo "== build and tests ($build)"
