@@ -68,9 +68,10 @@ public:
     // The outputs Propagate would give for these inputs, bit for bit, and the floating-point error it would
     // raise, without changing anything in the network: no neuron or link field, nothing the passes keep.
     // Any number of threads may call it on one network at once, each with its own scratch, while nobody
-    // writes the network. It skips the links of zero outputs once a pass or a learning step has found every
-    // weight finite: weights written directly after the first pass need WeightsChanged(), as for passes,
-    // and then every link is visited again until the next Propagate or Learn.
+    // writes the network. It skips the links of zero outputs only while the last Propagate or Learn found
+    // every weight finite (not before the first, nor after one cut short by an error), and reads the copies
+    // of the weights the passes keep: weights written directly after the first pass need WeightsChanged(),
+    // as for passes, after which it visits every link until the next Propagate or Learn.
     void Evaluate(const float* inputs, float* outputs, EvaluationScratch& scratch) const;
     // One backpropagation step on one sample; error receives the sum of |target - output|.
     void Learn(const float* inputs, const float* targets, float& error);
