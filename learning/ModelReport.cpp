@@ -123,6 +123,9 @@ public:
         random.Reseed(static_cast<uint32_t>(fold + 1));
         const std::unique_ptr<CNeuralNet> network = MakeTrainingNetwork(kind, set.inputs, random);
         CNeuralNet& net = *network;
+        // The book's outputs after a pass are only read: the evaluation gives the forward pass's outputs bit
+        // for bit without the pass's writes into the network.
+        EvaluationScratch scratch(net);
         std::vector<float> outputs(set.rows * set.targets);
         for (int32_t pass = 0; pass < passes_; ++pass) {
             for (std::size_t r = 0; r < set.rows; ++r) {
@@ -139,7 +142,7 @@ public:
                 if (Stopping()) {
                     return;
                 }
-                net.Propagate(set.Input(r), outputs.data() + r * set.targets);
+                net.Evaluate(set.Input(r), outputs.data() + r * set.targets, scratch);
             }
             if (!HandOver(kindIndex, fold, pass, outputs)) {
                 return;
@@ -329,6 +332,12 @@ std::size_t ReportBytes(std::size_t n, std::size_t b, int32_t passes, unsigned t
     const std::size_t ratingAlive = std::min(alive, folds);
     std::size_t bytes = ratingAlive * NetworkBytes(TrainingKind::Rating, n) +
                         (alive - ratingAlive) * NetworkBytes(TrainingKind::Taste, n);
+    // Each network's room for evaluating the book.
+    for (std::size_t a = 0; a < alive; ++a) {
+        const std::array<uint16_t, 3> sizes =
+            TrainingLayerSizes(a < ratingAlive ? TrainingKind::Rating : TrainingKind::Taste, n);
+        bytes += EvaluationScratch::FootprintBytes(static_cast<uint16_t>(sizes.size()), sizes.data());
+    }
     // Targets of both networks per cocktail.
     const std::size_t targets = TargetCount(TrainingKind::Rating) + TargetCount(TrainingKind::Taste);
     // The copied training sets, then the figures' targets and predictions.

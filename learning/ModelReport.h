@@ -91,7 +91,8 @@ struct ReportOptions {
 std::size_t ReportFolds(std::size_t b);
 
 // The bytes a report on n ingredients and b cocktails needs at its peak with `threads` folds learning at
-// once: their networks, the copied training sets, the outputs waiting to be summed and the figures.
+// once: their networks and their room to evaluate the book, the copied training sets, the outputs waiting
+// to be summed and the figures.
 std::size_t ReportBytes(std::size_t n, std::size_t b, int32_t passes, unsigned threads);
 
 // What a report of a book will do: the threads it takes (as many as asked, at most one per core and

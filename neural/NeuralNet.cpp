@@ -42,6 +42,29 @@ neural::ColumnCopy ColumnOf(Link* links, float* weights, uint32_t width, uint32_
     return {links + k, width, weights + size_t{k} * size, size};
 }
 
+// The layer-wide activation of n sums, the doubtful elements again exactly in ascending order, so that the
+// first sum out of range raises its error, as in the passes.
+void ActivateLayer(float gain, const float* sums, float* outputs, double* exps, uint32_t n) {
+    if (neural::ActivateMany(gain, sums, outputs, exps, n))
+        for (uint32_t j = 0; j < n; ++j)
+            if (neural::ActivationNeedsExact(gain, sums[j]))
+                outputs[j] = neural::FastActivation(gain, sums[j], exps[j]);
+}
+
+// The sums of SumColumns over the listed sources, in the same order and rounding, taking the weights from
+// the links row by row: for a gap whose source-major copy is not current, which is read only where the few
+// listed sources are.
+void SumListedRows(const Link* links, uint32_t width, uint32_t size, const uint32_t* index,
+                   const float* inputs, uint32_t count, float* sums) {
+    for (uint32_t j = 0; j < size; ++j) {
+        const Link* row = links + size_t{j} * width;
+        float sum = 0.0f;
+        for (uint32_t a = 0; a < count; ++a)
+            sum = inputs[a] * row[index[a]].Weight + sum;
+        sums[j] = sum;
+    }
+}
+
 // The program's generator, reseeded from the clock as every network construction of the program does.
 RandomGenerator& ReseededProgramRandom() {
     ReseedFromClock();
@@ -428,6 +451,118 @@ void CNeuralNet::Forward(const float* inputs, float* outputs, bool deferLinks) {
     for (uint32_t j = 0; j < LayerSizes[last]; ++j)
         outputs[j] = output[j].Output;
     sparseSafe_ = sparse || safe;
+}
+
+EvaluationScratch::EvaluationScratch(const CNeuralNet& net) {
+    uint32_t widest = 0;
+    for (const uint32_t size : net.LayerSizes)
+        widest = std::max(widest, size);
+    Fit(widest);
+}
+
+std::size_t EvaluationScratch::FootprintBytes(uint16_t layerCount, const uint16_t* layerSizes) {
+    std::size_t widest = 0;
+    for (uint32_t i = 0; i < layerCount; ++i)
+        widest = std::max<std::size_t>(widest, layerSizes[i]);
+    return widest * (sizeof(uint32_t) + 4 * sizeof(float) + sizeof(double));
+}
+
+void EvaluationScratch::Fit(uint32_t widest) {
+    if (sums_.size() >= widest)
+        return;
+    index_.resize(widest);
+    listed_.resize(widest);
+    sums_.resize(widest);
+    source_.resize(widest);
+    layer_.resize(widest);
+    exps_.resize(widest);
+}
+
+void CNeuralNet::Evaluate(const float* inputs, float* outputs, EvaluationScratch& scratch) const {
+    if (LayerCount == 0)
+        return;
+    scratch.Fit(static_cast<uint32_t>(sums_.size()));
+    uint32_t listed = EvaluateInputLayer(inputs, scratch);
+    for (uint32_t i = 1; i < LayerCount; ++i) {
+        EvaluateLayer(i, listed, scratch);
+        std::swap(scratch.source_, scratch.layer_);
+        listed = LayerSizes[i] + 1;
+    }
+    std::copy_n(scratch.source_.data(), LayerSizes[LayerCount - 1], outputs);
+}
+
+uint32_t CNeuralNet::EvaluateInputLayer(const float* inputs, EvaluationScratch& scratch) const {
+    const uint32_t width = LayerSizes[0];
+    float* outputs = scratch.source_.data();
+    double* exps = scratch.exps_.data();
+    // Activation(±0) is +0 for any finite Gain: a cocktail's few other inputs are listed and only theirs
+    // activated. With Gain infinite or NaN, Gain × 0 is NaN and raises its error: every input is activated.
+    if (std::isfinite(Gain)) {
+        uint32_t* index = scratch.index_.data();
+        float* listed = scratch.listed_.data();
+        uint32_t count = 0;
+        for (uint32_t k = 0; k < width; ++k) {
+            index[count] = k;
+            listed[count] = inputs[k];
+            count += inputs[k] != 0.0f ? 1u : 0u;
+        }
+        if (SparseEnough(count, width)) {
+            float* activated = scratch.sums_.data();
+            ActivateLayer(Gain, listed, activated, exps, count);
+            std::fill_n(outputs, width, 0.0f);
+            // Only the outputs not 0 stay listed, in the same ascending order.
+            uint32_t kept = 0;
+            for (uint32_t a = 0; a < count; ++a) {
+                outputs[index[a]] = activated[a];
+                index[kept] = index[a];
+                listed[kept] = activated[a];
+                kept += activated[a] != 0.0f ? 1u : 0u;
+            }
+            return kept;
+        }
+    }
+    ActivateLayer(Gain, inputs, outputs, exps, width);
+    return width + 1;
+}
+
+void CNeuralNet::EvaluateLayer(uint32_t i, uint32_t listed, EvaluationScratch& scratch) const {
+    const uint32_t width = LayerSizes[i - 1], size = LayerSizes[i];
+    const SparseGap& gap = sparse_[i - 1];
+    const Link* links = Links[i - 1].get();
+    const float* source = scratch.source_.data();
+    float* sums = scratch.sums_.data();
+    // Leaving out the links of zero outputs changes no sum: 0 × w is ±0 for a finite w, and a sum that starts
+    // at +0 is never -0 (x + y rounds to -0 only when both are -0), so adding ±0 leaves it as it is. An
+    // infinite or NaN weight breaks this: 0 × w is then NaN, which the sum must carry on to the activation's
+    // error. So links are left out only in the gaps whose weights the network's passes and learning steps
+    // have found all finite (sparseSafe_, which also asks them not -0 for the passes' link records, and which
+    // WeightsChanged() clears); in the others, and in the narrow gaps where nothing is known of the weights,
+    // every link is visited in order.
+    const bool skipping = gap.used && sparseSafe_;
+    uint32_t* index = scratch.index_.data();
+    float* outputs = scratch.listed_.data();
+    if (skipping && listed > width) {
+        listed = 0;
+        for (uint32_t k = 0; k < width; ++k) {
+            index[listed] = k;
+            outputs[listed] = source[k];
+            listed += source[k] != 0.0f ? 1u : 0u;
+        }
+    }
+    if (skipping && SparseEnough(listed, width)) {
+        if (gap.copy == Copy::Columns)
+            neural::SumColumns(outputs, index, listed, gap.weights.data(), size, sums);
+        else
+            SumListedRows(links, width, size, index, outputs, listed, sums);
+    } else {
+        // Every link, row by row, from the copy in the links' order where it is current. With no link writes
+        // and no copy to fill, the pass only reads the records and the copy.
+        const bool rows = gap.used && gap.copy == Copy::Rows;
+        neural::SumRows({const_cast<Link*>(links), source, width, size,
+                         rows ? const_cast<float*>(gap.weights.data()) : nullptr},
+                        sums, false, true);
+    }
+    ActivateLayer(Gain, sums, scratch.layer_.data(), scratch.exps_.data(), size);
 }
 
 void CNeuralNet::LayerDerivatives(uint32_t i, float* derivatives) const {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+class CNeuralNet;
 class RandomGenerator;
 
 // One neuron: weighted input, activation and error term of the last pass.
@@ -18,6 +19,30 @@ struct Link {
     float Input = 0;
     float Weight = 0;
     float Product = 0;
+};
+
+// The room CNeuralNet::Evaluate works in: a few arrays as wide as the widest layer, made when a call first
+// needs them and kept, so that later calls allocate nothing. One per thread: calls that share one write the
+// same arrays.
+class EvaluationScratch {
+public:
+    EvaluationScratch() = default;
+    // Sized for net already, so that no call allocates.
+    explicit EvaluationScratch(const CNeuralNet& net);
+    // The bytes it holds once sized for a network of these layer sizes.
+    static std::size_t FootprintBytes(uint16_t LayerCount, const uint16_t* LayerSizes);
+
+private:
+    friend class CNeuralNet;
+    // Makes every array hold at least widest elements.
+    void Fit(uint32_t widest);
+
+    std::vector<uint32_t> index_; // the sources not 0 of a gap, ascending
+    std::vector<float> listed_;   // their outputs
+    std::vector<float> sums_;     // a layer's sums
+    std::vector<float> source_;   // the outputs of the layer before
+    std::vector<float> layer_;    // the outputs of the layer being computed
+    std::vector<double> exps_;    // what the layer-wide activation hands back beside its outputs
 };
 
 // A fully connected feed-forward network of 32-bit floats with a bipolar sigmoid and no biases.
@@ -40,6 +65,14 @@ public:
 
     // Forward pass: reads LayerSizes[0] inputs, writes LayerSizes[LayerCount-1] outputs.
     void Propagate(const float* inputs, float* outputs);
+    // The outputs Propagate would give for these inputs, bit for bit, and the floating-point error it would
+    // raise, without changing anything in the network: no neuron or link field, nothing the passes keep.
+    // Any number of threads may call it on one network at once, each with its own scratch, while nobody
+    // writes the network. It skips the links of zero outputs only while the last Propagate or Learn found
+    // every weight finite (not before the first, nor after one cut short by an error), and reads the copies
+    // of the weights the passes keep: weights written directly after the first pass need WeightsChanged(),
+    // as for passes, after which it visits every link until the next Propagate or Learn.
+    void Evaluate(const float* inputs, float* outputs, EvaluationScratch& scratch) const;
     // One backpropagation step on one sample; error receives the sum of |target - output|.
     void Learn(const float* inputs, const float* targets, float& error);
     // To be called after weights were written directly once a pass has run: the next pass then visits and
@@ -92,6 +125,14 @@ private:
         std::vector<float> weights; // a copy of the gap's weights, for the passes that read them there
         Copy copy = Copy::None;     // what weights holds of the links' weights, bit for bit
     };
+
+    // Evaluate's input layer: every output into scratch.source_, and those not 0 listed in scratch.index_
+    // and scratch.listed_ (unless they are many, when the list is left to the gap); returns how many are
+    // listed, or width + 1 when none are.
+    uint32_t EvaluateInputLayer(const float* inputs, EvaluationScratch& scratch) const;
+    // Evaluate's layer i from the outputs of layer i - 1 in scratch.source_, listed as the input layer does,
+    // into scratch.layer_.
+    void EvaluateLayer(uint32_t i, uint32_t listed, EvaluationScratch& scratch) const;
 
     // Sets the input layer; with many non-zero inputs, also leaves its outputs in values_.
     void PassInputLayer(const float* inputs);

@@ -90,7 +90,7 @@ void BM_TasteRunsSideBySide(benchmark::State& state) {
 }
 
 // One fold's pass split in its two halves, on a network of each kind: the learning steps over the
-// other folds' 72 cocktails, and the forward passes over the whole book's 90.
+// other folds' 72 cocktails, and the evaluation of the whole book's 90, as the report makes them.
 void FoldPassParts(benchmark::State& state, TrainingKind kind) {
     const ReportBook book = CopyReportBook(RealBook().catalogue, RealBook().book);
     const TrainingSet& set = kind == TrainingKind::Rating ? book.rating : book.taste;
@@ -98,8 +98,9 @@ void FoldPassParts(benchmark::State& state, TrainingKind kind) {
     RandomGenerator random;
     random.Reseed(1);
     CNeuralNet net(3, sizes.data(), kTrainingLearningRate, kTrainingGain, random);
+    EvaluationScratch scratch(net);
     std::vector<float> outputs(set.rows * set.targets);
-    double learn = 0, propagate = 0;
+    double learn = 0, evaluate = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         for (std::size_t r = 0; r < set.rows; ++r) {
@@ -110,16 +111,16 @@ void FoldPassParts(benchmark::State& state, TrainingKind kind) {
         }
         const auto learned = Clock::now();
         for (std::size_t r = 0; r < set.rows; ++r) {
-            net.Propagate(set.Input(r), outputs.data() + r * set.targets);
+            net.Evaluate(set.Input(r), outputs.data() + r * set.targets, scratch);
         }
-        const auto propagated = Clock::now();
+        const auto evaluated = Clock::now();
         benchmark::DoNotOptimize(outputs.data());
         learn += Seconds(start, learned);
-        propagate += Seconds(learned, propagated);
+        evaluate += Seconds(learned, evaluated);
     }
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["learn_us"] = learn * 1e6 / iterations;
-    state.counters["propagate_us"] = propagate * 1e6 / iterations;
+    state.counters["evaluate_us"] = evaluate * 1e6 / iterations;
 }
 
 void BM_RatingFoldPass(benchmark::State& state) {

@@ -1,7 +1,8 @@
 // Learning steps and forward passes per second of the engine, side by side with FANN 2.2's incremental
 // training (fann_train) and forward pass (fann_run) on networks of the same shape with the symmetric
 // sigmoid, for cocktail-like (sparse) and dense inputs; and a rating step against the bare loop of the stores
-// it must make into its links. Prints a table of ratios at the end.
+// it must make into its links; and the evaluation that writes nothing against the forward pass, on networks
+// that have learned a pass of their samples. Prints tables of ratios at the end.
 #include "bench/neural/BenchSamples.h"
 #include "bench/neural/RatioTable.h"
 #include "bench/neural/StoreLoop.h"
@@ -30,6 +31,13 @@ constexpr uint32_t Sizes[] = {20, 60, 150, 167};
 // The catalogue size at which a rating step is set against the bare loop of its link stores (the IBA book).
 constexpr uint32_t StoreLoopSize = 167;
 constexpr const char* InputKinds[] = {"cocktail", "dense"};
+// Where Evaluate is set against Propagate: a book's cocktails at three catalogue sizes, and dense inputs.
+struct EvaluationRow {
+    const char* kind;
+    uint32_t n;
+};
+constexpr EvaluationRow EvaluationRows[] = {
+    {"cocktail", 60}, {"cocktail", 150}, {"cocktail", 167}, {"dense", 60}};
 
 BenchSamples Samples(const std::string& kind, uint32_t n, uint32_t outputs) {
     return kind == "dense" ? DenseSamples(n, outputs) : CocktailSamples(n, outputs);
@@ -80,6 +88,43 @@ void EnginePropagate(benchmark::State& state, Shape shape, std::string kind, uin
     size_t i = 0;
     for (auto _ : state) {
         net->Propagate(samples.in[i].data(), outputs.data());
+        benchmark::DoNotOptimize(outputs.data());
+        i = i + 1 == samples.in.size() ? 0 : i + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// A network that has learned each sample once, as the model report's networks have when they go through the
+// book after a pass: the passes keep their lists and copies of the weights current.
+std::unique_ptr<CNeuralNet> LearnedEngine(const Shape& shape, uint32_t n, const BenchSamples& samples) {
+    auto net = MakeEngine(shape, n);
+    float error = 0.0f;
+    for (size_t i = 0; i < samples.in.size(); ++i)
+        net->Learn(samples.in[i].data(), samples.target[i].data(), error);
+    return net;
+}
+
+void LearnedPropagate(benchmark::State& state, Shape shape, std::string kind, uint32_t n) {
+    const BenchSamples samples = Samples(kind, n, shape.outputs);
+    const auto net = LearnedEngine(shape, n, samples);
+    std::vector<float> outputs(shape.outputs);
+    size_t i = 0;
+    for (auto _ : state) {
+        net->Propagate(samples.in[i].data(), outputs.data());
+        benchmark::DoNotOptimize(outputs.data());
+        i = i + 1 == samples.in.size() ? 0 : i + 1;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void LearnedEvaluate(benchmark::State& state, Shape shape, std::string kind, uint32_t n) {
+    const BenchSamples samples = Samples(kind, n, shape.outputs);
+    const auto net = LearnedEngine(shape, n, samples);
+    EvaluationScratch scratch(*net);
+    std::vector<float> outputs(shape.outputs);
+    size_t i = 0;
+    for (auto _ : state) {
+        net->Evaluate(samples.in[i].data(), outputs.data(), scratch);
         benchmark::DoNotOptimize(outputs.data());
         i = i + 1 == samples.in.size() ? 0 : i + 1;
     }
@@ -152,6 +197,21 @@ void PrintTable(const RatioTable& table) {
         std::printf("%-7s %-8s %4u | %12.0f %12s %6.2fx | bare loop of the step's link stores; ratio = "
                     "its time per step / the store loop's\n",
                     "rating", "stores", StoreLoopSize, stores, "", stores / learn);
+    std::printf(
+        "\nForward passes per second after a learning pass (best of the repetitions); ratio = Evaluate / "
+        "Propagate\n");
+    std::printf("%-7s %-8s %4s | %12s %12s %7s\n", "network", "inputs", "N", "Evaluate", "Propagate",
+                "ratio");
+    for (const Shape& shape : Shapes) {
+        for (const EvaluationRow& row : EvaluationRows) {
+            const double evaluate = table.Rate(Name("LearnedEvaluate", shape, row.kind, row.n));
+            const double propagate = table.Rate(Name("LearnedPropagate", shape, row.kind, row.n));
+            if (evaluate == 0.0 && propagate == 0.0)
+                continue;
+            std::printf("%-7s %-8s %4u | %12.0f %12.0f %6.2fx\n", shape.name, row.kind, row.n, evaluate,
+                        propagate, propagate > 0.0 ? evaluate / propagate : 0.0);
+        }
+    }
 }
 
 } // namespace
@@ -200,6 +260,14 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark(("BareStores/rating/cocktail/" + std::to_string(StoreLoopSize)).c_str(),
                                  BareStores, StoreLoopSize);
+    for (const Shape& shape : Shapes) {
+        for (const EvaluationRow& row : EvaluationRows) {
+            benchmark::RegisterBenchmark(Name("LearnedPropagate", shape, row.kind, row.n).c_str(),
+                                         LearnedPropagate, shape, std::string(row.kind), row.n);
+            benchmark::RegisterBenchmark(Name("LearnedEvaluate", shape, row.kind, row.n).c_str(),
+                                         LearnedEvaluate, shape, std::string(row.kind), row.n);
+        }
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

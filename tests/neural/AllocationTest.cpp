@@ -1,4 +1,4 @@
-// Passes and learning steps allocate nothing: all storage is made at construction.
+// Passes, evaluations and learning steps allocate nothing: all storage is made at construction.
 #include "NeuralTestSupport.h"
 
 #include <atomic>
@@ -46,7 +46,7 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
-TEST(Allocation, PassesAndStepsAllocateNothing) {
+TEST(Allocation, PassesEvaluationsAndStepsAllocateNothing) {
     for (const std::vector<uint16_t>& shape :
          {std::vector<uint16_t>{30, 90, 1}, std::vector<uint16_t>{30, 60, 5}}) {
         CNeuralNet net = MakeNet(shape, 1'766'000'000);
@@ -57,12 +57,14 @@ TEST(Allocation, PassesAndStepsAllocateNothing) {
             targets.push_back(sampler.Targets());
         }
         std::vector<float> outputs(shape[2]);
+        EvaluationScratch scratch(net);
         allocations = 0;
         counting = true;
         for (int step = 0; step < 200; ++step) {
             float error;
             net.Learn(inputs[step % 20].data(), targets[step % 20].data(), error);
             net.Propagate(inputs[(step + 7) % 20].data(), outputs.data());
+            net.Evaluate(inputs[(step + 3) % 20].data(), outputs.data(), scratch);
         }
         counting = false;
         EXPECT_EQ(allocations.load(), 0u);
@@ -78,14 +80,19 @@ TEST(Allocation, FootprintIsWhatConstructionAllocates) {
           std::vector<uint16_t>{0, 0, 1}}) {
         allocatedBytes = 0;
         counting = true;
+        size_t scratchBytes = 0;
         {
             CNeuralNet net(static_cast<uint16_t>(shape.size()), shape.data(), 0.3f, 1);
+            const size_t netBytes = allocatedBytes.exchange(0);
+            EvaluationScratch scratch(net);
             counting = false;
+            scratchBytes = allocatedBytes.exchange(netBytes);
         }
-        const std::size_t footprint =
-            CNeuralNet::FootprintBytes(static_cast<uint16_t>(shape.size()), shape.data());
+        const auto layers = static_cast<uint16_t>(shape.size());
+        const std::size_t footprint = CNeuralNet::FootprintBytes(layers, shape.data());
         EXPECT_GE(allocatedBytes.load(), footprint) << shape[0];
         EXPECT_LE(allocatedBytes.load(), footprint + 1024) << shape[0];
+        EXPECT_EQ(scratchBytes, EvaluationScratch::FootprintBytes(layers, shape.data())) << shape[0];
     }
 }
 

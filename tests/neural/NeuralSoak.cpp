@@ -2,7 +2,8 @@
 //   neural_soak [learning steps, default 10000000] [threads, default all cores]
 // First every float of magnitude up to 89 through the layer-wide activation and derivative (every build the
 // processor can run) against the extended forms, then random networks, inputs and targets, every field
-// compared bit for bit after every step.
+// compared bit for bit after every step; before each step its inputs go through the evaluation that changes
+// nothing, whose outputs (or error) must be the reference's and which must leave every byte as it was.
 #include "ReferenceNet.h"
 #include "neural/FloatError.h"
 #include "neural/NeuralNet.h"
@@ -99,8 +100,22 @@ void CheckAllFloats(Activate activate, Derive derive, unsigned threads) {
 
 std::mutex constructing;
 
+// Every neuron and link of the network, byte for byte.
+void Snapshot(const CNeuralNet& net, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    for (uint32_t i = 0; i < net.LayerCount; ++i) {
+        const auto* n = reinterpret_cast<const uint8_t*>(net.Neurons[i].get());
+        bytes.insert(bytes.end(), n, n + net.LayerSizes[i] * sizeof(Neuron));
+    }
+    for (uint32_t g = 0; g + 1 < net.LayerCount; ++g) {
+        const auto* l = reinterpret_cast<const uint8_t*>(net.Links[g].get());
+        bytes.insert(bytes.end(), l, l + size_t{net.LayerSizes[g]} * net.LayerSizes[g + 1] * sizeof(Link));
+    }
+}
+
 void SoakNetworks(uint64_t steps, unsigned threads) {
     std::atomic<uint64_t> done{0};
+    std::atomic<uint64_t> evaluated{0};
     std::vector<std::thread> workers;
     for (unsigned t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
@@ -132,7 +147,9 @@ void SoakNetworks(uint64_t steps, unsigned threads) {
                     }
                 }
                 const uint32_t outputs = sizes.back();
-                std::vector<float> in(n), target(outputs), out(outputs), refOut(outputs);
+                std::vector<float> in(n), target(outputs), out(outputs), refOut(outputs), evalOut(outputs);
+                EvaluationScratch scratch(*net);
+                std::vector<uint8_t> before, after;
                 // A quarter of the networks take dense inputs, a quarter turn between dense and cocktail-like
                 // ones from step to step, the rest take cocktail-like inputs only.
                 const int kindOfInputs = std::uniform_int_distribution<int>(0, 3)(rng);
@@ -149,6 +166,19 @@ void SoakNetworks(uint64_t steps, unsigned threads) {
                     }
                     for (float& x : target)
                         x = static_cast<float>(std::uniform_int_distribution<int>(0, 100)(rng)) / 100.0f;
+                    // The kind of error raised by the evaluation and by the reference's pass, or -1.
+                    int evalError = -1, refKind = -1;
+                    Snapshot(*net, before);
+                    try {
+                        net->Evaluate(in.data(), evalOut.data(), scratch);
+                    } catch (const FloatError& e) {
+                        evalError = static_cast<int>(e.kind());
+                    }
+                    Snapshot(*net, after);
+                    if (before != after) {
+                        Fail("evaluation changed the network", n);
+                        return;
+                    }
                     float error = 0, refError = 0;
                     bool threw = false, refThrew = false;
                     try {
@@ -164,9 +194,32 @@ void SoakNetworks(uint64_t steps, unsigned threads) {
                             reference.Propagate(in.data(), refOut.data());
                         else
                             reference.Learn(in.data(), target.data(), refError);
-                    } catch (const FloatError&) {
+                    } catch (const FloatError& e) {
                         refThrew = true;
+                        refKind = static_cast<int>(e.kind());
                     }
+                    // The reference's learning step leaves its forward pass's outputs in its output layer. A
+                    // step that raised an error may have raised it after its forward pass, in a derivative:
+                    // then the reference's pass alone tells (its weights are those before the step).
+                    if (refThrew && step % 4 != 3) {
+                        refKind = -1;
+                        try {
+                            reference.Propagate(in.data(), refOut.data());
+                        } catch (const FloatError& e) {
+                            refKind = static_cast<int>(e.kind());
+                        }
+                    }
+                    bool sameEvaluation = evalError == refKind;
+                    for (uint32_t j = 0; sameEvaluation && refKind < 0 && j < outputs; ++j) {
+                        const float want =
+                            step % 4 == 3 || refThrew ? refOut[j] : reference.units.back()[j].Output;
+                        sameEvaluation = std::bit_cast<uint32_t>(evalOut[j]) == std::bit_cast<uint32_t>(want);
+                    }
+                    if (!sameEvaluation) {
+                        Fail("evaluation", n);
+                        return;
+                    }
+                    evaluated.fetch_add(1);
                     if (threw != refThrew) {
                         Fail("error raised by one side only", n);
                         return;
@@ -192,11 +245,12 @@ void SoakNetworks(uint64_t steps, unsigned threads) {
     }
     for (std::thread& w : workers)
         w.join();
-    std::printf("networks (%s builds): %llu steps compared\n",
+    std::printf("networks (%s builds): %llu steps and %llu evaluations compared\n",
                 neural::detail::UsesAvx512() ? "AVX-512"
                 : neural::detail::UsesAvx2() ? "AVX2"
                                              : "plain",
-                static_cast<unsigned long long>(done.load()));
+                static_cast<unsigned long long>(done.load()),
+                static_cast<unsigned long long>(evaluated.load()));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// The engine against the literal reference, bit for bit, after every pass and every learning step.
+// The engine against the literal reference, bit for bit, after every pass and every learning step; and the
+// evaluation that changes nothing against both.
 #include "NeuralTestSupport.h"
 
 #include <string>
@@ -85,20 +86,32 @@ void ReferenceComparison::EveryFieldAfterEveryStep() {
         }
         targets.push_back(sampler.Targets());
     }
-    std::vector<float> out(outputs), refOut(outputs);
+    std::vector<float> out(outputs), refOut(outputs), evaluated(outputs);
+    EvaluationScratch scratch;
     for (int step = 0; step < s.steps; ++step) {
         const size_t c = static_cast<size_t>(step) % book.size();
+        // The sample evaluated first: the reference's learning step leaves the same outputs in its output
+        // layer, and the engine's fields stay as the step before left them.
+        net.Evaluate(book[c].data(), evaluated.data(), scratch);
+        ASSERT_TRUE(SameState(net, reference)) << "after the evaluation before step " << step;
         float error = 0.0f, refError = 0.0f;
         net.Learn(book[c].data(), targets[c].data(), error);
         reference.Learn(book[c].data(), targets[c].data(), refError);
         ASSERT_EQ(Bits(error), Bits(refError)) << "step " << step;
         ASSERT_TRUE(SameState(net, reference)) << "after learning step " << step;
+        for (uint32_t j = 0; j < outputs; ++j)
+            ASSERT_EQ(Bits(evaluated[j]), Bits(reference.units.back()[j].Output))
+                << "evaluation before step " << step << " output " << j;
         if (step % 5 == 4) {
             const std::vector<float> candidate = sampler.Inputs();
+            net.Evaluate(candidate.data(), evaluated.data(), scratch);
             net.Propagate(candidate.data(), out.data());
             reference.Propagate(candidate.data(), refOut.data());
-            for (uint32_t j = 0; j < outputs; ++j)
+            for (uint32_t j = 0; j < outputs; ++j) {
                 ASSERT_EQ(Bits(out[j]), Bits(refOut[j])) << "step " << step << " output " << j;
+                ASSERT_EQ(Bits(evaluated[j]), Bits(refOut[j]))
+                    << "evaluation after step " << step << ' ' << j;
+            }
             ASSERT_TRUE(SameState(net, reference)) << "after the pass following step " << step;
         }
     }
