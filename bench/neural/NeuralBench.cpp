@@ -81,17 +81,22 @@ void EngineLearn(benchmark::State& state, Shape shape, std::string kind, uint32_
     state.SetItemsProcessed(state.iterations());
 }
 
-void EnginePropagate(benchmark::State& state, Shape shape, std::string kind, uint32_t n) {
-    const BenchSamples samples = Samples(kind, n, shape.outputs);
-    const auto net = MakeEngine(shape, n);
-    std::vector<float> outputs(shape.outputs);
+// Times Propagate over the samples in turn.
+void PropagateLoop(benchmark::State& state, CNeuralNet& net, const BenchSamples& samples, size_t outputCount) {
+    std::vector<float> outputs(outputCount);
     size_t i = 0;
     for (auto _ : state) {
-        net->Propagate(samples.in[i].data(), outputs.data());
+        net.Propagate(samples.in[i].data(), outputs.data());
         benchmark::DoNotOptimize(outputs.data());
         i = i + 1 == samples.in.size() ? 0 : i + 1;
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+void EnginePropagate(benchmark::State& state, Shape shape, std::string kind, uint32_t n) {
+    const BenchSamples samples = Samples(kind, n, shape.outputs);
+    const auto net = MakeEngine(shape, n);
+    PropagateLoop(state, *net, samples, shape.outputs);
 }
 
 // A network that has learned each sample once, as the model report's networks have when they go through the
@@ -107,14 +112,7 @@ std::unique_ptr<CNeuralNet> LearnedEngine(const Shape& shape, uint32_t n, const 
 void LearnedPropagate(benchmark::State& state, Shape shape, std::string kind, uint32_t n) {
     const BenchSamples samples = Samples(kind, n, shape.outputs);
     const auto net = LearnedEngine(shape, n, samples);
-    std::vector<float> outputs(shape.outputs);
-    size_t i = 0;
-    for (auto _ : state) {
-        net->Propagate(samples.in[i].data(), outputs.data());
-        benchmark::DoNotOptimize(outputs.data());
-        i = i + 1 == samples.in.size() ? 0 : i + 1;
-    }
-    state.SetItemsProcessed(state.iterations());
+    PropagateLoop(state, *net, samples, shape.outputs);
 }
 
 void LearnedEvaluate(benchmark::State& state, Shape shape, std::string kind, uint32_t n) {
