@@ -296,11 +296,13 @@ struct Group8 {
     bool sure;
 };
 
-// All ones in the lanes of four fused sums whose magnitude lies in [bound, 2^127).
-[[gnu::always_inline]] NEURAL_AVX2 inline __m256d InRange(__m256d s, __m256d bound) {
-    const __m256d size = _mm256_and_pd(s, _mm256_castsi256_pd(_mm256_set1_epi64x(INT64_MAX)));
-    return _mm256_and_pd(_mm256_cmp_pd(size, bound, _CMP_GE_OQ),
-                         _mm256_cmp_pd(size, _mm256_set1_pd(0x1p127), _CMP_LT_OQ));
+// The high words of a positive bound and of 2^127, for the range test of eight fused sums on their high
+// words: |s| > bound and |s| < 2^127 hold whenever the high word of |s| lies strictly between theirs (the
+// bits of non-negative doubles order as their values), a test that fails only sums within 2^-20 of either
+// end besides those out of range. NaN fails it.
+constexpr int32_t HighWordOf2To127 = 0x47E00000;
+inline int32_t HighWord(double positive) {
+    return static_cast<int32_t>(std::bit_cast<uint64_t>(positive) >> 32);
 }
 
 // With a copy the weights come from it and the records are made whole from the image; else the records are
@@ -308,7 +310,7 @@ struct Group8 {
 template <bool WriteInputs, bool FromCopy>
 [[gnu::always_inline]] NEURAL_AVX2 inline Group8 UpdateGroup8(const Link* at, const float* copy,
                                                               const RowSources& sources, __m256d step,
-                                                              __m256d bound, uint32_t k) {
+                                                              __m256i boundHigh, uint32_t k) {
     lanes::Records records;
     __m256 before;
     if constexpr (FromCopy) {
@@ -325,8 +327,12 @@ template <bool WriteInputs, bool FromCopy>
     // The low words of the eight sums, and the range tests in the same lanes.
     const __m256i lowWords =
         _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castpd_ps(low), _mm256_castpd_ps(high), 0x88));
-    const __m256 ranges = _mm256_shuffle_ps(_mm256_castpd_ps(InRange(low, bound)),
-                                            _mm256_castpd_ps(InRange(high, bound)), 0x88);
+    const __m256i highWords = _mm256_and_si256(
+        _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castpd_ps(low), _mm256_castpd_ps(high), 0xDD)),
+        _mm256_set1_epi32(INT32_MAX));
+    const __m256 ranges = _mm256_castsi256_ps(
+        _mm256_and_si256(_mm256_cmpgt_epi32(highWords, boundHigh),
+                         _mm256_cmpgt_epi32(_mm256_set1_epi32(HighWordOf2To127), highWords)));
     const __m256i near = _mm256_cmpeq_epi32(
         _mm256_and_si256(_mm256_sub_epi32(lowWords, _mm256_set1_epi32(static_cast<int32_t>(MidpointOffset))),
                          _mm256_set1_epi32(static_cast<int32_t>(MidpointBits))),
@@ -357,7 +363,8 @@ NEURAL_AVX2 bool UpdateRowsAvx2Body(const DenseGap& gap, const double* steps, co
         Link* row = links + size_t{j} * width;
         float* copy = FromCopy ? gap.weights + size_t{j} * width : nullptr;
         const double step = steps[j];
-        const __m256d steps4 = _mm256_set1_pd(step), bound = _mm256_set1_pd(RowBound(step, sources.largest));
+        const __m256d steps4 = _mm256_set1_pd(step);
+        const __m256i bound = _mm256_set1_epi32(HighWord(RowBound(step, sources.largest)));
         // The row's last eight links, computed first and written last (see the AVX-512 build).
         const uint32_t last = width - 8;
         Group8 tail{};
