@@ -4,8 +4,8 @@
 #include "neural/RecordLanes.h"
 #include "neural/RecordLanes512.h"
 #include "neural/SigmoidBatch.h"
-#include "neural/UpdateTestAvx2.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -67,7 +67,12 @@ uint32_t OneOutputPassPortable(const OneOutputGap& gap, float* scratch) {
 // one field and stored whole: two wide stores a group instead of sixteen narrow ones. A non-finite weight or
 // product always makes the error term non-finite too, so one test of the error terms tells both that the
 // general path must redo them and that one is not finite.
-__attribute__((target("avx2"))) uint32_t OneOutputPassAvx2(const OneOutputGap& gap, float* scratch) {
+// The new weight is one fused multiply-add in double, s = step × output + w, kept where it is sure to be the
+// extended form's float (the test of the column passes): s in [2^-126, 2^127), |s| >= 2^-18 |step × output|
+// and at least 512 units of its last place from a midpoint between two floats. While |output| <= 1 (every
+// output of the activation), 2^-18 |step| bounds that change for the whole pass, so the test runs on the
+// sums' high and low words, eight lanes at once; a lane with |output| > 1 or NaN fails it.
+__attribute__((target("avx2,fma"))) uint32_t OneOutputPassAvx2(const OneOutputGap& gap, float* scratch) {
     const __m256 delta = _mm256_set1_ps(gap.delta);
     const __m256 deltaSign = _mm256_castsi256_ps(_mm256_set1_epi32(gap.delta != 0.0f ? INT32_MIN : 0));
     const __m256 zero = _mm256_setzero_ps();
@@ -75,7 +80,11 @@ __attribute__((target("avx2"))) uint32_t OneOutputPassAvx2(const OneOutputGap& g
     const __m256d rate = _mm256_set1_pd(static_cast<double>(gap.rate));
     const __m256d step = _mm256_set1_pd(gap.step);
     __m256i nonFinite = _mm256_setzero_si256();
-    __m256d fine = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    __m256i fine = _mm256_set1_epi32(-1);
+    const double bound = std::max(std::fabs(gap.step) * 0x1p-18, 0x1p-126);
+    const __m256i boundHigh = _mm256_set1_epi32(static_cast<int32_t>(std::bit_cast<uint64_t>(bound) >> 32));
+    const __m256i limitHigh = _mm256_set1_epi32(0x47E00000); // the high word of 2^127
+    const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(INT32_MAX));
     // Local copies: the stores below could otherwise alias the description of the gap.
     Link* const gapLinks = gap.links;
     Neuron* const gapHidden = gap.hidden;
@@ -104,12 +113,25 @@ __attribute__((target("avx2"))) uint32_t OneOutputPassAvx2(const OneOutputGap& g
                          _mm256_mul_pd(rate, _mm256_cvtps_pd(_mm256_castps256_ps128(hiddenDelta))));
         _mm256_storeu_pd(hiddenSteps + j + 4,
                          _mm256_mul_pd(rate, _mm256_cvtps_pd(_mm256_extractf128_ps(hiddenDelta, 1))));
-        const __m256d changeLow = _mm256_mul_pd(step, _mm256_cvtps_pd(_mm256_castps256_ps128(output)));
-        const __m256d changeHigh = _mm256_mul_pd(step, _mm256_cvtps_pd(_mm256_extractf128_ps(output, 1)));
-        const __m256d sumLow = _mm256_add_pd(changeLow, _mm256_cvtps_pd(_mm256_castps256_ps128(w)));
-        const __m256d sumHigh = _mm256_add_pd(changeHigh, _mm256_cvtps_pd(_mm256_extractf128_ps(w, 1)));
-        fine = _mm256_and_pd(
-            fine, _mm256_and_pd(UpdateIsFine(changeLow, sumLow), UpdateIsFine(changeHigh, sumHigh)));
+        const __m256d sumLow = _mm256_fmadd_pd(step, _mm256_cvtps_pd(_mm256_castps256_ps128(output)),
+                                               _mm256_cvtps_pd(_mm256_castps256_ps128(w)));
+        const __m256d sumHigh = _mm256_fmadd_pd(step, _mm256_cvtps_pd(_mm256_extractf128_ps(output, 1)),
+                                                _mm256_cvtps_pd(_mm256_extractf128_ps(w, 1)));
+        // The low and the high words of the eight sums (in the same lanes, not in element order).
+        const __m256i lowWords =
+            _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castpd_ps(sumLow), _mm256_castpd_ps(sumHigh), 0x88));
+        const __m256i highWords = _mm256_and_si256(
+            _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castpd_ps(sumLow), _mm256_castpd_ps(sumHigh), 0xDD)),
+            _mm256_set1_epi32(INT32_MAX));
+        const __m256i inRange = _mm256_and_si256(_mm256_cmpgt_epi32(highWords, boundHigh),
+                                                 _mm256_cmpgt_epi32(limitHigh, highWords));
+        const __m256i near = _mm256_cmpeq_epi32(
+            _mm256_and_si256(_mm256_sub_epi32(lowWords, _mm256_set1_epi32((1 << 28) - 512)),
+                             _mm256_set1_epi32(0x1FFFF800)),
+            _mm256_setzero_si256());
+        const __m256i small = _mm256_castps_si256(
+            _mm256_cmp_ps(_mm256_and_ps(output, magnitude), _mm256_set1_ps(1.0f), _CMP_LE_OQ));
+        fine = _mm256_and_si256(fine, _mm256_andnot_si256(near, _mm256_and_si256(inRange, small)));
         const __m256 updated = _mm256_set_m128(_mm256_cvtpd_ps(sumHigh), _mm256_cvtpd_ps(sumLow));
         lanes::Set<1>(links, updated);
         lanes::Store(gapLinks + j, links);
@@ -117,7 +139,7 @@ __attribute__((target("avx2"))) uint32_t OneOutputPassAvx2(const OneOutputGap& g
     uint32_t doubts = PassBody(gap, scratch, j);
     if (!_mm256_testz_si256(nonFinite, nonFinite))
         doubts |= 1u;
-    if (_mm256_movemask_pd(fine) != 0xF)
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(fine)) != 0xFF)
         doubts |= 2u;
     return doubts;
 }

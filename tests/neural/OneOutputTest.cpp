@@ -55,6 +55,33 @@ std::vector<OneOutputCase> Cases() {
         nearMidpoint.outputs[j] = (j % 3 ? 1.0f : -1.0f) * (j % 4 ? a : 1.0f);
     }
     cases.push_back(nearMidpoint);
+    // Changes step × output = 2^E (1 + t), t in (2^-38, 2^-31), added to weights whose last unit is 2^(E + 1)
+    // and last bit 0: the sums lie above a midpoint between two floats by less than a double resolves (the
+    // double forms, fused or not, fall on the midpoint and round to even) and more than extended precision
+    // does. Outputs within [-1, 1], as the activation gives them.
+    for (;;) {
+        const float output = std::uniform_real_distribution<float>(0.5f, 1.0f)(rng);
+        const float d =
+            static_cast<float>(1.0 / (static_cast<double>(ProgramRate) * static_cast<double>(output)));
+        const double s = static_cast<double>(ProgramRate) * static_cast<double>(d);
+        const double x = s * static_cast<double>(output);
+        const double t = (x - 1.0) + std::fma(s, static_cast<double>(output), -x);
+        if (!(t > 0x1p-38 && t < 0x1p-31))
+            continue;
+        OneOutputCase above{"AboveMidpoint", random(27), random(27), random(27), d, s};
+        for (size_t j = 0; j < above.weights.size(); ++j) {
+            // An ordinary link now and then, and in the last three, which come after the groups of eight.
+            if (j % 5 == 4 || j >= 24)
+                continue;
+            const int e = -static_cast<int>(j % 4);
+            const int evenMantissa =
+                (1 << 23) + 2 * std::uniform_int_distribution<int>(0, (1 << 22) - 1)(rng);
+            above.outputs[j] = (j % 3 ? 1.0f : -1.0f) * std::ldexp(output, e);
+            above.weights[j] = (j % 3 ? 1.0f : -1.0f) * std::ldexp(static_cast<float>(evenMantissa), e + 1);
+        }
+        cases.push_back(above);
+        break;
+    }
     // An infinite weight and a product that underflows to -0: the error terms' general path.
     OneOutputCase awkward{"NonFinite", random(19), random(19), random(19), 0x1p-100f, 0x1p-90};
     awkward.weights[3] = std::numeric_limits<float>::infinity();
