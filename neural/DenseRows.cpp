@@ -322,8 +322,9 @@ template <bool WriteInputs, bool FromCopy>
     }
     const __m256d low = _mm256_fmadd_pd(step, _mm256_loadu_pd(sources.wide + k),
                                         _mm256_cvtps_pd(_mm256_castps256_ps128(before)));
-    const __m256d high = _mm256_fmadd_pd(step, _mm256_loadu_pd(sources.wide + k + 4),
-                                         _mm256_cvtps_pd(_mm256_extractf128_ps(before, 1)));
+    // From the copy the upper four weights are loaded apart, which spares taking them out of the vector.
+    const __m128 upper = FromCopy ? _mm_loadu_ps(copy + 4) : _mm256_extractf128_ps(before, 1);
+    const __m256d high = _mm256_fmadd_pd(step, _mm256_loadu_pd(sources.wide + k + 4), _mm256_cvtps_pd(upper));
     // The low words of the eight sums, and the range tests in the same lanes.
     const __m256i lowWords =
         _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castpd_ps(low), _mm256_castpd_ps(high), 0x88));
