@@ -1,6 +1,7 @@
 #include "neural/ErrorTerms.h"
 
 #include "neural/ExactRounding.h"
+#include "neural/RecordLanes.h"
 #include "neural/SigmoidBatch.h"
 
 #include <bit>
@@ -74,9 +75,42 @@ void AccumulateErrorTermsPortable(float delta, const Link* links, float* acc, ui
     AccumulateBody(delta, links, acc, n);
 }
 
-__attribute__((target("avx2"))) void AccumulateErrorTermsAvx2(float delta, const Link* links, float* acc,
-                                                              uint32_t n) {
-    AccumulateBody(delta, links, acc, n);
+// Eight links at a time: delta × w + acc as one fused multiply-add in double (the same value as the exact
+// product plus acc rounded once), tested on the high and low words of the eight sums: an exponent field in
+// [1023 - 126, 1023 + 127] and no exact midpoint, the test of MultiplyAdd. A group that fails it is done by
+// MultiplyAdd, each element on its own, before anything of it is written.
+__attribute__((target("avx2,fma"))) void AccumulateErrorTermsAvx2(float delta, const Link* links, float* acc,
+                                                                  uint32_t n) {
+    const __m256d deltaWide = _mm256_set1_pd(static_cast<double>(delta));
+    const __m256i lowest = _mm256_set1_epi32(((1023 - 126) << 20) - 1);
+    const __m256i beyond = _mm256_set1_epi32((1023 + 128) << 20);
+    uint32_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+        const __m256 w = lanes::Get<1>(lanes::Load(links + j));
+        const __m256d low = _mm256_fmadd_pd(deltaWide, _mm256_cvtps_pd(_mm256_castps256_ps128(w)),
+                                            _mm256_cvtps_pd(_mm_loadu_ps(acc + j)));
+        const __m256d high = _mm256_fmadd_pd(deltaWide, _mm256_cvtps_pd(_mm256_extractf128_ps(w, 1)),
+                                             _mm256_cvtps_pd(_mm_loadu_ps(acc + j + 4)));
+        // The low and the high words of the eight sums (in the same lanes, not in element order).
+        const __m256i lowWords =
+            _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castpd_ps(low), _mm256_castpd_ps(high), 0x88));
+        const __m256i highWords = _mm256_and_si256(
+            _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castpd_ps(low), _mm256_castpd_ps(high), 0xDD)),
+            _mm256_set1_epi32(INT32_MAX));
+        const __m256i inRange =
+            _mm256_and_si256(_mm256_cmpgt_epi32(highWords, lowest), _mm256_cmpgt_epi32(beyond, highWords));
+        const __m256i midpoint = _mm256_cmpeq_epi32(
+            _mm256_and_si256(lowWords, _mm256_set1_epi32((1 << 29) - 1)), _mm256_set1_epi32(1 << 28));
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(midpoint, inRange))) != 0xFF)
+            [[unlikely]] {
+            for (uint32_t q = j; q < j + 8; ++q)
+                acc[q] = MultiplyAdd(delta, links[q].Weight, acc[q]);
+            continue;
+        }
+        _mm256_storeu_ps(acc + j, _mm256_set_m128(_mm256_cvtpd_ps(high), _mm256_cvtpd_ps(low)));
+    }
+    for (; j < n; ++j)
+        acc[j] = MultiplyAdd(delta, links[j].Weight, acc[j]);
 }
 
 NEURAL_TARGET_AVX512 void AccumulateErrorTermsAvx512(float delta, const Link* links, float* acc, uint32_t n) {
