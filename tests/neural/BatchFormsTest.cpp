@@ -241,4 +241,41 @@ TEST(BatchForms, ErrorTermAccumulationOnMidpoints) {
     }
 }
 
+TEST(BatchForms, ErrorTermAccumulationBelowTheNormalRange) {
+    // Sums among the subnormal floats, whose last place is 2^-149 whatever their size: delta × w sits just
+    // under half of it, so a sum carried in double lands on a midpoint where the extended one does not, and
+    // a midpoint test made for normal floats cannot see it.
+    std::mt19937 rng(37);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    for (const Build& build : Builds()) {
+        SCOPED_TRACE(build.name);
+        int plainDoubleWrong = 0;
+        for (int trial = 0; trial < 2000; ++trial) {
+            const uint32_t n = std::uniform_int_distribution<uint32_t>(8, 40)(rng);
+            const int t = std::uniform_int_distribution<int>(20, 24)(rng);
+            const int k = std::uniform_int_distribution<int>(1, 15)(rng);
+            const float delta = std::ldexp(1.0f - static_cast<float>(k) * std::ldexp(1.0f, -t), -40);
+            std::vector<Link> links(n);
+            std::vector<float> acc(n), expected(n);
+            for (uint32_t j = 0; j < n; ++j) {
+                const int units = std::uniform_int_distribution<int>(1, (1 << 23) - 1)(rng);
+                acc[j] = std::copysign(std::ldexp(static_cast<float>(units), -149), unit(rng));
+                links[j].Weight = j % 2 == 0 ? std::copysign(std::ldexp(1.0f + static_cast<float>(k) *
+                                                                                   std::ldexp(1.0f, -t),
+                                                                        -110),
+                                                             unit(rng))
+                                             : std::ldexp(unit(rng), -110);
+                expected[j] = static_cast<float>(static_cast<long double>(delta) * links[j].Weight + acc[j]);
+                plainDoubleWrong += Bits(static_cast<float>(
+                                        static_cast<double>(delta) * static_cast<double>(links[j].Weight) +
+                                        static_cast<double>(acc[j]))) != Bits(expected[j]);
+            }
+            build.accumulate(delta, links.data(), acc.data(), n);
+            for (uint32_t j = 0; j < n; ++j)
+                ASSERT_EQ(Bits(acc[j]), Bits(expected[j])) << trial << ' ' << j;
+        }
+        EXPECT_GT(plainDoubleWrong, 0);
+    }
+}
+
 } // namespace
