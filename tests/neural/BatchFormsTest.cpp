@@ -254,17 +254,17 @@ TEST(BatchForms, ErrorTermAccumulationBelowTheNormalRange) {
             const uint32_t n = std::uniform_int_distribution<uint32_t>(8, 40)(rng);
             const int t = std::uniform_int_distribution<int>(20, 24)(rng);
             const int k = std::uniform_int_distribution<int>(1, 15)(rng);
-            const float delta = std::ldexp(1.0f - static_cast<float>(k) * std::ldexp(1.0f, -t), -40);
+            const float offset = static_cast<float>(k) * std::ldexp(1.0f, -t);
+            const float delta = std::ldexp(1.0f - offset, -40);
+            // Every other weight makes delta × w = 2^-150 (1 - offset²), just under half a last place.
+            const float nearHalf = std::ldexp(1.0f + offset, -110);
             std::vector<Link> links(n);
             std::vector<float> acc(n), expected(n);
             for (uint32_t j = 0; j < n; ++j) {
                 const int units = std::uniform_int_distribution<int>(1, (1 << 23) - 1)(rng);
                 acc[j] = std::copysign(std::ldexp(static_cast<float>(units), -149), unit(rng));
-                links[j].Weight = j % 2 == 0 ? std::copysign(std::ldexp(1.0f + static_cast<float>(k) *
-                                                                                   std::ldexp(1.0f, -t),
-                                                                        -110),
-                                                             unit(rng))
-                                             : std::ldexp(unit(rng), -110);
+                links[j].Weight =
+                    j % 2 == 0 ? std::copysign(nearHalf, unit(rng)) : std::ldexp(unit(rng), -110);
                 expected[j] = static_cast<float>(static_cast<long double>(delta) * links[j].Weight + acc[j]);
                 plainDoubleWrong += Bits(static_cast<float>(
                                         static_cast<double>(delta) * static_cast<double>(links[j].Weight) +
