@@ -208,74 +208,78 @@ TEST(BatchForms, WeightUpdatesOfColumnsAndRows) {
     }
 }
 
-TEST(BatchForms, ErrorTermAccumulationOnMidpoints) {
-    // delta × w = ±ulp(acc) / 2 × (1 − k² 2^-2t) puts the sum next to a midpoint for some elements.
-    std::mt19937 rng(31);
-    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+// One trial's inputs of an error-term accumulation.
+struct AccumulationTrial {
+    float delta;
+    std::vector<Link> links;
+    std::vector<float> acc;
+};
+
+// Runs 2000 trials from makeTrial through every build: each sum must be the extended form's, and the plain
+// double form must be wrong for at least one of them, or the trials would not test anything.
+template <typename MakeTrial> void ExpectAccumulationsAsExtended(uint32_t seed, MakeTrial makeTrial) {
+    std::mt19937 rng(seed);
     for (const Build& build : Builds()) {
         SCOPED_TRACE(build.name);
         int plainDoubleWrong = 0;
         for (int trial = 0; trial < 2000; ++trial) {
-            const uint32_t n = std::uniform_int_distribution<uint32_t>(1, 64)(rng);
-            const int t = std::uniform_int_distribution<int>(12, 22)(rng);
-            const float k = static_cast<float>(std::uniform_int_distribution<int>(1, 15)(rng));
-            const float delta = 1 - k * std::ldexp(1.0f, -t);
-            std::vector<Link> links(n);
-            std::vector<float> acc(n), expected(n);
+            AccumulationTrial in = makeTrial(rng);
+            const auto n = static_cast<uint32_t>(in.acc.size());
+            std::vector<float> expected(n);
             for (uint32_t j = 0; j < n; ++j) {
-                acc[j] = std::ldexp(unit(rng), std::uniform_int_distribution<int>(-20, 5)(rng));
-                const float ulp = std::nextafter(std::fabs(acc[j]), INFINITY) - std::fabs(acc[j]);
-                links[j].Weight = j % 3 == 0
-                                      ? std::copysign(ulp / 2, unit(rng)) * (1 + k * std::ldexp(1.0f, -t))
-                                      : unit(rng);
-                expected[j] = static_cast<float>(static_cast<long double>(delta) * links[j].Weight + acc[j]);
-                plainDoubleWrong += Bits(static_cast<float>(
-                                        static_cast<double>(delta) * static_cast<double>(links[j].Weight) +
-                                        static_cast<double>(acc[j]))) != Bits(expected[j]);
+                const float w = in.links[j].Weight;
+                expected[j] = static_cast<float>(static_cast<long double>(in.delta) * w + in.acc[j]);
+                plainDoubleWrong +=
+                    Bits(static_cast<float>(static_cast<double>(in.delta) * static_cast<double>(w) +
+                                            static_cast<double>(in.acc[j]))) != Bits(expected[j]);
             }
-            build.accumulate(delta, links.data(), acc.data(), n);
+            build.accumulate(in.delta, in.links.data(), in.acc.data(), n);
             for (uint32_t j = 0; j < n; ++j)
-                ASSERT_EQ(Bits(acc[j]), Bits(expected[j])) << trial << ' ' << j;
+                ASSERT_EQ(Bits(in.acc[j]), Bits(expected[j])) << trial << ' ' << j;
         }
         EXPECT_GT(plainDoubleWrong, 0);
     }
+}
+
+TEST(BatchForms, ErrorTermAccumulationOnMidpoints) {
+    // delta × w = ±ulp(acc) / 2 × (1 − k² 2^-2t) puts the sum next to a midpoint for some elements.
+    ExpectAccumulationsAsExtended(31, [](std::mt19937& rng) {
+        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+        const uint32_t n = std::uniform_int_distribution<uint32_t>(1, 64)(rng);
+        const int t = std::uniform_int_distribution<int>(12, 22)(rng);
+        const float k = static_cast<float>(std::uniform_int_distribution<int>(1, 15)(rng));
+        AccumulationTrial in{1 - k * std::ldexp(1.0f, -t), std::vector<Link>(n), std::vector<float>(n)};
+        for (uint32_t j = 0; j < n; ++j) {
+            in.acc[j] = std::ldexp(unit(rng), std::uniform_int_distribution<int>(-20, 5)(rng));
+            const float ulp = std::nextafter(std::fabs(in.acc[j]), INFINITY) - std::fabs(in.acc[j]);
+            in.links[j].Weight =
+                j % 3 == 0 ? std::copysign(ulp / 2, unit(rng)) * (1 + k * std::ldexp(1.0f, -t)) : unit(rng);
+        }
+        return in;
+    });
 }
 
 TEST(BatchForms, ErrorTermAccumulationBelowTheNormalRange) {
     // Sums among the subnormal floats, whose last place is 2^-149 whatever their size: delta × w sits just
     // under half of it, so a sum carried in double lands on a midpoint where the extended one does not, and
     // a midpoint test made for normal floats cannot see it.
-    std::mt19937 rng(37);
-    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-    for (const Build& build : Builds()) {
-        SCOPED_TRACE(build.name);
-        int plainDoubleWrong = 0;
-        for (int trial = 0; trial < 2000; ++trial) {
-            const uint32_t n = std::uniform_int_distribution<uint32_t>(8, 40)(rng);
-            const int t = std::uniform_int_distribution<int>(20, 24)(rng);
-            const int k = std::uniform_int_distribution<int>(1, 15)(rng);
-            const float offset = static_cast<float>(k) * std::ldexp(1.0f, -t);
-            const float delta = std::ldexp(1.0f - offset, -40);
-            // Every other weight makes delta × w = 2^-150 (1 - offset²), just under half a last place.
-            const float nearHalf = std::ldexp(1.0f + offset, -110);
-            std::vector<Link> links(n);
-            std::vector<float> acc(n), expected(n);
-            for (uint32_t j = 0; j < n; ++j) {
-                const int units = std::uniform_int_distribution<int>(1, (1 << 23) - 1)(rng);
-                acc[j] = std::copysign(std::ldexp(static_cast<float>(units), -149), unit(rng));
-                links[j].Weight =
-                    j % 2 == 0 ? std::copysign(nearHalf, unit(rng)) : std::ldexp(unit(rng), -110);
-                expected[j] = static_cast<float>(static_cast<long double>(delta) * links[j].Weight + acc[j]);
-                plainDoubleWrong += Bits(static_cast<float>(
-                                        static_cast<double>(delta) * static_cast<double>(links[j].Weight) +
-                                        static_cast<double>(acc[j]))) != Bits(expected[j]);
-            }
-            build.accumulate(delta, links.data(), acc.data(), n);
-            for (uint32_t j = 0; j < n; ++j)
-                ASSERT_EQ(Bits(acc[j]), Bits(expected[j])) << trial << ' ' << j;
+    ExpectAccumulationsAsExtended(37, [](std::mt19937& rng) {
+        std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+        const uint32_t n = std::uniform_int_distribution<uint32_t>(8, 40)(rng);
+        const int t = std::uniform_int_distribution<int>(20, 24)(rng);
+        const int k = std::uniform_int_distribution<int>(1, 15)(rng);
+        const float offset = static_cast<float>(k) * std::ldexp(1.0f, -t);
+        // Every other weight makes delta × w = 2^-150 (1 - offset²), just under half a last place.
+        const float nearHalf = std::ldexp(1.0f + offset, -110);
+        AccumulationTrial in{std::ldexp(1.0f - offset, -40), std::vector<Link>(n), std::vector<float>(n)};
+        for (uint32_t j = 0; j < n; ++j) {
+            const int units = std::uniform_int_distribution<int>(1, (1 << 23) - 1)(rng);
+            in.acc[j] = std::copysign(std::ldexp(static_cast<float>(units), -149), unit(rng));
+            in.links[j].Weight =
+                j % 2 == 0 ? std::copysign(nearHalf, unit(rng)) : std::ldexp(unit(rng), -110);
         }
-        EXPECT_GT(plainDoubleWrong, 0);
-    }
+        return in;
+    });
 }
 
 } // namespace
