@@ -1,18 +1,10 @@
 #include "LargeFolder.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 LargeFolder::LargeFolder(std::size_t ingredients, std::size_t cocktails) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "calvora-large-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        std::abort();
-    }
-    path_ = pattern;
     // The numbers come first and are all of five digits, so the file order is the catalogue's order.
     const char* const tails[] = {"", " de fruits", " aromatise a la vanille", " du verger, presse a froid"};
     std::string catalogue;
@@ -34,11 +26,6 @@ LargeFolder::LargeFolder(std::size_t ingredients, std::size_t cocktails) {
         book += c % 4 == 0 ? "0.300000" : "0.800000";
         book += "\t0.500000\t0.500000\t0.500000\t0.500000\t0.500000\r\n";
     }
-    std::ofstream(path_ / "ingredients.txt", std::ios::binary) << catalogue;
-    std::ofstream(path_ / "cocktails.txt", std::ios::binary) << book;
-}
-
-LargeFolder::~LargeFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    WriteBytes(Path() / "ingredients.txt", catalogue);
+    WriteBytes(Path() / "cocktails.txt", book);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "TestFiles.h"
+
 #include <cstddef>
 #include <filesystem>
 
@@ -8,12 +10,9 @@
 class LargeFolder {
 public:
     LargeFolder(std::size_t ingredients, std::size_t cocktails);
-    ~LargeFolder();
-    LargeFolder(const LargeFolder&) = delete;
-    LargeFolder& operator=(const LargeFolder&) = delete;
     // The folder.
-    const std::filesystem::path& Path() const { return path_; }
+    const std::filesystem::path& Path() const { return folder_.Path(); }
 
 private:
-    std::filesystem::path path_;
+    TemporaryFolder folder_;
 };

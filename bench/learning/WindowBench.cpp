@@ -22,23 +22,14 @@ namespace {
 class BookCopy {
 public:
     BookCopy() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "calvora-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        path_ = pattern;
         for (const char* name : {"ingredients.txt", "cocktails.txt"}) {
-            std::filesystem::copy_file(std::filesystem::path(CALVORA_BENCH_BOOK) / name, path_ / name);
+            std::filesystem::copy_file(std::filesystem::path(CALVORA_BENCH_BOOK) / name, Path() / name);
         }
     }
-    ~BookCopy() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& Path() const { return path_; }
+    const std::filesystem::path& Path() const { return folder_.Path(); }
 
 private:
-    std::filesystem::path path_;
+    TemporaryFolder folder_;
 };
 
 BookCopy* book = nullptr;
