@@ -189,18 +189,22 @@ void BM_WindowUsage(benchmark::State& state) {
     state.counters["bars"] = static_cast<double>(window->ShownUsageBars().size());
 }
 
+// The large book's folder and window, made by the first benchmark that needs them and taken down by main
+// while the application still exists (a window destroyed after it crashes the exit).
+std::unique_ptr<LargeFolder> largeFolder;
+std::unique_ptr<TFrmMain> largeWindow;
+
 // A window over 65,535 synthetic ingredients (the most a catalogue may hold) and 20,000 cocktails, on
 // its usage tab; built once, outside the timing.
 TFrmMain& LargeWindow() {
-    static LargeFolder folder(65535, 20000);
-    static std::unique_ptr<TFrmMain> large;
-    if (!large) {
-        large = std::make_unique<TFrmMain>(folder.Path());
-        large->show();
-        large->PCont->setCurrentIndex(3);
+    if (!largeWindow) {
+        largeFolder = std::make_unique<LargeFolder>(65535, 20000);
+        largeWindow = std::make_unique<TFrmMain>(largeFolder->Path());
+        largeWindow->show();
+        largeWindow->PCont->setCurrentIndex(3);
         QCoreApplication::processEvents();
     }
-    return *large;
+    return *largeWindow;
 }
 
 // "Maj" on the usage tab of the large window: the count over the book, then the chart, painted.
@@ -269,5 +273,7 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    largeWindow.reset();
+    largeFolder.reset();
     return 0;
 }
