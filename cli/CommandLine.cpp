@@ -2,8 +2,11 @@
 
 #include "CalvoraVersion.h"
 #include "cli/Commands.h"
+#include "learning/MemoryCheck.h"
+#include <exception>
 
 #include <limits>
+#include <new>
 #include <ostream>
 
 namespace {
@@ -78,6 +81,14 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         return 2;
     } catch (const CommandFailed& failed) {
         return failed.exitCode;
+    } catch (const std::bad_alloc&) {
+        err << "calvora-book : " << OutOfMemoryMessage("terminer cette commande") << '\n';
+        return 1;
+    } catch (const std::exception& error) {
+        // A training run's floating-point error, a file system error: its own French text, and a failure
+        // rather than an abort.
+        err << "calvora-book : " << error.what() << '\n';
+        return 1;
     }
     return 0;
 }

@@ -77,8 +77,6 @@ void RunReport(const ReportRequest& request, const CommandStreams& streams) {
         report = RunModelReport(CopyReportBook(loaded->catalogue, loaded->book), options, {}, cancel);
     } catch (const std::bad_alloc&) {
         Fail(streams, OutOfMemoryMessage(kReportTask));
-    } catch (const std::exception& error) {
-        Fail(streams, error.what());
     }
     if (request.json) {
         streams.out << ReportJson(*report).dump(-1, ' ', false,

@@ -123,6 +123,17 @@ TEST_F(BarCommandsTest, InventNeverProposesABookCocktail) {
     EXPECT_EQ(nlohmann::json::parse(run.out)["proposals"], nlohmann::json::array());
 }
 
+TEST_F(BarCommandsTest, AFloatingPointErrorOfTheTrainingEndsWithCodeOne) {
+    // Shares that overflow the networks' sums: the training run's error is told, the command fails.
+    WriteBytes(folder.Path() / "cocktails.txt",
+               Line("Gimlet", {{1, 2000000000}, {2, 2000000000}}, "0.800000"));
+    WriteBar("1\n2\n");
+    const CliRun run = Run({"invent", "--passes", "50", "--seed", "1"});
+    EXPECT_EQ(run.code, 1) << run.err;
+    EXPECT_NE(run.err.find("calvora-book : D\u00e9bordement en virgule flottante"), std::string::npos)
+        << run.err;
+}
+
 TEST_F(BarCommandsTest, InventRefusesWhatItCannotDo) {
     struct Case {
         std::string bar;
