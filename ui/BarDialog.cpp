@@ -21,6 +21,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -434,6 +435,12 @@ void BarDialog::ShowProposalLines() {
     for (const GeneratedRow& row : proposals_[static_cast<std::size_t>(chosen)]) {
         AppendIngredientRow(LstLignesProposition, row.nom, row.percent, row.id);
     }
+}
+
+bool BarDialog::ProposesIngredient(int32_t id) const {
+    return std::any_of(proposals_.begin(), proposals_.end(), [id](const std::vector<GeneratedRow>& rows) {
+        return std::any_of(rows.begin(), rows.end(), [id](const GeneratedRow& row) { return row.id == id; });
+    });
 }
 
 void BarDialog::BtnGarderPropositionClick() {

@@ -30,6 +30,8 @@ public:
 
     // Computes every list again from the bar, the catalogue and the book.
     void Refresh();
+    // Whether one of the invented proposals, which can still be kept in the book, has a line of this Id.
+    bool ProposesIngredient(int32_t id) const;
 
     // While one lives, the changes of the catalogue and the book only mark the lists out of date; the
     // last one to end computes them once. Many changes in a row (an import) then cost one computation

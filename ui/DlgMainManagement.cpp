@@ -1,4 +1,5 @@
 // Handlers of the cocktail management tab: catalogue, composer, book and ratings.
+#include "ui/BarDialog.h"
 #include "ui/BookModels.h"
 #include "ui/DlgMain.h"
 #include "ui/FileText.h"
@@ -69,6 +70,9 @@ QString TFrmMain::UserOfIngredient(int32_t id) const {
         const QString title = EdTitreCocktailGenere->text();
         return title.isEmpty() ? QStringLiteral("le cocktail généré l'utilise")
                                : QStringLiteral("le cocktail généré « %1 » l'utilise").arg(title);
+    }
+    if (barDialog_ != nullptr && barDialog_->ProposesIngredient(id)) {
+        return QStringLiteral("un cocktail inventé avec votre bar l'utilise");
     }
     return {};
 }

@@ -233,6 +233,38 @@ TEST_F(BarDialogTest, InventionUsesTheTrainedNetworksAndKeepsAProposalInTheBook)
     EXPECT_TRUE(messages.information[0].startsWith(QStringLiteral("Votre bar est vide")));
 }
 
+// An ingredient that only an invented proposal uses stays in the catalogue while the proposal can still be
+// kept, as one the generated cocktail uses does: every line of the book must name a catalogue entry.
+TEST_F(BarDialogTest, AnIngredientOfAProposalCannotBeRemoved) {
+    // Angostura and Fresh lime juice are in no cocktail.
+    OpenDialog("6\n7\n");
+    Type("EdNbIt", "0");
+    Click("Button1");
+    Click("Button2");
+    Find<QSlider>("TbNoteVoulue")->setValue(0);
+    Type("EdNbIngredients", "2");
+    Type("EdNbCombinaisons", "50");
+    Click("BtnInventer");
+    ASSERT_FALSE(Rows("LstLignesProposition").empty());
+    messages.Clear();
+    window->PCont->setCurrentIndex(1);
+    Settle();
+    ClickRow(window->LstIngredients, CatalogueRow("Angostura"));
+    ChoosePopupItemOverRow(window->LstIngredients, CatalogueRow("Angostura"), "Supprimer1");
+    EXPECT_GE(CatalogueRow("Angostura"), 0);
+    EXPECT_EQ(messages.information,
+              (std::vector<QString>{QStringLiteral("Impossible de supprimer l'ingrédient « Angostura » : un "
+                                                   "cocktail inventé avec votre bar l'utilise")}));
+    // Kept, the proposal's lines all name catalogue entries.
+    Type("EdNomProposition", "Amer");
+    Click("BtnGarderProposition");
+    const int row = BookRow("Amer");
+    ASSERT_GE(row, 0);
+    for (const Ingredient& line : window->Book().At(static_cast<std::size_t>(row)).Ingredients) {
+        EXPECT_NE(window->Catalogue().TrouverIngredient(line.Id), nullptr) << line.Id;
+    }
+}
+
 TEST_F(BarDialogTest, ABadLineOfBarTxtIsShownWithTheLoadProblems) {
     folder.Write("ingredients.txt", kIngredients);
     folder.Write("cocktails.txt", kCocktails);
