@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QTreeView>
 
 std::function<ChosenFile(const QString&, const QString&)> FileDialogSeams::Open;
@@ -30,11 +31,25 @@ void FitColumns(QFileDialog& dialog) {
     });
 }
 
+// The extension of a filter's first pattern, without its dot ("json" for "JSON (*.json)").
+QString SuffixOfFilter(const QString& filter) {
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
 ChosenFile RunFileDialog(QWidget* parent, const QString& caption, const QString& filters,
                          QFileDialog::AcceptMode mode) {
     QFileDialog dialog(parent, caption, QString(), filters);
     dialog.setObjectName(QStringLiteral("FileDialog"));
     dialog.setAcceptMode(mode);
+    if (mode == QFileDialog::AcceptSave) {
+        // A name typed without an extension takes the filter's before the dialog looks for the file, so
+        // that replacing an existing one is asked about under its real name.
+        dialog.setDefaultSuffix(SuffixOfFilter(dialog.selectedNameFilter()));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+            dialog.setDefaultSuffix(SuffixOfFilter(filter));
+        });
+    }
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.resize(kDialogWidth, kDialogHeight);
     FitColumns(dialog);

@@ -5,11 +5,15 @@
 #include "ui/FileDialogs.h"
 #include "ui/QtTexts.h"
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -188,6 +192,48 @@ TEST_F(ExchangeWindowTest, TheFileDialogsListFilesInFrenchAndInFull) {
         item->trigger();
         EXPECT_TRUE(seen);
     }
+    EXPECT_TRUE(messages.information.empty());
+}
+
+// The real export dialog: a name typed without an extension takes the filter's before the dialog looks
+// for the file, so that an existing livre.json is asked about rather than replaced unasked.
+TEST_F(ExchangeWindowTest, ExportAsksBeforeReplacingAFileNamedWithoutItsExtension) {
+    FileDialogSeams::Save = nullptr;
+    files.Write("livre.json", "{}");
+    files.Write("livre.csv", "x");
+    Open();
+    for (const QString& filter : {QStringLiteral("JSON (*.json)"), QStringLiteral("CSV (*.csv)")}) {
+        bool asked = false;
+        QTimer::singleShot(0, window.get(), [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(QString::fromStdString(files.Path().string()));
+            // The user's choice of type, in the dialog's list of types.
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            ASSERT_NE(types, nullptr);
+            for (int step = 0; step < types->count() && types->currentText() != filter; ++step) {
+                QTest::keyClick(types, Qt::Key_Down);
+            }
+            ASSERT_EQ(dialog->selectedNameFilter(), filter);
+            EXPECT_EQ(dialog->defaultSuffix(), filter.section(QStringLiteral("*."), 1).chopped(1));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QStringLiteral("livre"));
+            // The question: "No" leaves the dialog open, which is then cancelled.
+            QTimer::singleShot(0, window.get(), [&] {
+                auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(question, nullptr);
+                asked = true;
+                question->button(QMessageBox::No)->click();
+                QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+            });
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        window->Exporter1->trigger();
+        EXPECT_TRUE(asked) << filter.toStdString();
+    }
+    EXPECT_EQ(files.Read("livre.json"), "{}");
+    EXPECT_EQ(files.Read("livre.csv"), "x");
     EXPECT_TRUE(messages.information.empty());
 }
 
