@@ -140,13 +140,17 @@ PlannedImport PlanImport(const ImportedBook& imported, const IngredientCatalogue
 }
 
 void ApplyImport(const ImportPlan& plan, IngredientCatalogue& catalogue, CocktailBook& book) {
+    // One sort each rather than one sorted insertion per entry: the same catalogue and book.
     for (const Ingredient& ingredient : plan.ingredients) {
         catalogue.NoteIdInUse(ingredient.Id);
-        catalogue.Add(ingredient);
     }
+    catalogue.AddAll(plan.ingredients);
+    std::vector<std::pair<std::string, Cocktail>> cocktails;
+    cocktails.reserve(plan.cocktails.size());
     for (const CocktailRecord& record : plan.cocktails) {
-        book.Add(record.name, record.cocktail);
+        cocktails.emplace_back(record.name, record.cocktail);
     }
+    book.AddAll(std::move(cocktails));
 }
 
 std::string DescribeImport(const ImportPlan& plan) {
