@@ -1,5 +1,6 @@
 #include "cli/BookFolder.h"
 
+#include "book/SystemError.h"
 #include "book/Windows1252.h"
 #include "cli/CommandLine.h"
 
@@ -8,13 +9,18 @@
 
 void RequireBookFolder(const std::filesystem::path& folder, std::ostream& err) {
     std::error_code error;
-    if (std::filesystem::is_directory(folder, error)) {
+    const std::filesystem::file_status status = std::filesystem::status(folder, error);
+    if (std::filesystem::is_directory(status)) {
         return;
     }
-    if (std::filesystem::exists(folder, error)) {
-        err << "calvora-book : " << folder.string() << " n'est pas un dossier.\n";
-    } else {
+    if (status.type() == std::filesystem::file_type::not_found) {
         err << "calvora-book : le dossier " << folder.string() << " n'existe pas.\n";
+    } else if (error) {
+        // A folder on the way that cannot be searched, a loop of links: not a missing folder.
+        err << "calvora-book : le dossier " << folder.string()
+            << " n'a pas pu être examiné : " << FrenchSystemError(error.value()) << ".\n";
+    } else {
+        err << "calvora-book : " << folder.string() << " n'est pas un dossier.\n";
     }
     throw CommandFailed{1};
 }

@@ -155,6 +155,11 @@ TEST_F(ReportCommandBook, ABookOfOneCocktailOrNoFolderIsRefused) {
     EXPECT_EQ(missing.code, 1);
     EXPECT_TRUE(missing.out.empty());
     EXPECT_NE(missing.err.find("ailleurs n'existe pas"), std::string::npos) << missing.err;
+    // A link to itself is there, but cannot be followed: the system's reason, not a missing folder.
+    std::filesystem::create_symlink("boucle", folder.Path() / "boucle");
+    const CliRun loop = RunCli({"report", (folder.Path() / "boucle").string()});
+    EXPECT_EQ(loop.code, 1);
+    EXPECT_NE(loop.err.find("boucle n'a pas pu être examiné : "), std::string::npos) << loop.err;
 }
 
 TEST_F(ReportCommandBook, ProblemsThatLoseRecordsStopItAndTheOthersAreListed) {
