@@ -3,7 +3,6 @@
 #include "book/DataFormat.h"
 #include "book/LinkChain.h"
 #include "book/Loader.h"
-#include "book/SystemError.h"
 #include "book/TemporaryFiles.h"
 
 #include <algorithm>
@@ -47,26 +46,21 @@ std::optional<std::string> DataFolder::ReadFile(const std::string& name, std::ve
         tracked.identity = FileIdentity{};
         return std::nullopt;
     case ReadOutcome::NotRegular:
+        problems.push_back(
+            {name, 0, DescribeReadFailure(file) + " : il n'a pas été lu et ne sera pas remplacé", true, {}});
+        return std::nullopt;
+    case ReadOutcome::TooLarge:
         problems.push_back({name,
                             0,
-                            "ce n'est pas un fichier ordinaire (c'est " + file.kind +
-                                ") : il n'a pas été lu et ne sera pas remplacé",
+                            DescribeReadFailure(file) +
+                                ", la taille la plus grande que le programme lit : il n'a pas été lu et ne "
+                                "sera pas remplacé",
                             true,
                             {}});
         return std::nullopt;
-    case ReadOutcome::TooLarge:
-        problems.push_back(
-            {name,
-             0,
-             "le fichier fait plus de " + std::to_string(kMaxDataFileBytes >> 20) +
-                 " Mio, la taille la plus grande que le programme lit : il n'a pas été lu et ne sera pas "
-                 "remplacé",
-             true,
-             {}});
-        return std::nullopt;
     case ReadOutcome::Failed:
         problems.push_back(
-            {name, 0, "impossible de lire le fichier : " + FrenchSystemError(file.error), true, {}});
+            {name, 0, "impossible de lire le fichier : " + DescribeReadFailure(file), true, {}});
         // Should it become writable, it is not replaced before a copy of it is made.
         KeepBackupOf(name, problems, problems.size() - 1);
         return std::nullopt;
