@@ -111,7 +111,7 @@ void AddBottlesCommand(CLI::App& app, const CommandStreams& streams) {
     command->callback([options, streams] {
         RequireBookFolder(options->folder, streams.err);
         const std::unique_ptr<BookFolder> loaded = LoadBookFolder(options->folder, streams.err);
-        const HomeBar bar = LoadFolderBar(options->folder, streams.err);
+        const HomeBar bar = LoadFolderBar(*loaded, streams.err);
         const BarSummary summary = SummariseBar(loaded->catalogue, loaded->book, bar);
         if (options->json) {
             PrintJson(*loaded, summary, streams.out);

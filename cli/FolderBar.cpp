@@ -5,15 +5,14 @@
 
 #include <ostream>
 
-HomeBar LoadFolderBar(const std::filesystem::path& folder, std::ostream& err) {
+HomeBar LoadFolderBar(BookFolder& loaded, std::ostream& err) {
     HomeBar bar;
-    DataFolder data(folder);
     BarFolder bars;
-    const std::vector<LoadProblem> problems = bars.Load(data, bar);
+    const std::vector<LoadProblem> problems = bars.Load(*loaded.data, bar);
     if (!problems.empty()) {
         err << DescribeLoadProblems(problems) << '\n'
-            << "calvora-book : le bar de " << folder.string() << " n'a pas pu être lu entièrement ; corrigez "
-            << kBarFile << " avant de recommencer.\n";
+            << "calvora-book : le bar de " << loaded.folder.string()
+            << " n'a pas pu être lu entièrement ; corrigez " << kBarFile << " avant de recommencer.\n";
         throw CommandFailed{1};
     }
     return bar;

@@ -154,7 +154,7 @@ void AddInventCommand(CLI::App& app, const CommandStreams& streams) {
         const WantedCocktail wanted = WantedOf(*options, streams.err);
         RequireBookFolder(options->folder, streams.err);
         const std::unique_ptr<BookFolder> loaded = LoadBookFolder(options->folder, streams.err);
-        const HomeBar bar = LoadFolderBar(options->folder, streams.err);
+        const HomeBar bar = LoadFolderBar(*loaded, streams.err);
         const std::vector<std::size_t> barPositions = bar.OwnedPositions(loaded->catalogue);
         // What the settings refuse is told before the networks are trained.
         if (auto refusal =
