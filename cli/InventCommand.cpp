@@ -169,12 +169,6 @@ void AddInventCommand(CLI::App& app, const CommandStreams& streams) {
             Trained(TrainingKind::Rating, *loaded, options->passes, weights, streams.err);
         std::unique_ptr<CNeuralNet> gout =
             Trained(TrainingKind::Taste, *loaded, options->passes, weights, streams.err);
-        const GenerationNetworks networks{notes.get(), true, gout.get(), true};
-        if (auto refusal =
-                RefuseInvention(networks, loaded->catalogue, barPositions, options->lines, options->tries)) {
-            streams.err << "calvora-book : " << *refusal << '\n';
-            throw CommandFailed{1};
-        }
         RandomGenerator draws;
         draws.Reseed(seed);
         const std::vector<InventedProposal> proposals =
