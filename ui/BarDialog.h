@@ -34,8 +34,8 @@ public:
     bool ProposesIngredient(int32_t id) const;
 
     // While one lives, the changes of the catalogue and the book only mark the lists out of date; the
-    // last one to end computes them once. Many changes in a row (an import) then cost one computation
-    // instead of one each. A null dialog holds nothing.
+    // last one to end computes them once. Many changes in a row (an import, removing scattered entries)
+    // then cost one computation instead of one each. A null dialog holds nothing.
     class RefreshHold {
     public:
         explicit RefreshHold(BarDialog* dialog);

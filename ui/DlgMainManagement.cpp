@@ -92,7 +92,11 @@ void TFrmMain::Supprimer1Click() {
             return;
         }
     }
-    catalogueModel_->RemovePositions(selected);
+    {
+        // Scattered entries leave in one block of rows each: the bar's dialog follows them once.
+        const BarDialog::RefreshHold hold(barDialog_);
+        catalogueModel_->RemovePositions(selected);
+    }
     MarkNetworksUntrained();
 }
 
@@ -193,6 +197,8 @@ void TFrmMain::BtnSupprimerCocktailClick() {
     if (selected.empty()) {
         return;
     }
+    // Scattered entries leave in one block of rows each: the bar's dialog follows them once.
+    const BarDialog::RefreshHold hold(barDialog_);
     bookModel_->RemoveIndices(selected);
 }
 
