@@ -1,4 +1,5 @@
 #include "ui/RunInterruption.h"
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -98,6 +99,7 @@ void RunInterruption::Arm() {
     }
     QCoreApplication::instance()->installEventFilter(this);
     armed_ = true;
+    modalAtStart_ = QApplication::activeModalWidget();
     started_ = Clock::now();
     nextLook_ = started_ + kLookInterval;
 }
@@ -120,7 +122,23 @@ bool RunInterruption::StopRequested() {
     return stop_;
 }
 
+bool RunInterruption::InBoxOpenedDuringRun(QObject* watched) const {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == modalAtStart_) {
+        return false;
+    }
+    if (const auto* widget = qobject_cast<QWidget*>(watched)) {
+        return widget->window() == modal;
+    }
+    return watched == modal->windowHandle();
+}
+
 bool RunInterruption::eventFilter(QObject* watched, QEvent* event) {
+    // A box that another window of the program opens during the run (the model report's message) takes the
+    // user's answer, Escape included: swallowed, it could never be closed and the run would never go on.
+    if (InBoxOpenedDuringRun(watched)) {
+        return false;
+    }
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         stop_ = true;

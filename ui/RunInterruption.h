@@ -14,10 +14,10 @@ QString GenerationStopHint();
 
 // What a training or generation run lets through while it holds the window's thread. The window stays
 // frozen as before: every input of the user (mouse, keys, wheel, touch, drops) is swallowed, in every
-// window of the program. Escape, and closing the main window, ask the run to stop after its current pass
-// or try; a close asked so is made once the run has ended. Pending events are let through every few tens
-// of milliseconds, so that these are seen and the window repaints (it shows its state from before the
-// run, which the run changes only once it ends, and the moving progress bar).
+// window of the program, but for a modal box opened during the run. Escape, and closing the main window, ask
+// the run to stop after its current pass or try; a close asked so is made once the run has ended. Pending
+// events are let through every few tens of milliseconds, so that these are seen and the window repaints (it
+// shows its state from before the run, which the run changes only once it ends, and the moving progress bar).
 class RunInterruption : public QObject {
 public:
     // Time between two looks at the pending events.
@@ -42,9 +42,14 @@ protected:
 private:
     using Clock = std::chrono::steady_clock;
 
+    // Whether watched belongs to a modal box opened since the run began.
+    bool InBoxOpenedDuringRun(QObject* watched) const;
+
     QPointer<QWidget> window_;
     QPointer<QProgressBar> bar_;
     QString hint_;
+    // The modal box already open when the run began, if any (its input is swallowed as the rest).
+    QPointer<QWidget> modalAtStart_;
     bool armed_ = false;
     bool stop_ = false;
     bool closeAsked_ = false;

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
@@ -388,6 +389,33 @@ TEST_F(LearningWindowTest, EscapeStopsAVeryLongRunAndNothingElseReactsMeanwhile)
             EXPECT_TRUE(w.RnaNotesOk && w.RnaGoutOk);
         }
     }
+}
+
+// A message box that another window opens during a run (a model report that failed) takes the user's
+// keys: Escape closes it, the run goes on, and a second Escape stops the run.
+TEST_F(LearningWindowTest, ABoxOpenedDuringARunCanBeAnswered) {
+    TFrmMain& w = OpenBook();
+    TrainBoth(QStringLiteral("1"));
+    Find<QSlider>("TbNoteVoulue")->setValue(0);
+    Type("EdNbCombinaisons", QStringLiteral("2147483647"));
+    bool answered = false;
+    bool forced = false;
+    QTimer::singleShot(100, [&] {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Calvora"), QStringLiteral("Rapport"));
+        QTimer::singleShot(50, &box, [&] { QTest::keyClick(&box, Qt::Key_Escape); });
+        // Were the keys swallowed, the box would never close: closed here, the test fails instead.
+        QTimer::singleShot(2000, &box, [&] {
+            forced = true;
+            box.done(0);
+        });
+        box.exec();
+        answered = !forced;
+        QTimer::singleShot(100, [&] { QTest::keyClick(&w, Qt::Key_Escape); });
+    });
+    Click("BtnGenererCocktail");
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(GeneratedRows().empty());
+    EXPECT_EQ(w.PbGenerationCock->value(), 0);
 }
 
 TEST_F(LearningWindowTest, TheCloseButtonStopsALongRunAndTheProgressBarSaysEscapeDoes) {
