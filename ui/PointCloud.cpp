@@ -19,9 +19,8 @@ constexpr qreal kPointSeriesZ = 5;
 } // namespace
 
 PointCloud::PointCloud(QChart* chart, QScatterSeries* series)
-    : QGraphicsObject(chart), chart_(chart), series_(series),
-      horizontal_(FirstValueAxis(chart, Qt::Horizontal)), vertical_(FirstValueAxis(chart, Qt::Vertical)),
-      area_(chart->plotArea()) {
+    : QGraphicsObject(chart), series_(series), horizontal_(FirstValueAxis(chart, Qt::Horizontal)),
+      vertical_(FirstValueAxis(chart, Qt::Vertical)), area_(chart->plotArea()) {
     setZValue(kPointSeriesZ);
     // Painting is cheap to ask for: only what changed on screen is painted again, once per repaint.
     const auto repaint = [this] { update(); };

@@ -32,7 +32,6 @@ public:
 private:
     void FollowPlotArea(const QRectF& area);
 
-    QChart* chart_;
     QScatterSeries* series_;
     QValueAxis* horizontal_;
     QValueAxis* vertical_;

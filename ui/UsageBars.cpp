@@ -161,7 +161,7 @@ void UsageBars::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
         painter->drawLine(QLineF(top, top - QPointF(0, kArrowLength)));
         // Turned upright, the text runs upwards from its origin and its height lies to the right of it.
         painter->save();
-        painter->translate(top.x() - metrics.height() / 2, top.y() - kArrowLength);
+        painter->translate(MarkBox(bar).bottomLeft());
         painter->rotate(-90);
         painter->drawText(QPointF(0, metrics.ascent()), bars_[bar].mark);
         painter->restore();
