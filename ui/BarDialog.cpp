@@ -387,12 +387,15 @@ void BarDialog::BtnInventerClick() {
         return;
     }
     const WantedCocktail wanted = WantedFromPositions(GeneratorTabWanted(window_));
-    // A generator of the invention's own, never the program's.
-    RandomGenerator random;
-    random.Reseed(static_cast<uint32_t>(CurrentSeconds()));
+    // A generator of the invention's own, never the program's, seeded once: each click goes on drawing,
+    // so two clicks within one second still give other mixes.
+    if (!inventionSeeded_) {
+        inventionRandom_.Reseed(static_cast<uint32_t>(CurrentSeconds()));
+        inventionSeeded_ = true;
+    }
     const std::vector<InventedProposal> proposals =
         Invent(*networks.notes, *networks.gout, catalogue, window_.Book(), bar, static_cast<uint16_t>(lines),
-               tries, wanted, random);
+               tries, wanted, inventionRandom_);
     proposals_.clear();
     LstPropositions->clear();
     for (std::size_t k = 0; k < proposals.size(); ++k) {

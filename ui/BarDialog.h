@@ -103,4 +103,7 @@ private:
     // Whether the lists miss a change, and how many holds are alive.
     bool outOfDate_ = false;
     int holds_ = 0;
+    // The invention's own generator, seeded from the clock at the first invention.
+    RandomGenerator inventionRandom_;
+    bool inventionSeeded_ = false;
 };

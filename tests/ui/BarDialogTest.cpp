@@ -2,6 +2,7 @@
 #include "ui/BarDialog.h"
 #include "WindowFixture.h"
 #include "learning/GenerationRun.h"
+#include "neural/Random.h"
 #include "ui/FileDialogs.h"
 #include <QAction>
 #include <QLabel>
@@ -193,10 +194,19 @@ TEST_F(BarDialogTest, InventionUsesTheTrainedNetworksAndKeepsAProposalInTheBook)
     Click("Button2");
     Find<QSlider>("TbNoteVoulue")->setValue(0);
     Type("EdNbCombinaisons", "300");
+    // The clock stands still: a second click in the same second still draws other mixes.
+    struct StillClock {
+        StillClock() {
+            SetSecondsClock([] { return int64_t{1'700'000'000}; });
+        }
+        ~StillClock() { SetSecondsClock(nullptr); }
+    } still;
     Click("BtnInventer");
     EXPECT_TRUE(messages.information.empty());
     const std::vector<QString> mixes = Rows("LstPropositions", 1);
     ASSERT_FALSE(mixes.empty());
+    Click("BtnInventer");
+    EXPECT_NE(Rows("LstPropositions", 1), mixes);
     EXPECT_LE(mixes.size(), 5u);
     for (const QString& mix : mixes) {
         for (const QString& part : mix.split(QStringLiteral(", "))) {
