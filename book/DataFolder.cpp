@@ -3,6 +3,7 @@
 #include "book/DataFormat.h"
 #include "book/LinkChain.h"
 #include "book/Loader.h"
+#include "book/SaveJournal.h"
 #include "book/TemporaryFiles.h"
 
 #include <algorithm>
@@ -29,7 +30,23 @@ std::optional<std::string> DataFolder::ReadFile(const std::string& name, std::ve
     const fs::path path = folder_ / name;
 
     const LinkTarget target = FollowLinks(path);
-    for (const fs::path& kept : ClearLeftovers(folder_, name, target.path).recovered) {
+    if (!target.refused.empty()) {
+        // Another user's link in a shared folder: neither read nor, later, written through.
+        problems.push_back({name, 0, DescribeRefusedLink(folder_, target.refused) + " ; le fichier n'a pas été lu",
+                            true, {}});
+        return std::nullopt;
+    }
+    const Leftovers leftovers = ClearLeftovers(folder_, name, target.path);
+    for (const fs::path& foreign : leftovers.foreign) {
+        problems.push_back({name,
+                            0,
+                            "le fichier " + ShownInFolder(folder_, foreign) +
+                                ", laissé par un enregistrement, appartient à un autre utilisateur ou n'est "
+                                "pas un fichier ordinaire : il est laissé tel quel",
+                            false,
+                            {}});
+    }
+    for (const fs::path& kept : leftovers.recovered) {
         problems.push_back(
             {name,
              0,
@@ -94,6 +111,10 @@ void DataFolder::AddParseProblems(const std::string& name, const std::vector<Par
 
 std::vector<LoadProblem> DataFolder::Load(IngredientCatalogue& catalogue, CocktailBook& book) {
     std::vector<LoadProblem> problems;
+    // A save that a crash stopped part-way is finished first, so that the files read belong together.
+    for (const FinishedFile& finished : FinishInterruptedSave(folder_)) {
+        problems.push_back({finished.name, 0, finished.what, finished.failed, {}});
+    }
     // The catalogue is complete before the first cocktail is read: each line takes its name from it.
     std::optional<std::string> ingredients = ReadFile(kIngredientsFile, problems);
     if (ingredients) {

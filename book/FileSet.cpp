@@ -3,6 +3,7 @@
 #include "book/FileAttributes.h"
 #include "book/FileHandle.h"
 #include "book/LinkChain.h"
+#include "book/SaveJournal.h"
 #include "book/SystemError.h"
 
 #include <algorithm>
@@ -55,12 +56,22 @@ struct Plan {
     std::optional<std::string> oldBytes;
     std::optional<FileIdentity> identity;
     std::string backup;
+    // For a rewrite in place: the synced copy of the old bytes and of the new ones in the book's
+    // folder, for the journal (none when that folder takes no new file).
+    TemporaryFile oldCopy;
+    TemporaryFile newCopy;
+    // Whether the file being replaced belongs to this user (only then is a backup of it made).
+    bool owned = false;
 };
 
 Plan Prepare(const fs::path& folder, const PendingFile& file) {
     Plan plan;
     const LinkTarget link = FollowLinks(folder / file.name);
     plan.target = link.path;
+    if (!link.refused.empty()) {
+        plan.fault = DescribeRefusedLink(folder, link.refused);
+        return plan;
+    }
     if (link.error != 0) {
         plan.fault = Reason("impossible de suivre le lien symbolique", link.error);
         return plan;
@@ -97,6 +108,7 @@ Plan Prepare(const fs::path& folder, const PendingFile& file) {
         return plan;
     }
     plan.found = IdentityOf(status);
+    plan.owned = status.st_uid == ::geteuid();
     // A replacement would leave the other hard links on the old bytes, and a file of another owner
     // would become this user's.
     plan.inPlace = status.st_nlink > 1 || (status.st_uid != ::geteuid() && ::geteuid() != 0);
@@ -187,57 +199,56 @@ std::optional<std::string> WriteTemporary(Plan& plan, const PendingFile& file, c
     return std::nullopt;
 }
 
-// Copies the old bytes to the next free backup name of the file, which is never one that exists.
+// Writes bytes to a new temporary file of the book's folder for the file name, with these permission
+// bits, synced. Returns 0 or the system's error number.
+int WriteCopy(const fs::path& folder, const std::string& name, const std::string& bytes, mode_t mode,
+              const SaveSeams& seams, TemporaryFile& copy) {
+    if (const int error = CreateTemporary(folder, name, 0600, seams.suffix, copy); error != 0) {
+        return error;
+    }
+    int error = WriteAll(copy.file.Get(), bytes);
+    if (error == 0 && (::fchmod(copy.file.Get(), mode) != 0 || ::fsync(copy.file.Get()) != 0)) {
+        error = errno;
+    }
+    if (error != 0) {
+        Discard(copy);
+    }
+    return error;
+}
+
+// Copies the old bytes to the next free backup name of the file in the book's folder: <name>.bak,
+// <name>.bak.1... A name that is taken (a link included) is skipped, never written through. The copy
+// has the permission bits and group of the file it saves.
 std::optional<std::string> MakeBackup(const fs::path& folder, const PendingFile& file, Plan& plan,
                                       const SaveSeams& seams) {
     struct stat old {};
     ::fstat(plan.existing.Get(), &old);
     TemporaryFile copy;
-    fs::path copyFolder;
-    int from = 0;
-    std::optional<std::string> fault;
-    for (int attempt = 0; attempt < 100 && !fault; ++attempt) {
-        FreeName free;
-        if (!NextFreeName(folder / file.name, ".bak", from, free)) {
-            fault = "aucun nom de copie n'est libre";
-            break;
-        }
-        if (!copy.file.IsOpen() || FolderOf(free.target) != copyFolder) {
-            Discard(copy);
-            copyFolder = FolderOf(free.target);
-            if (const int error =
-                    CreateTemporary(copyFolder, free.target.filename().string(), 0600, seams.suffix, copy);
-                error != 0) {
-                fault = Reason("impossible de créer la copie", error);
-                break;
-            }
-            // Best effort: a copy that keeps the default group is still a good copy.
-            (void)::fchown(copy.file.Get(), static_cast<uid_t>(-1), old.st_gid);
-            if (const int error = WriteAll(copy.file.Get(), *plan.oldBytes); error != 0) {
-                fault = Reason("impossible d'écrire la copie", error);
-            } else if (::fchmod(copy.file.Get(), old.st_mode & 0777) != 0 || ::fsync(copy.file.Get()) != 0) {
-                fault = LastReason("impossible d'enregistrer la copie sur le disque");
-            }
-            if (fault) {
-                break;
-            }
-        }
-        const int error = RenameNoReplace(copy.path, free.target);
-        if (error == 0) {
-            copy.path.clear();
-            // Durable before the file it copies is replaced.
-            SyncFolder(copyFolder);
-            plan.backup = ShownInFolder(folder, free.name);
-            return std::nullopt;
-        }
-        if (error != EEXIST) {
-            fault = Reason("impossible de nommer la copie " + ShownInFolder(folder, free.name), error);
-        }
-        // Taken since it was found free: the next one.
-        from = free.number + 1;
+    if (const int error = CreateTemporary(folder, file.name + ".bak", 0600, seams.suffix, copy); error != 0) {
+        return "impossible de garder l'ancien fichier dans une copie (" +
+               Reason("impossible de créer la copie", error) + ")";
     }
-    Discard(copy);
-    return "impossible de garder l'ancien fichier dans une copie (" + fault.value_or("aucun nom libre") + ")";
+    // Best effort: a copy that keeps the default group is still a good copy.
+    (void)::fchown(copy.file.Get(), static_cast<uid_t>(-1), old.st_gid);
+    std::optional<std::string> fault;
+    fs::path taken;
+    if (const int error = WriteAll(copy.file.Get(), *plan.oldBytes); error != 0) {
+        fault = Reason("impossible d'écrire la copie", error);
+    } else if (::fchmod(copy.file.Get(), old.st_mode & 0777) != 0 || ::fsync(copy.file.Get()) != 0) {
+        fault = LastReason("impossible d'enregistrer la copie sur le disque");
+    } else if (const int named = RenameToFreeName(copy.path, folder, file.name, ".bak", taken); named != 0) {
+        fault = named == EEXIST ? std::string("aucun nom de copie n'est libre")
+                                : Reason("impossible de nommer la copie", named);
+    }
+    if (fault) {
+        Discard(copy);
+        return "impossible de garder l'ancien fichier dans une copie (" + *fault + ")";
+    }
+    copy.path.clear();
+    // Durable before the file it copies is replaced.
+    SyncFolder(folder);
+    plan.backup = ShownInFolder(folder, taken);
+    return std::nullopt;
 }
 
 // Writes the new bytes over the old ones in the same file; on failure puts the old bytes back.
@@ -288,11 +299,33 @@ void Stage(const fs::path& folder, const PendingFile& file, Plan& plan, const Sa
     if (!plan.fault && plan.existing.IsOpen() && (plan.inPlace || file.keepBackup)) {
         plan.fault = ReadOldBytes(plan);
     }
-    if (!plan.fault && plan.existing.IsOpen() && file.keepBackup) {
+    // A backup of a file of another user would hand its bytes to this one's folder, under this one's
+    // name: none is made.
+    if (!plan.fault && plan.existing.IsOpen() && file.keepBackup && plan.owned) {
         plan.fault = MakeBackup(folder, file, plan, seams);
+    }
+    // The old and the new bytes of a rewrite in place are kept durably first, so that the journal lets
+    // the next start write them again whatever point a crash stopped the rewrite at.
+    if (!plan.fault && plan.inPlace) {
+        struct stat old {};
+        ::fstat(plan.existing.Get(), &old);
+        int error = WriteCopy(folder, file.name, *plan.oldBytes, 0600, seams, plan.oldCopy);
+        if (error == 0) {
+            error = WriteCopy(folder, file.name, file.bytes, 0600, seams, plan.newCopy);
+        }
+        if (error == 0) {
+            SyncFolder(folder);
+        } else {
+            Discard(plan.oldCopy);
+            if (error != EACCES && error != EPERM && error != EROFS) {
+                plan.fault = Reason("impossible de garder une copie de l'ancien contenu dans le dossier", error);
+            }
+        }
     }
     if (plan.fault) {
         Discard(plan.temporary);
+        Discard(plan.oldCopy);
+        Discard(plan.newCopy);
         plan.identity.reset();
     }
 }
@@ -328,6 +361,70 @@ FileSetResult Abandoned(FileSetResult result) {
     result.abandoned = true;
     for (SavedFile& saved : result.files) {
         saved.fault = saved.fault.value_or("rien n'a été enregistré");
+    }
+    return result;
+}
+
+bool AnyFault(const std::vector<Plan>& plans) {
+    return std::any_of(plans.begin(), plans.end(), [](const Plan& plan) { return plan.fault.has_value(); });
+}
+
+void DiscardAll(Plan& plan) {
+    Discard(plan.temporary);
+    Discard(plan.oldCopy);
+    Discard(plan.newCopy);
+}
+
+// Writes the old bytes of a file rewritten in place back (another file of the set failed).
+void PutBack(Plan& plan) {
+    const WriteCall write = WriteAll;
+    const int fd = plan.existing.Get();
+    int error = 0;
+    if (::lseek(fd, 0, SEEK_SET) < 0) {
+        error = errno;
+    } else if ((error = write(fd, *plan.oldBytes)) == 0 &&
+               (::ftruncate(fd, static_cast<off_t>(plan.oldBytes->size())) != 0 || ::fsync(fd) != 0)) {
+        error = errno;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) == 0) {
+        plan.identity = IdentityOf(status);
+        plan.identity->hash = HashBytes(*plan.oldBytes);
+        plan.identity->hashed = error == 0;
+    }
+    if (error != 0) {
+        plan.fault = "son ancien contenu n'a pas pu être remis (" + FrenchSystemError(error) + ")";
+        plan.intact = false;
+    }
+}
+
+// A save in which some file cannot be written changes none: the set stays as it was, each file with
+// its own reason or the name of the one that stopped the save.
+FileSetResult NothingWritten(const fs::path& folder, const std::vector<PendingFile>& files,
+                             std::vector<Plan>& plans, FileSetResult result) {
+    std::string stoppers;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (plans[i].fault) {
+            stoppers += (stoppers.empty() ? "" : ", ") + files[i].name;
+        }
+    }
+    const bool several = stoppers.find(", ") != std::string::npos;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        Plan& plan = plans[i];
+        DiscardAll(plan);
+        SavedFile& saved = result.files[i];
+        if (plan.fault) {
+            saved.fault = plan.fault;
+            if (plan.target != folder / files[i].name && !plan.target.empty()) {
+                *saved.fault = "lien vers " + plan.target.string() + " : " + *saved.fault;
+            }
+        } else {
+            saved.fault = "rien n'a été enregistré, car " + stoppers +
+                          (several ? " ne peuvent pas l'être" : " ne peut pas l'être") +
+                          " (les fichiers du livre sont enregistrés tous ensemble ou pas du tout)";
+        }
+        saved.intact = plan.intact;
+        saved.identity = plan.identity;
     }
     return result;
 }
@@ -371,18 +468,21 @@ FileSetResult SaveFileSet(const fs::path& folder, const std::vector<PendingFile>
         if (refused) {
             return Abandoned(std::move(result));
         }
+        if (AnyFault(plans)) {
+            return NothingWritten(folder, files, plans, std::move(result));
+        }
         for (std::size_t i = 0; i < files.size(); ++i) {
-            if (!plans[i].fault) {
-                Stage(folder, files[i], plans[i], seams);
-            }
+            Stage(folder, files[i], plans[i], seams);
+        }
+        if (AnyFault(plans)) {
+            return NothingWritten(folder, files, plans, std::move(result));
         }
         // A last look just before the first rename: a file that another save replaced meanwhile (while
         // the question waited, or while this one wrote) starts the checks again.
-        ready = std::none_of(plans.begin(), plans.end(),
-                             [](const Plan& plan) { return !plan.fault && ChangedSince(plan); });
+        ready = std::none_of(plans.begin(), plans.end(), [](const Plan& plan) { return ChangedSince(plan); });
         if (!ready) {
             for (Plan& plan : plans) {
-                Discard(plan.temporary);
+                DiscardAll(plan);
             }
         }
     }
@@ -394,12 +494,56 @@ FileSetResult SaveFileSet(const fs::path& folder, const std::vector<PendingFile>
         return Abandoned(std::move(result));
     }
 
-    // Only now does any file change: the renames follow one another with nothing in between.
+    // The journal lets the next start finish a save that a crash stops among the changes below.
+    std::vector<JournalEntry> entries;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const Plan& plan = plans[i];
+        if (!plan.inPlace) {
+            entries.push_back({files[i].name, plan.temporary.path, {}, plan.target});
+        } else if (plan.newCopy.file.IsOpen()) {
+            entries.push_back({files[i].name, plan.newCopy.path, plan.oldCopy.path, plan.target});
+        }
+    }
+    TemporaryFile journal;
+    const bool anyInPlace = std::any_of(plans.begin(), plans.end(), [](const Plan& p) { return p.inPlace; });
+    if (entries.size() > 1 || (anyInPlace && !entries.empty())) {
+        const int error = WriteSaveJournal(folder, entries, seams.suffix, journal);
+        if (error != 0 && error != EACCES && error != EPERM && error != EROFS && error != EINVAL) {
+            const std::string fault =
+                error == EEXIST ? std::string("un autre enregistrement de ce livre est en cours (") +
+                                      kSaveJournalFile + " existe) : rien n'a été enregistré"
+                                : Reason("impossible d'écrire le journal d'enregistrement " +
+                                             std::string(kSaveJournalFile),
+                                         error);
+            for (Plan& plan : plans) {
+                plan.fault = fault;
+            }
+            return NothingWritten(folder, files, plans, std::move(result));
+        }
+    }
+
+    // Only now does any file change. The rewrites in place come first: one that fails puts back the old
+    // bytes of every one before it, and nothing is renamed.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!plans[i].inPlace) {
+            continue;
+        }
+        Commit(files[i], plans[i], seams);
+        if (plans[i].fault) {
+            for (std::size_t j = 0; j < i; ++j) {
+                if (plans[j].inPlace) {
+                    PutBack(plans[j]);
+                }
+            }
+            RemoveSaveJournal(folder, journal);
+            return NothingWritten(folder, files, plans, std::move(result));
+        }
+    }
     std::vector<fs::path> renamedIn;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (!plans[i].fault) {
+        if (!plans[i].inPlace) {
             Commit(files[i], plans[i], seams);
-            if (!plans[i].fault && !plans[i].inPlace) {
+            if (!plans[i].fault) {
                 renamedIn.push_back(FolderOf(plans[i].target));
             }
         }
@@ -408,6 +552,13 @@ FileSetResult SaveFileSet(const fs::path& folder, const std::vector<PendingFile>
     renamedIn.erase(std::unique(renamedIn.begin(), renamedIn.end()), renamedIn.end());
     for (const fs::path& changed : renamedIn) {
         SyncFolder(changed);
+    }
+    if (journal.file.IsOpen()) {
+        RemoveSaveJournal(folder, journal);
+    }
+    for (Plan& plan : plans) {
+        Discard(plan.oldCopy);
+        Discard(plan.newCopy);
     }
 
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -429,11 +580,14 @@ std::string ShownInFolder(const fs::path& folder, const fs::path& path) {
 }
 
 std::string NextBackupName(const fs::path& folder, const std::string& name) {
-    FreeName free;
-    if (!NextFreeName(folder / name, ".bak", 0, free)) {
+    // No backup is made of a file reached through a refused link, nor of another user's file.
+    const LinkTarget link = FollowLinks(folder / name);
+    struct stat status {};
+    if (link.error != 0 || (::stat(link.path.c_str(), &status) == 0 && status.st_uid != ::geteuid())) {
         return {};
     }
-    return ShownInFolder(folder, free.name);
+    const fs::path free = NextFreeName(folder, name, ".bak");
+    return free.empty() ? std::string() : ShownInFolder(folder, free);
 }
 
 std::optional<std::string> WriteSingleFile(const fs::path& path, const std::string& bytes) {

@@ -13,20 +13,24 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
     return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
-// Whether the system's protection of links in shared sticky folders allows following this one.
+// Whether a link may be followed: in a folder that a group or everyone may write, sticky or not, only
+// a link of this user is (another member could have planted it to aim a save at any file of theirs).
 bool MayFollow(const std::filesystem::path& link, const struct stat& linkStatus) {
     struct stat folder {};
     if (::stat(FolderOf(link).c_str(), &folder) != 0) {
         return true;
     }
-    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-    return !shared || linkStatus.st_uid == ::geteuid() || linkStatus.st_uid == folder.st_uid;
+    return !IsSharedFolder(folder) || linkStatus.st_uid == ::geteuid();
 }
 
 } // namespace
 
+bool IsSharedFolder(const struct stat& folder) {
+    return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
 LinkTarget FollowLinks(const std::filesystem::path& name) {
-    LinkTarget target{name, 0};
+    LinkTarget target{name, 0, {}};
     for (int followed = 0;; ++followed) {
         struct stat status {};
         if (::lstat(target.path.c_str(), &status) != 0) {
@@ -43,6 +47,7 @@ LinkTarget FollowLinks(const std::filesystem::path& name) {
         }
         if (!MayFollow(target.path, status)) {
             target.error = EACCES;
+            target.refused = target.path;
             return target;
         }
         std::vector<char> text(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1);
@@ -62,4 +67,11 @@ LinkTarget FollowLinks(const std::filesystem::path& name) {
         const std::filesystem::path next(std::string(text.begin(), text.end()));
         target.path = next.is_absolute() ? next : target.path.parent_path() / next;
     }
+}
+
+std::string DescribeRefusedLink(const std::filesystem::path& folder, const std::filesystem::path& link) {
+    const std::string shown = link.parent_path() == folder ? link.filename().string() : link.string();
+    return "le lien symbolique " + shown +
+           " appartient à un autre utilisateur dans un dossier que d'autres peuvent modifier : il n'est "
+           "pas suivi";
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <filesystem>
+#include <string>
+#include <sys/stat.h>
 
 // Where a write to a name ends up when the name is a symbolic link: the file at the end of the chain.
 
@@ -14,10 +16,18 @@ struct LinkTarget {
     // 0, or the system's error number: ELOOP for a loop or too long a chain, EACCES for a link that
     // the system itself would not follow (see FollowLinks).
     int error = 0;
+    // The link that was not followed because another user owns it in a shared folder; empty otherwise.
+    std::filesystem::path refused;
 };
 
-// Follows the links from name one by one, a relative link from its own folder. As the system does when
-// it protects symbolic links, a link in a folder that everyone may write and whose sticky bit is set
-// (such as /tmp) is followed only when it belongs to this user or to the folder's owner: another user
-// cannot make a save write where a link of theirs points.
+// Whether a folder's status lets a group or everyone create and rename entries in it.
+bool IsSharedFolder(const struct stat& folder);
+
+// Why a link was refused, in French, naming it as the user knows it from folder.
+std::string DescribeRefusedLink(const std::filesystem::path& folder, const std::filesystem::path& link);
+
+// Follows the links from name one by one, a relative link from its own folder. A link in a folder that
+// a group or everyone may write (sticky or not, such as /tmp or a folder shared by a group) is followed
+// only when it belongs to this user: another user cannot make a save read or write where a link of
+// theirs points (EACCES, refused set).
 LinkTarget FollowLinks(const std::filesystem::path& name);

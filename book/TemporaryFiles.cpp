@@ -1,7 +1,6 @@
 #include "book/TemporaryFiles.h"
 
 #include "book/FileAccess.h"
-#include "book/LinkChain.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -205,23 +204,44 @@ int RenameNoReplace(const fs::path& from, const fs::path& to) {
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-bool NextFreeName(const fs::path& path, const std::string& extension, int from, FreeName& free) {
-    for (int number = from; number < kMaxFreeNames; ++number) {
-        std::string name = path.string() + extension;
-        if (number > 0) {
-            name += '.';
-            name += std::to_string(number);
-        }
-        const LinkTarget target = FollowLinks(name);
-        if (target.error != 0 || Exists(target.path)) {
-            continue;
-        }
-        free.name = name;
-        free.target = target.path;
-        free.number = number;
-        return true;
+namespace {
+
+fs::path NumberedName(const fs::path& folder, const std::string& base, const std::string& extension,
+                      int number) {
+    std::string name = base + extension;
+    if (number > 0) {
+        name += '.';
+        name += std::to_string(number);
     }
-    return false;
+    return folder / name;
+}
+
+} // namespace
+
+int RenameToFreeName(const fs::path& from, const fs::path& folder, const std::string& base,
+                     const std::string& extension, fs::path& taken) {
+    for (int number = 0; number < kMaxFreeNames; ++number) {
+        const fs::path name = NumberedName(folder, base, extension, number);
+        const int error = RenameNoReplace(from, name);
+        if (error == 0) {
+            taken = name;
+            return 0;
+        }
+        if (error != EEXIST) {
+            return error;
+        }
+    }
+    return EEXIST;
+}
+
+fs::path NextFreeName(const fs::path& folder, const std::string& base, const std::string& extension) {
+    for (int number = 0; number < kMaxFreeNames; ++number) {
+        const fs::path name = NumberedName(folder, base, extension, number);
+        if (!Exists(name)) {
+            return name;
+        }
+    }
+    return {};
 }
 
 Leftovers ClearLeftovers(const fs::path& folder, const std::string& name, const fs::path& target) {
@@ -246,19 +266,28 @@ Leftovers ClearLeftovers(const fs::path& folder, const std::string& name, const 
         }
         for (const auto& [entry, parsed] : entries) {
             const fs::path path = place / entry;
-            // Links and other odd entries are nothing this program made: left alone.
-            FileHandle file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+            // Links, other odd entries and files of other users are nothing this user's saves made: left
+            // alone, and named.
             struct stat status {};
-            if (!file.IsOpen() || ::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+            if (::lstat(path.c_str(), &status) != 0) {
+                continue;
+            }
+            if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
+                found.foreign.push_back(path);
+                continue;
+            }
+            FileHandle file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+            if (!file.IsOpen() || ::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+                status.st_uid != ::geteuid()) {
                 continue;
             }
             if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0) {
                 continue;
             }
             if (parsed.ready && !parsed.ofBackup && WorthKeeping(file.Get(), status, target)) {
-                FreeName kept;
-                if (NextFreeName(target, ".recovered", 0, kept) && RenameNoReplace(path, kept.target) == 0) {
-                    found.recovered.push_back(kept.name);
+                fs::path kept;
+                if (RenameToFreeName(path, place, base, ".recovered", kept) == 0) {
+                    found.recovered.push_back(kept);
                     continue;
                 }
             }

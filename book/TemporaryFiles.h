@@ -37,28 +37,29 @@ void Discard(TemporaryFile& temporary);
 // number (EEXIST when to was taken).
 int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// The first of <path><extension>, <path><extension>.1, <path><extension>.2... (from the given number
-// on) whose chain of links leads to no file; its number is set (0 for the first). Empty when none of
-// the first 10,000 is free.
-struct FreeName {
-    // The name as seen in the folder of path.
-    std::filesystem::path name;
-    // Where creating it writes (the end of its links).
-    std::filesystem::path target;
-    int number = 0;
-};
-bool NextFreeName(const std::filesystem::path& path, const std::string& extension, int from, FreeName& free);
+// Renames from to the first free one of <folder>/<base><extension>, <base><extension>.1... (from the
+// given number on): a name that is taken, a link included, is skipped, and nothing is ever written
+// through an existing entry. taken is set to the name given. Returns 0 or the error number (EEXIST when
+// none of the first 10,000 is free).
+int RenameToFreeName(const std::filesystem::path& from, const std::filesystem::path& folder,
+                     const std::string& base, const std::string& extension, std::filesystem::path& taken);
+// The name RenameToFreeName would give now; empty when none is free.
+std::filesystem::path NextFreeName(const std::filesystem::path& folder, const std::string& base,
+                                   const std::string& extension);
 
 // What start-up found of the saves that an earlier run left unfinished for one file.
 struct Leftovers {
     // Complete temporary files newer than the file and holding other bytes, now kept under
     // <file>.recovered (or .recovered.1...), in the order found.
     std::vector<std::filesystem::path> recovered;
+    // Leftovers that this user does not own or that are no regular files: left as they are.
+    std::vector<std::filesystem::path> foreign;
 };
 
 // Clears what interrupted saves left for the file whose links lead to target, named name in folder:
 // temporary files of it and of its backups, in folder and in target's folder. A temporary file still
-// locked belongs to a save running in another program and is left alone; a complete one that is not
-// older than target and holds other bytes is kept as <target>.recovered; every other one is removed.
+// locked belongs to a save running in another program and is left alone, and so is one that is not a
+// regular file of this user (another user's); a complete one that is not older than target and holds
+// other bytes is kept as <name>.recovered (the first free one, beside it); every other one is removed.
 Leftovers ClearLeftovers(const std::filesystem::path& folder, const std::string& name,
                          const std::filesystem::path& target);

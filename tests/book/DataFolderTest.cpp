@@ -144,32 +144,37 @@ TEST_F(DataFolderTest, FileThatDidNotLoadCleanlyIsKeptAsBakBeforeTheFirstSave) {
 
 // A data file whose name a folder holds cannot be written: the save says which file and why, in
 // French, leaves the folder as it was, and still writes the other file.
-TEST_F(DataFolderTest, SaveReportsAFileNameTakenByAFolderAndStillWritesTheOther) {
+TEST_F(DataFolderTest, SaveReportsAFileNameTakenByAFolderAndWritesNoFileOfTheSet) {
     for (const std::string blocked : {kIngredientsFile, kCocktailsFile}) {
         SCOPED_TRACE(blocked);
         TemporaryFolder dir;
+        WriteDataFiles(dir.Path(), kGimletIngredients, kGimletCocktails);
         DataFolder folder(dir.Path());
         LoadedBook loaded = LoadBook(folder);
-        loaded.catalogue = IngredientCatalogue(kTestLocale);
         AddRhum(loaded.catalogue);
-        loaded.book.Add("Ti' punch", MakeCocktail({{1, 100}}, {0.7f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}));
+        loaded.book.Add("Ti' punch", MakeCocktail({{3, 100}}, {0.7f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}));
+        fs::remove(dir.Path() / blocked);
         fs::create_directory(dir.Path() / blocked);
         WriteBytes(dir.Path() / blocked / "keep.txt", "old");
 
         const std::vector<SaveProblem> problems = folder.Save(loaded.catalogue, loaded.book).problems;
-        ASSERT_EQ(problems.size(), 1u);
-        EXPECT_EQ(problems[0].file, blocked);
-        EXPECT_NE(problems[0].reason.find("dossier"), std::string::npos) << problems[0].reason;
+        ASSERT_EQ(problems.size(), 2u);
+        const std::string other = blocked == kIngredientsFile ? kCocktailsFile : kIngredientsFile;
+        const SaveProblem& stopped = problems[0].file == blocked ? problems[0] : problems[1];
+        const SaveProblem& held = problems[0].file == blocked ? problems[1] : problems[0];
+        EXPECT_EQ(stopped.file, blocked);
+        EXPECT_NE(stopped.reason.find("dossier"), std::string::npos) << stopped.reason;
+        EXPECT_EQ(held.file, other);
+        EXPECT_EQ(held.reason, "rien n'a été enregistré, car " + blocked +
+                                   " ne peut pas l'être (les fichiers du livre sont enregistrés tous "
+                                   "ensemble ou pas du tout)");
         EXPECT_EQ(ReadBytes(dir.Path() / blocked / "keep.txt"), "old");
         EXPECT_EQ(FolderEntries(dir.Path()), kJustTheDataFiles);
-        const std::string other = blocked == kIngredientsFile ? kCocktailsFile : kIngredientsFile;
-        EXPECT_EQ(ReadBytes(dir.Path() / other), other == kIngredientsFile
-                                                     ? FormatIngredients(loaded.catalogue)
-                                                     : FormatCocktails(loaded.book));
+        EXPECT_EQ(ReadBytes(dir.Path() / other), other == kIngredientsFile ? kGimletIngredients : kGimletCocktails);
         const std::string message = DescribeSaveProblems(problems);
         EXPECT_NE(message.find(blocked), std::string::npos) << message;
-        EXPECT_NE(message.find("Un fichier n'a pas pu être sauvegardé"), std::string::npos) << message;
-        EXPECT_NE(message.find("L'ancien contenu de ce fichier est resté intact."), std::string::npos)
+        EXPECT_NE(message.find("Des fichiers n'ont pas pu être sauvegardés"), std::string::npos) << message;
+        EXPECT_NE(message.find("L'ancien contenu de ces fichiers est resté intact."), std::string::npos)
             << message;
     }
 }
@@ -199,7 +204,7 @@ TEST_F(DataFolderTest, SaveIntoAFolderThatIsGoneReportsBothFiles) {
 }
 
 // A write that fails half-way (a full disk) leaves the old file exactly as it was and no temporary
-// file behind; the other file is still written.
+// file behind; the other file is not replaced either, so that the two still belong together.
 TEST_F(DataFolderTest, FailedWriteLeavesTheOldFileIntact) {
     WriteFiles(kGimletIngredients, kGimletCocktails);
     DataFolder folder(dir_.Path(), FailingWrite(std::string("/.") + kIngredientsFile + ".", ENOSPC));
@@ -208,32 +213,47 @@ TEST_F(DataFolderTest, FailedWriteLeavesTheOldFileIntact) {
     loaded.book.Add("Daiquiri", MakeCocktail({{3, 100}}, {0.9f}));
 
     const std::vector<SaveProblem> problems = folder.Save(loaded.catalogue, loaded.book).problems;
-    ASSERT_EQ(problems.size(), 1u);
+    ASSERT_EQ(problems.size(), 2u);
     EXPECT_EQ(problems[0].file, kIngredientsFile);
     EXPECT_NE(problems[0].reason.find("le disque est plein"), std::string::npos) << problems[0].reason;
+    EXPECT_EQ(problems[1].file, kCocktailsFile);
+    EXPECT_NE(problems[1].reason.find("car ingredients.txt ne peut pas l'être"), std::string::npos)
+        << problems[1].reason;
     EXPECT_EQ(Read(kIngredientsFile), kGimletIngredients);
-    EXPECT_EQ(Read(kCocktailsFile), FormatCocktails(loaded.book));
+    EXPECT_EQ(Read(kCocktailsFile), kGimletCocktails);
     EXPECT_EQ(Entries(), kJustTheDataFiles);
 }
 
-// When the copy of a damaged file cannot be made (its backup name is a link into a folder that is gone),
-// the damaged file is not replaced either.
+// When the copy of a damaged file cannot be made (every temporary name of it is taken), the damaged file
+// is not replaced either; a backup name that is a link is skipped, never written through.
 TEST_F(DataFolderTest, DamagedFileIsNotReplacedWhenItsCopyCannotBeMade) {
     const std::string damaged = kGimletIngredients + "Rhum\tx\t";
     WriteFiles(damaged, kGimletCocktails);
     fs::create_symlink("gone/copie.txt", dir_.Path() / "ingredients.txt.bak");
-    DataFolder folder(dir_.Path());
+    SaveSeams seams;
+    seams.suffix = [] { return std::string("AAAAAA"); };
+    DataFolder folder(dir_.Path(), seams);
     LoadedBook loaded = LoadBook(folder);
     ASSERT_EQ(loaded.problems.size(), 1u);
+    EXPECT_EQ(loaded.problems[0].backup, "ingredients.txt.bak.1");
+    WriteBytes(dir_.Path() / ".ingredients.txt.bak.AAAAAA", "taken");
 
     const std::vector<SaveProblem> problems = folder.Save(loaded.catalogue, loaded.book).problems;
-    ASSERT_EQ(problems.size(), 1u);
+    ASSERT_EQ(problems.size(), 2u);
     EXPECT_EQ(problems[0].file, kIngredientsFile);
     EXPECT_NE(problems[0].reason.find("impossible de garder l'ancien fichier"), std::string::npos)
         << problems[0].reason;
     EXPECT_EQ(Read(kIngredientsFile), damaged);
-    EXPECT_EQ(Entries(),
-              (std::vector<std::string>{"cocktails.txt", "ingredients.txt", "ingredients.txt.bak"}));
+    EXPECT_EQ(Entries(), (std::vector<std::string>{".ingredients.txt.bak.AAAAAA", "cocktails.txt",
+                                                   "ingredients.txt", "ingredients.txt.bak"}));
+
+    fs::remove(dir_.Path() / ".ingredients.txt.bak.AAAAAA");
+    DataFolder again(dir_.Path());
+    loaded = LoadBook(again);
+    ASSERT_TRUE(again.Save(loaded.catalogue, loaded.book).Saved());
+    EXPECT_EQ(Read("ingredients.txt.bak.1"), damaged);
+    EXPECT_FALSE(fs::exists(dir_.Path() / "gone"));
+    EXPECT_EQ(fs::read_symlink(dir_.Path() / "ingredients.txt.bak"), "gone/copie.txt");
 }
 
 // A backup that exists is never replaced, whatever it is: each file that did not load cleanly takes the
@@ -288,8 +308,9 @@ TEST_F(DataFolderTest, UnreadableDataFileIsReportedAndNotDestroyed) {
     EXPECT_EQ(loaded.catalogue.MaxIdIngredient(), 2);
 
     const std::vector<SaveProblem> problems = folder.Save(loaded.catalogue, loaded.book).problems;
-    ASSERT_EQ(problems.size(), 1u);
+    ASSERT_EQ(problems.size(), 2u);
     EXPECT_EQ(problems[0].file, kIngredientsFile);
+    EXPECT_EQ(problems[1].file, kCocktailsFile);
     EXPECT_TRUE(fs::is_directory(dir_.Path() / kIngredientsFile));
     EXPECT_EQ(Read(kCocktailsFile), kGimletCocktails);
 }

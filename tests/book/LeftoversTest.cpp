@@ -24,7 +24,7 @@ void SetModified(const fs::path& path, time_t seconds) {
 // Only complete temporary files of the data files themselves, newer than the file and holding other
 // bytes, are kept (under <name>.recovered) and reported; the others of this program are removed, one
 // that a running save holds is left to it, and what is no temporary file of this program (a link, an
-// older version's name, another name) is left alone.
+// older version's name, another name) is left alone; a link at a temporary name is named in the message.
 TEST(Leftovers, StartUpKeepsWhatIsNewAndRemovesTheRest) {
     const TemporaryFolder dir;
     const TemporaryFolder outside;
@@ -66,13 +66,17 @@ TEST(Leftovers, StartUpKeepsWhatIsNewAndRemovesTheRest) {
     IngredientCatalogue catalogue(kTestLocale);
     CocktailBook book(kTestLocale);
     const std::vector<LoadProblem> problems = data.Load(catalogue, book);
-    ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0].file, kCocktailsFile);
-    EXPECT_EQ(problems[0].line, 0);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].file, kIngredientsFile);
     EXPECT_FALSE(problems[0].lost);
-    EXPECT_TRUE(problems[0].backup.empty());
-    EXPECT_NE(problems[0].what.find("gardée dans cocktails.txt.recovered ("), std::string::npos)
-        << problems[0].what;
+    EXPECT_EQ(problems[0].what, "le fichier .ingredients.txt.Lk56Mn, laissé par un enregistrement, appartient à un "
+                                "autre utilisateur ou n'est pas un fichier ordinaire : il est laissé tel quel");
+    EXPECT_EQ(problems[1].file, kCocktailsFile);
+    EXPECT_EQ(problems[1].line, 0);
+    EXPECT_FALSE(problems[1].lost);
+    EXPECT_TRUE(problems[1].backup.empty());
+    EXPECT_NE(problems[1].what.find("gardée dans cocktails.txt.recovered ("), std::string::npos)
+        << problems[1].what;
     EXPECT_EQ(ReadBytes(folder / "cocktails.txt.recovered"), newer);
     EXPECT_EQ(BookNames(book), (std::vector<std::string>{"Gimlet"}));
 

@@ -79,7 +79,7 @@ protected:
     }
 
 // A file that the user may not write is reported with the system's reason and left exactly as it is;
-// the other file is still written.
+// the other file is not written either, so that the book never names an ingredient that is not saved.
 TEST_F(FolderSetup, WriteProtectedFileIsReportedAndLeftAsItIs) {
     MakeFile(folder_ / kIngredientsFile, kOldBook.ingredients, kNobody.uid, kNobody.gid, 0444);
     MakeFile(folder_ / kCocktailsFile, kOldBook.cocktails, kNobody.uid, kNobody.gid, 0644);
@@ -87,18 +87,19 @@ TEST_F(FolderSetup, WriteProtectedFileIsReportedAndLeftAsItIs) {
     SKIP_WHEN_REFUSED(run);
     ASSERT_TRUE(run.exited) << run.output;
     EXPECT_TRUE(Contains(run.output,
-                         "Un fichier n'a pas pu être sauvegardé :\n- ingredients.txt : impossible "
-                         "d'ouvrir le fichier en écriture : accès refusé"))
+                         "Des fichiers n'ont pas pu être sauvegardés :\n- ingredients.txt : impossible "
+                         "d'ouvrir le fichier en écriture : accès refusé (Permission denied)\n- cocktails.txt : "
+                         "rien n'a été enregistré, car ingredients.txt ne peut pas l'être"))
         << run.output;
-    const BookFiles expected = Changed(kOldBook);
-    EXPECT_EQ(ReadBook(folder_), (BookFiles{kOldBook.ingredients, expected.cocktails}));
+    EXPECT_EQ(ReadBook(folder_), kOldBook);
     EXPECT_EQ(StatusOf(folder_ / kIngredientsFile).st_mode & 07777, 0444u);
     EXPECT_EQ(FolderEntries(folder_), kJustTheDataFiles);
 }
 
 // Data files that are links are written where the links lead, and the links stay: a relative link, a
-// chain of two, a link to a file that does not exist yet. Backups that are links are never replaced
-// either: an existing one is skipped, one that leads nowhere is created where it leads.
+// chain of two, a link to a file that does not exist yet. A backup name that is a link, whether it leads
+// to a file or nowhere, is skipped: the backup takes the next free name in the book's folder, and
+// nothing is created where a link leads.
 TEST_F(FolderSetup, LinkedDataFilesAreWrittenWhereTheyLead) {
     const fs::path synced = MakeFolder("livre/synchro", kNobody.uid, kNobody.gid, 0755);
     const fs::path elsewhere = MakeFolder("ailleurs", kNobody.uid, kNobody.gid, 0755);
@@ -116,7 +117,7 @@ TEST_F(FolderSetup, LinkedDataFilesAreWrittenWhereTheyLead) {
     const ChildRun run = RunInChild(kNobody, 30, [&] { return LoadChangeSave(folder_); });
     SKIP_WHEN_REFUSED(run);
     ASSERT_TRUE(run.exited) << run.output;
-    EXPECT_TRUE(run.output.ends_with("sera gardé dans ingredients.txt.bak.1.\nsauvegarde : ")) << run.output;
+    EXPECT_TRUE(run.output.ends_with("sera gardé dans ingredients.txt.bak.2.\nsauvegarde : ")) << run.output;
     const BookFiles expected = Changed(BookFiles{kDamagedBook.ingredients, kOldBook.cocktails});
     EXPECT_EQ(ReadBytes(synced / "ingredients.txt"), expected.ingredients);
     EXPECT_EQ(ReadBytes(elsewhere / "livre.txt"), expected.cocktails);
@@ -124,31 +125,37 @@ TEST_F(FolderSetup, LinkedDataFilesAreWrittenWhereTheyLead) {
     EXPECT_EQ(fs::read_symlink(folder_ / kIngredientsFile), "synchro/ingredients.txt");
     EXPECT_EQ(fs::read_symlink(folder_ / kCocktailsFile), root_ / "chaine");
     EXPECT_EQ(fs::read_symlink(root_ / "chaine"), "ailleurs/livre.txt");
-    EXPECT_EQ(ReadBytes(synced / "copie.txt"), kDamagedBook.ingredients);
+    EXPECT_EQ(ReadBytes(folder_ / "ingredients.txt.bak.2"), kDamagedBook.ingredients);
+    EXPECT_EQ(StatusOf(folder_ / "ingredients.txt.bak.2").st_mode & 07777, 0640u);
     EXPECT_EQ(Snapshot(outside), outsideBefore);
-    EXPECT_EQ(FolderEntries(synced), (std::vector<std::string>{"copie.txt", "ingredients.txt"}));
+    EXPECT_EQ(FolderEntries(synced), (std::vector<std::string>{"ingredients.txt"}));
     EXPECT_EQ(FolderEntries(elsewhere), (std::vector<std::string>{"livre.txt"}));
     EXPECT_EQ(FolderEntries(folder_),
               (std::vector<std::string>{"cocktails.txt", "ingredients.txt", "ingredients.txt.bak",
-                                        "ingredients.txt.bak.1", "synchro"}));
+                                        "ingredients.txt.bak.1", "ingredients.txt.bak.2", "synchro"}));
 }
 
-// A link whose target does not exist yet creates it; a loop of links is reported; a link that another
-// user left in a folder everyone may write (sticky, as /tmp) is not followed, as the system itself
-// refuses to.
+// A link whose target does not exist yet creates it; a loop of links is reported and stops the whole
+// save; a link that another user left in a folder everyone may write (sticky, as /tmp) is not followed.
 TEST_F(FolderSetup, LinksThatLeadNowhereLoopOrBelongToAnotherUser) {
     const fs::path created = MakeFolder("livre/nouveau", kNobody.uid, kNobody.gid, 0755);
     fs::create_symlink("nouveau/ingredients.txt", folder_ / kIngredientsFile);
-    fs::create_symlink("cocktails.txt", folder_ / kCocktailsFile);
     const ChildRun run = RunInChild(kNobody, 30, [&] { return LoadChangeSave(folder_); });
     SKIP_WHEN_REFUSED(run);
     ASSERT_TRUE(run.exited) << run.output;
-    EXPECT_TRUE(Contains(run.output,
-                         "- cocktails.txt : impossible de suivre le lien symbolique : trop de liens "
-                         "symboliques"))
-        << run.output;
+    EXPECT_EQ(run.output, "chargement : \nsauvegarde : ");
     EXPECT_EQ(ReadBytes(created / "ingredients.txt"), "Rhum\t1\t");
     EXPECT_EQ(fs::read_symlink(folder_ / kIngredientsFile), "nouveau/ingredients.txt");
+
+    fs::remove(folder_ / kCocktailsFile);
+    fs::create_symlink("cocktails.txt", folder_ / kCocktailsFile);
+    const ChildRun loop = RunInChild(kNobody, 30, [&] { return LoadChangeSave(folder_); });
+    ASSERT_TRUE(loop.exited) << loop.output;
+    EXPECT_TRUE(Contains(loop.output,
+                         "- cocktails.txt : impossible de suivre le lien symbolique : trop de liens "
+                         "symboliques"))
+        << loop.output;
+    EXPECT_EQ(ReadBytes(created / "ingredients.txt"), "Rhum\t1\t");
     EXPECT_EQ(fs::read_symlink(folder_ / kCocktailsFile), "cocktails.txt");
 
     const fs::path shared = MakeFolder("partage", 0, 0, 01777);
@@ -159,9 +166,11 @@ TEST_F(FolderSetup, LinksThatLeadNowhereLoopOrBelongToAnotherUser) {
     const ChildRun planted = RunInChild(kNobody, 30, [&] { return LoadChangeSave(shared); });
     ASSERT_TRUE(planted.exited) << planted.output;
     EXPECT_TRUE(Contains(planted.output,
-                         "- ingredients.txt : impossible de suivre le lien symbolique : accès refusé"))
+                         "- ingredients.txt : le lien symbolique ingredients.txt appartient à un autre "
+                         "utilisateur dans un dossier que d'autres peuvent modifier : il n'est pas suivi\n"))
         << planted.output;
     EXPECT_EQ(ReadBytes(victim / "notes.txt"), "mes notes");
+    EXPECT_EQ(FolderEntries(shared), (std::vector<std::string>{kIngredientsFile}));
 }
 
 // Links planted at every name that saves of this program ever wrote through (the fixed names of older
@@ -258,7 +267,7 @@ TEST_F(FolderSetup, HardLinkedFileKeepsBothNamesInStep) {
     EXPECT_TRUE(
         Contains(refused, "- ingredients.txt : impossible de réécrire le fichier : le disque est plein"))
         << refused;
-    EXPECT_TRUE(Contains(refused, "L'ancien contenu de ce fichier est resté intact.")) << refused;
+    EXPECT_TRUE(Contains(refused, "L'ancien contenu de ces fichiers est resté intact.")) << refused;
     EXPECT_EQ(ReadBytes(folder_ / kIngredientsFile), kOldBook.ingredients);
     EXPECT_EQ(ReadBytes(root_ / "copie-ingredients.txt"), kOldBook.ingredients);
 
@@ -379,11 +388,11 @@ TEST_F(FolderSetup, PipesDevicesAndHugeFilesAreRefusedWithoutWaiting) {
                          "que le programme lit : il n'a pas été lu et ne sera pas remplacé"))
         << huge.output;
     EXPECT_TRUE(Contains(huge.output,
-                         "Un fichier n'a pas pu être sauvegardé :\n- ingredients.txt : le fichier fait "
+                         "Des fichiers n'ont pas pu être sauvegardés :\n- ingredients.txt : le fichier fait "
                          "plus de 256 Mio"))
         << huge.output;
     EXPECT_EQ(fs::file_size(large / kIngredientsFile), (std::uintmax_t{256} << 20) + 1);
-    EXPECT_EQ(ReadBytes(large / kCocktailsFile), Changed(BookFiles{"", kOldBook.cocktails}).cocktails);
+    EXPECT_EQ(ReadBytes(large / kCocktailsFile), kOldBook.cocktails);
 }
 
 } // namespace

@@ -212,11 +212,14 @@ TEST_F(SaveFault, DataFileThatIsAFolderIsLeftAlone) {
         added.Nom = "Cr\xE8me de cassis";
         added.Id = catalogue.IssueId();
         catalogue.Add(added);
-        auto before = Snapshot(folder_);
-        // ingredients.txt can be written, and is: only the folder in the way is refused.
-        const std::string newIngredients = "Citron vert\t2\tCr\xE8me de cassis\t3\tGin\t1\t";
-        before[kIngredientsFile] = newIngredients;
-        ExpectRefused(data.Save(catalogue, book).problems, {kCocktailsFile}, c.reasonPart, before);
+        const auto before = Snapshot(folder_);
+        // ingredients.txt could be written, but is not: the files of the set change together or not at all.
+        const std::vector<SaveProblem> problems = data.Save(catalogue, book).problems;
+        ASSERT_EQ(problems.size(), 2u);
+        EXPECT_EQ(problems[0].file, kIngredientsFile);
+        EXPECT_NE(problems[0].reason.find("car cocktails.txt ne peut pas l'être"), std::string::npos)
+            << problems[0].reason;
+        ExpectRefused({problems[1]}, {kCocktailsFile}, c.reasonPart, before);
         EXPECT_EQ(ReadBytes(cocktails / "recette.txt"), "garder");
     }
 }

@@ -169,7 +169,8 @@ TEST_F(StartupSaveTest, SavedStateOpensAgainInASecondWindow) {
     EXPECT_EQ(second.LstIngredients->model()->rowCount(), 3);
 }
 
-TEST_F(StartupSaveTest, AFileThatCannotBeWrittenIsReportedAndTheOtherIsStillWritten) {
+// The files of a book are saved together or not at all: the other file waits until both can be written.
+TEST_F(StartupSaveTest, AFileThatCannotBeWrittenIsReportedAndNeitherIsWritten) {
     std::filesystem::create_directory(folder.Path() / "cocktails.txt");
     Open();
     // The folder in the way is not a readable book: whatever the loader says, start clean.
@@ -178,13 +179,14 @@ TEST_F(StartupSaveTest, AFileThatCannotBeWrittenIsReportedAndTheOtherIsStillWrit
     window->Sauvegarder1->trigger();
     ASSERT_EQ(messages.information.size(), 1u);
     EXPECT_NE(messages.information[0].indexOf(QStringLiteral("cocktails.txt")), -1);
-    EXPECT_EQ(folder.Read("ingredients.txt"), "Gin\t1\t");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "ingredients.txt"));
     // Once the way is clear, saving says nothing.
     std::filesystem::remove(folder.Path() / "cocktails.txt");
     messages.Clear();
     window->Sauvegarder1->trigger();
     EXPECT_TRUE(messages.information.empty());
     EXPECT_EQ(folder.Read("cocktails.txt"), "");
+    EXPECT_EQ(folder.Read("ingredients.txt"), "Gin\t1\t");
 }
 
 // A file edited by hand may hold identifiers and shares that the composer never gives: they are shown,
