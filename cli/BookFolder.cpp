@@ -41,6 +41,26 @@ std::unique_ptr<BookFolder> LoadBookFolder(const std::filesystem::path& folder, 
     return loaded;
 }
 
+FolderLock LockBookFolderForSaving(const std::filesystem::path& folder, std::ostream& err) {
+    FolderLock lock;
+    const LockAttempt attempt = TakeFolderLock(folder, "calvora-book", kLockWait, lock);
+    if (attempt.outcome == LockOutcome::Refused) {
+        err << "calvora-book : " << attempt.reason << " ; rien n'a été enregistré.\n";
+        throw CommandFailed{1};
+    }
+    if (attempt.outcome == LockOutcome::Busy) {
+        err << "calvora-book : le livre de " << folder.string() << " est utilisé par un autre programme";
+        if (attempt.holder) {
+            err << " (" << (attempt.holder->program.empty() ? std::string("?") : attempt.holder->program)
+                << ", processus " << attempt.holder->pid << ")";
+        }
+        err << " depuis plus de " << kLockWait.count() / 1000
+            << " secondes ; rien n'a été enregistré : réessayez quand il aura fini ou sera fermé.\n";
+        throw CommandFailed{1};
+    }
+    return lock;
+}
+
 std::string NameUtf8(const std::string& windows1252) {
     return Windows1252ToUtf8(windows1252);
 }

@@ -45,6 +45,7 @@ void RunImport(const ImportOptions& options, const CommandStreams& streams) {
         err << "calvora-book : " << folder.string() << " n'est pas un dossier.\n";
         throw CommandFailed{1};
     }
+    const FolderLock lock = LockBookFolderForSaving(folder, err);
     const std::unique_ptr<BookFolder> loaded = LoadBookFolder(folder, err);
     const ImportRead read = ReadImport(*format, file.bytes);
     if (read.refusal) {

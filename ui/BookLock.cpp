@@ -1,5 +1,6 @@
 #include "ui/BookLock.h"
 #include "ui/Messages.h"
+#include "book/SystemError.h"
 #include <QFile>
 #include <QStringList>
 #include <system_error>
@@ -31,6 +32,20 @@ QString BookAlreadyOpenQuestion(const std::filesystem::path& folder) {
 
 BookLock LockBookFolder(const std::filesystem::path& folder) {
     BookLock lock;
+    // QLockFile reads what it finds at the name, without bound and waiting on a pipe: nothing but a
+    // lock of this program's size is left there for it.
+    const std::filesystem::path lockPath = folder / kBookLockFile;
+    const LockEntryCheck check = CheckLockEntry(lockPath);
+    if (!check.odd.empty()) {
+        if (const int error = ClearOddLockEntry(lockPath); error != 0) {
+            ShowMessage(QStringLiteral("Le verrou %1 n'en est pas un (%2) et ne peut pas être enlevé : %3.\n\n"
+                                       "Le livre est ouvert sans verrou : une autre fenêtre ouverte sur ce "
+                                       "dossier pourrait écraser ce que celle-ci sauvegarde.")
+                            .arg(NativePath(lockPath), QString::fromStdString(check.odd),
+                                 QString::fromStdString(FrenchSystemError(error))));
+            return lock;
+        }
+    }
     lock.file = std::make_unique<QLockFile>(NativePath(folder / kBookLockFile));
     // A window holds its book for hours: only a lock whose program has ended is stale, whatever its age.
     lock.file->setStaleLockTime(0);

@@ -1,11 +1,9 @@
 #pragma once
+#include "book/FolderLock.h"
 #include <QLockFile>
 #include <QString>
 #include <filesystem>
 #include <memory>
-
-// Name of the lock file that a window holds in the folder of the book it has open.
-inline constexpr const char* kBookLockFile = ".calvora.lock";
 
 // The question asked when the book of a folder is already open in another window (French).
 QString BookAlreadyOpenQuestion(const std::filesystem::path& folder);
@@ -20,5 +18,7 @@ struct BookLock {
 // Takes the lock of a folder's book for as long as the result lives. A lock left by a program that no
 // longer runs is taken over without a word. When a running window holds it (in this program or
 // another), asks whether to open the book anyway: open = false when the user declines. A folder where
-// no lock can be made (not writable) is opened without one.
+// no lock can be made (not writable) is opened without one. An entry at the lock's name that no lock can
+// be (a named pipe, a device, a link, a file larger than a lock) is removed as stale before the lock
+// file is read; one that cannot be removed is named in a message, and the book opened without a lock.
 BookLock LockBookFolder(const std::filesystem::path& folder);

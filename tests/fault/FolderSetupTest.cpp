@@ -396,3 +396,126 @@ TEST_F(FolderSetup, PipesDevicesAndHugeFilesAreRefusedWithoutWaiting) {
 }
 
 } // namespace
+
+namespace {
+
+// The two kinds of folders a group shares: group-writable, and the same with the sticky bit.
+const mode_t kSharedModes[] = {02770, 03770};
+const TestUser kMember{kNobody.uid, kNobody.gid, {kUsersGroup}};
+const TestUser kOtherMember{kOtherUser.uid, kOtherUser.gid, {kUsersGroup}};
+
+} // namespace
+
+// In a folder that a group shares, another member's link at a data file's name (to a private file of
+// the user, or to where a file would be created) is refused with a message naming it: neither read nor
+// written through, no backup of what it leads to, and no file of the save written.
+TEST_F(FolderSetup, AnotherMembersLinksAreRefusedInSharedFolders) {
+    const fs::path home = MakeFolder("maison", kMember.uid, kMember.gid, 0700);
+    for (const mode_t mode : kSharedModes) {
+        for (const bool dangling : {false, true}) {
+            SCOPED_TRACE(std::to_string(mode) + (dangling ? " dangling" : ""));
+            const fs::path shared = MakeFolder("commun" + std::to_string(mode) + std::to_string(dangling), 0,
+                                               kUsersGroup, mode);
+            MakeFile(home / "prive.txt", "mon secret", kMember.uid, kMember.gid, 0600);
+            std::error_code ignored;
+            fs::remove(home / ".bash_profile", ignored);
+            MakeBook(shared, kOldBook, kMember.uid, kUsersGroup, 0660);
+            fs::remove(shared / kCocktailsFile);
+            fs::create_symlink(home / (dangling ? ".bash_profile" : "prive.txt"), shared / kCocktailsFile);
+            GiveTo(shared / kCocktailsFile, kOtherMember.uid, kOtherMember.gid);
+            const auto before = Snapshot(shared);
+            const auto homeBefore = Snapshot(home);
+
+            const ChildRun run = RunInChild(kMember, 30, [&] { return LoadChangeSave(shared); });
+            SKIP_WHEN_REFUSED(run);
+            ASSERT_TRUE(run.exited) << run.output;
+            const std::string refusal = "- cocktails.txt : le lien symbolique cocktails.txt appartient à un autre "
+                                        "utilisateur dans un dossier que d'autres peuvent modifier : il n'est pas "
+                                        "suivi";
+            EXPECT_TRUE(Contains(run.output, "chargement : Les fichiers de données n'ont pas pu être lus "
+                                             "entièrement :\n" + refusal + " ; le fichier n'a pas été lu\n"))
+                << run.output;
+            EXPECT_TRUE(Contains(run.output, "sauvegarde : Des fichiers n'ont pas pu être sauvegardés :\n- "
+                                             "ingredients.txt : rien n'a été enregistré, car cocktails.txt ne "
+                                             "peut pas l'être"))
+                << run.output;
+            EXPECT_TRUE(Contains(run.output, refusal + "\n")) << run.output;
+            EXPECT_EQ(Snapshot(shared), before);
+            EXPECT_EQ(Snapshot(home), homeBefore);
+        }
+    }
+    // A link of the user's own in the same folder is followed as everywhere.
+    const fs::path shared = MakeFolder("commun-propre", 0, kUsersGroup, 02770);
+    MakeFile(home / "livre.txt", kOldBook.cocktails, kMember.uid, kMember.gid, 0600);
+    MakeFile(shared / kIngredientsFile, kOldBook.ingredients, kMember.uid, kUsersGroup, 0660);
+    fs::create_symlink(home / "livre.txt", shared / kCocktailsFile);
+    GiveTo(shared / kCocktailsFile, kMember.uid, kMember.gid);
+    const ChildRun own = RunInChild(kMember, 30, [&] { return LoadChangeSave(shared); });
+    ASSERT_TRUE(own.exited) << own.output;
+    EXPECT_EQ(own.output, "chargement : \nsauvegarde : ");
+    EXPECT_EQ(ReadBytes(home / "livre.txt"), Changed(kOldBook).cocktails);
+    EXPECT_EQ(StatusOf(home / "livre.txt").st_mode & 07777, 0600u);
+}
+
+// In a folder that a group shares, names that another member planted (backup and .recovered names that
+// are links, a complete-looking leftover of theirs) are never written through nor adopted: the backup
+// and the recovered file take the next free names, the backup has the permission bits of the file it
+// saves, the other member's leftover is named in the load message and left as it is; and no backup is
+// made of a file of the other member.
+TEST_F(FolderSetup, PlantedNamesInSharedFoldersAreSkippedAndLeftAlone) {
+    const fs::path home = MakeFolder("maison", kMember.uid, kMember.gid, 0700);
+    for (const mode_t mode : kSharedModes) {
+        SCOPED_TRACE(mode);
+        const fs::path shared = MakeFolder("commun" + std::to_string(mode), 0, kUsersGroup, mode);
+        std::error_code ignored;
+        fs::remove(home / ".bash_profile", ignored);
+        fs::remove(home / ".profile", ignored);
+        MakeFile(shared / kIngredientsFile, kDamagedBook.ingredients, kMember.uid, kUsersGroup, 0640);
+        MakeFile(shared / kCocktailsFile, kOldBook.cocktails, kMember.uid, kUsersGroup, 0660);
+        // The user's own complete leftover, newer than the book: kept as .recovered at start-up.
+        const std::string newer = Changed(kOldBook).cocktails;
+        MakeFile(shared / ".cocktails.txt.Ab12Cd.ready", newer, kMember.uid, kUsersGroup, 0600);
+        const std::vector<std::pair<std::string, fs::path>> planted = {
+            {"ingredients.txt.bak", home / ".bash_profile"},
+            {"cocktails.txt.recovered", home / ".profile"},
+        };
+        for (const auto& [name, target] : planted) {
+            fs::create_symlink(target, shared / name);
+            GiveTo(shared / name, kOtherMember.uid, kOtherMember.gid);
+        }
+        MakeFile(shared / ".ingredients.txt.Zz99Zz.ready", "Absinthe\t1\t", kOtherMember.uid, kUsersGroup, 0644);
+
+        const ChildRun run = RunInChild(kMember, 30, [&] { return LoadChangeSave(shared); });
+        SKIP_WHEN_REFUSED(run);
+        ASSERT_TRUE(run.exited) << run.output;
+        EXPECT_TRUE(Contains(run.output, "- ingredients.txt : le fichier .ingredients.txt.Zz99Zz.ready, laissé par un "
+                                         "enregistrement, appartient à un autre utilisateur ou n'est pas un "
+                                         "fichier ordinaire : il est laissé tel quel\n"))
+            << run.output;
+        EXPECT_TRUE(Contains(run.output, "elle est gardée dans cocktails.txt.recovered.1 ")) << run.output;
+        EXPECT_TRUE(Contains(run.output, "l'ancien contenu sera gardé dans ingredients.txt.bak.1.\nsauvegarde : \n") ||
+                    run.output.ends_with("ingredients.txt.bak.1.\nsauvegarde : "))
+            << run.output;
+        EXPECT_FALSE(fs::exists(home / ".bash_profile"));
+        EXPECT_FALSE(fs::exists(home / ".profile"));
+        EXPECT_EQ(ReadBytes(shared / "ingredients.txt.bak.1"), kDamagedBook.ingredients);
+        EXPECT_EQ(StatusOf(shared / "ingredients.txt.bak.1").st_mode & 07777, 0640u);
+        EXPECT_EQ(ReadBytes(shared / "cocktails.txt.recovered.1"), newer);
+        EXPECT_EQ(ReadBytes(shared / ".ingredients.txt.Zz99Zz.ready"), "Absinthe\t1\t");
+        EXPECT_EQ(StatusOf(shared / ".ingredients.txt.Zz99Zz.ready").st_uid, kOtherMember.uid);
+        for (const auto& [name, target] : planted) {
+            EXPECT_EQ(fs::read_symlink(shared / name), target) << name;
+        }
+        EXPECT_EQ(ReadBook(shared), Changed(BookFiles{kDamagedBook.ingredients, kOldBook.cocktails}));
+
+        // A damaged file of the other member is rewritten (in place), without a backup of it.
+        MakeFile(shared / kIngredientsFile, kDamagedBook.ingredients, kOtherMember.uid, kUsersGroup, 0660);
+        const auto entriesBefore = FolderEntries(shared);
+        const ChildRun theirs = RunInChild(kMember, 30, [&] { return LoadChangeSave(shared); });
+        ASSERT_TRUE(theirs.exited) << theirs.output;
+        EXPECT_FALSE(Contains(theirs.output, "sera gardé dans")) << theirs.output;
+        EXPECT_TRUE(theirs.output.ends_with("\nsauvegarde : ")) << theirs.output;
+        EXPECT_EQ(FolderEntries(shared), entriesBefore);
+        EXPECT_EQ(StatusOf(shared / kIngredientsFile).st_uid, kOtherMember.uid);
+    }
+}

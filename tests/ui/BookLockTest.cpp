@@ -2,7 +2,10 @@
 // left by a program that ended is taken over.
 #include "ui/BookLock.h"
 #include "WindowFixture.h"
+#include "TestFiles.h"
 #include <QLockFile>
+#include <functional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +74,41 @@ TEST_F(BookLockTest, ALockLeftByAProgramThatEndedIsTakenOverWithoutAWord) {
     ASSERT_TRUE(
         QLockFile(QString::fromStdString(LockPath().string())).getLockInfo(&holder, &host, &application));
     EXPECT_EQ(holder, getpid());
+}
+
+// What no lock of this program can be at the lock's name (a dangling link, a named pipe, a link to a
+// device or to a huge file, a file larger than a lock) is stale: the window opens without asking, without
+// waiting on the pipe nor reading the device, and holds a lock of its own; where links lead is untouched.
+TEST_F(BookLockTest, AnEntryThatNoLockCanBeIsTakenOverWithoutReadingIt) {
+    const TemporaryFolder elsewhere;
+    WriteBytes(elsewhere.Path() / "huge", "");
+    std::filesystem::resize_file(elsewhere.Path() / "huge", std::uintmax_t{1} << 32);
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"dangling link", [&] { std::filesystem::create_symlink(elsewhere.Path() / "absent", LockPath()); }},
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(LockPath().c_str(), 0644), 0); }},
+        {"link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", LockPath()); }},
+        {"link to a huge file", [&] { std::filesystem::create_symlink(elsewhere.Path() / "huge", LockPath()); }},
+        {"oversized file", [&] { folder.Write(kBookLockFile, std::string(kMaxLockFileBytes + 1, '1')); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        window.reset();
+        messages.Clear();
+        make();
+        Open();
+        EXPECT_TRUE(window->Opened());
+        EXPECT_TRUE(messages.questions.empty());
+        EXPECT_TRUE(messages.information.empty());
+        const std::filesystem::file_status status = std::filesystem::symlink_status(LockPath());
+        EXPECT_TRUE(std::filesystem::is_regular_file(status));
+        qint64 holder = 0;
+        QString host, application;
+        ASSERT_TRUE(
+            QLockFile(QString::fromStdString(LockPath().string())).getLockInfo(&holder, &host, &application));
+        EXPECT_EQ(holder, getpid());
+        EXPECT_FALSE(std::filesystem::exists(elsewhere.Path() / "absent"));
+        EXPECT_EQ(std::filesystem::file_size(elsewhere.Path() / "huge"), std::uintmax_t{1} << 32);
+    }
 }
 
 } // namespace
