@@ -62,6 +62,8 @@ struct Plan {
     TemporaryFile newCopy;
     // Whether the file being replaced belongs to this user (only then is a backup of it made).
     bool owned = false;
+    // Whether those copies are in this user's state folder (the book's folder takes no new file).
+    bool copiesOutside = false;
 };
 
 Plan Prepare(const fs::path& folder, const PendingFile& file) {
@@ -309,12 +311,21 @@ void Stage(const fs::path& folder, const PendingFile& file, Plan& plan, const Sa
     if (!plan.fault && plan.inPlace) {
         struct stat old {};
         ::fstat(plan.existing.Get(), &old);
-        int error = WriteCopy(folder, file.name, *plan.oldBytes, 0600, seams, plan.oldCopy);
-        if (error == 0) {
-            error = WriteCopy(folder, file.name, file.bytes, 0600, seams, plan.newCopy);
+        // In the book's folder, or in this user's state folder when that one takes no new file.
+        fs::path copies = folder;
+        int error = WriteCopy(copies, file.name, *plan.oldBytes, 0600, seams, plan.oldCopy);
+        if (error == EACCES || error == EPERM || error == EROFS) {
+            if (const std::optional<JournalPlace> outside = OutsideJournal(folder, true)) {
+                copies = outside->folder;
+                plan.copiesOutside = true;
+                error = WriteCopy(copies, file.name, *plan.oldBytes, 0600, seams, plan.oldCopy);
+            }
         }
         if (error == 0) {
-            SyncFolder(folder);
+            error = WriteCopy(copies, file.name, file.bytes, 0600, seams, plan.newCopy);
+        }
+        if (error == 0) {
+            SyncFolder(copies);
         } else {
             Discard(plan.oldCopy);
             if (error != EACCES && error != EPERM && error != EROFS) {
@@ -506,8 +517,12 @@ FileSetResult SaveFileSet(const fs::path& folder, const std::vector<PendingFile>
     }
     TemporaryFile journal;
     const bool anyInPlace = std::any_of(plans.begin(), plans.end(), [](const Plan& p) { return p.inPlace; });
+    const bool outside =
+        std::any_of(plans.begin(), plans.end(), [](const Plan& p) { return p.copiesOutside; });
+    const JournalPlace place =
+        outside ? OutsideJournal(folder, true).value_or(BookJournal(folder)) : BookJournal(folder);
     if (entries.size() > 1 || (anyInPlace && !entries.empty())) {
-        const int error = WriteSaveJournal(folder, entries, seams.suffix, journal);
+        const int error = WriteSaveJournal(place, entries, seams.suffix, journal);
         if (error != 0 && error != EACCES && error != EPERM && error != EROFS && error != EINVAL) {
             const std::string fault =
                 error == EEXIST ? std::string("un autre enregistrement de ce livre est en cours (") +
@@ -535,7 +550,7 @@ FileSetResult SaveFileSet(const fs::path& folder, const std::vector<PendingFile>
                     PutBack(plans[j]);
                 }
             }
-            RemoveSaveJournal(folder, journal);
+            RemoveSaveJournal(place, journal);
             return NothingWritten(folder, files, plans, std::move(result));
         }
     }
@@ -554,7 +569,7 @@ FileSetResult SaveFileSet(const fs::path& folder, const std::vector<PendingFile>
         SyncFolder(changed);
     }
     if (journal.file.IsOpen()) {
-        RemoveSaveJournal(folder, journal);
+        RemoveSaveJournal(place, journal);
     }
     for (Plan& plan : plans) {
         Discard(plan.oldCopy);

@@ -5,6 +5,7 @@
 #include "book/SystemError.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <optional>
 #include <sys/file.h>
@@ -119,7 +120,38 @@ std::string Shown(const fs::path& folder, const fs::path& path) {
 
 } // namespace
 
-int WriteSaveJournal(const fs::path& folder, const std::vector<JournalEntry>& entries,
+JournalPlace BookJournal(const fs::path& folder) {
+    return {folder, kSaveJournalFile};
+}
+
+std::optional<JournalPlace> OutsideJournal(const fs::path& folder, bool create) {
+    struct stat book {};
+    if (::stat(folder.c_str(), &book) != 0) {
+        return std::nullopt;
+    }
+    fs::path state;
+    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg != nullptr && xdg[0] == '/') {
+        state = xdg;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+        state = fs::path(home) / ".local" / "state";
+    } else {
+        return std::nullopt;
+    }
+    state /= "calvora";
+    if (create) {
+        std::error_code ignored;
+        fs::create_directories(state.parent_path(), ignored);
+        ::mkdir(state.c_str(), 0700);
+    }
+    struct stat status {};
+    if (::lstat(state.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() ||
+        (status.st_mode & 077) != 0) {
+        return std::nullopt;
+    }
+    return JournalPlace{state, std::to_string(book.st_dev) + "-" + std::to_string(book.st_ino) + ".saving"};
+}
+
+int WriteSaveJournal(const JournalPlace& place, const std::vector<JournalEntry>& entries,
                      const NameSuffix& suffix, TemporaryFile& journal) {
     std::string bytes = std::string(kHeader) + "\n";
     for (const JournalEntry& entry : entries) {
@@ -134,8 +166,8 @@ int WriteSaveJournal(const fs::path& folder, const std::vector<JournalEntry>& en
         bytes += entry.name + "\t" + source.string() + "\t" + oldCopy.string() + "\t" + target.string() + "\n";
     }
     bytes += std::string(kEnd) + "\n";
-    const std::string base = std::string(kSaveJournalFile).substr(1);
-    if (const int error = CreateTemporary(folder, base, 0600, suffix, journal); error != 0) {
+    const std::string base = place.name[0] == '.' ? place.name.substr(1) : place.name;
+    if (const int error = CreateTemporary(place.folder, base, 0600, suffix, journal); error != 0) {
         return error;
     }
     int error = WriteAll(journal.file.Get(), bytes);
@@ -143,31 +175,33 @@ int WriteSaveJournal(const fs::path& folder, const std::vector<JournalEntry>& en
         error = errno;
     }
     if (error == 0) {
-        error = RenameNoReplace(journal.path, folder / kSaveJournalFile);
+        error = RenameNoReplace(journal.path, place.folder / place.name);
     }
     if (error != 0) {
         Discard(journal);
         return error;
     }
-    journal.path = folder / kSaveJournalFile;
-    SyncFolder(folder);
+    journal.path = place.folder / place.name;
+    SyncFolder(place.folder);
     return 0;
 }
 
-void RemoveSaveJournal(const fs::path& folder, TemporaryFile& journal) {
+void RemoveSaveJournal(const JournalPlace& place, TemporaryFile& journal) {
     Discard(journal);
-    SyncFolder(folder);
+    SyncFolder(place.folder);
 }
 
-std::vector<FinishedFile> FinishInterruptedSave(const fs::path& folder) {
+namespace {
+
+std::vector<FinishedFile> FinishFromJournal(const fs::path& folder, const JournalPlace& place) {
     std::vector<FinishedFile> finished;
-    const fs::path path = folder / kSaveJournalFile;
+    const fs::path path = place.folder / place.name;
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0) {
         return finished;
     }
     if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
-        finished.push_back({kSaveJournalFile,
+        finished.push_back({Shown(folder, path),
                             "ce journal d'enregistrement appartient à un autre utilisateur ou n'est pas un "
                             "fichier ordinaire : il est laissé tel quel",
                             false});
@@ -181,7 +215,7 @@ std::vector<FinishedFile> FinishInterruptedSave(const fs::path& folder) {
     std::string bytes;
     std::vector<JournalEntry> entries;
     if (ReadAll(journal.Get(), bytes, kMaxJournalBytes) != 0 || !ParseJournal(bytes, entries)) {
-        finished.push_back({kSaveJournalFile,
+        finished.push_back({Shown(folder, path),
                             "ce journal d'enregistrement est illisible : il est laissé tel quel", true});
         return finished;
     }
@@ -192,7 +226,7 @@ std::vector<FinishedFile> FinishInterruptedSave(const fs::path& folder) {
     if (!pending) {
         // Every file had changed: only the journal's removal was missing.
         ::unlink(path.c_str());
-        SyncFolder(folder);
+        SyncFolder(place.folder);
         return finished;
     }
     bool failed = false;
@@ -224,8 +258,10 @@ std::vector<FinishedFile> FinishInterruptedSave(const fs::path& folder) {
             }
             std::string kept;
             if (error == 0 && IsOwnRegularFile(entry.oldCopy)) {
+                // Beside the book, or beside the copy when the book's folder takes no new file.
                 fs::path taken;
-                if (RenameToFreeName(entry.oldCopy, folder, entry.name, ".bak", taken) == 0) {
+                if (RenameToFreeName(entry.oldCopy, folder, entry.name, ".bak", taken) == 0 ||
+                    RenameToFreeName(entry.oldCopy, FolderOf(entry.oldCopy), entry.name, ".bak", taken) == 0) {
                     kept = Shown(folder, taken);
                 }
             }
@@ -251,7 +287,19 @@ std::vector<FinishedFile> FinishInterruptedSave(const fs::path& folder) {
     }
     if (!failed) {
         ::unlink(path.c_str());
-        SyncFolder(folder);
+        SyncFolder(place.folder);
+    }
+    return finished;
+}
+
+} // namespace
+
+std::vector<FinishedFile> FinishInterruptedSave(const fs::path& folder) {
+    std::vector<FinishedFile> finished = FinishFromJournal(folder, BookJournal(folder));
+    if (const std::optional<JournalPlace> outside = OutsideJournal(folder, false)) {
+        for (FinishedFile& file : FinishFromJournal(folder, *outside)) {
+            finished.push_back(std::move(file));
+        }
     }
     return finished;
 }

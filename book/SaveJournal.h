@@ -1,6 +1,7 @@
 #pragma once
 #include "book/TemporaryFiles.h"
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,19 @@
 
 // Name of the journal in the book's folder.
 inline constexpr const char* kSaveJournalFile = ".calvora.saving";
+
+// Where a journal is written: the book's folder, or, for a folder that takes no new file, this user's
+// own state folder (see OutsideJournal), with the copies of a rewrite in place.
+struct JournalPlace {
+    std::filesystem::path folder;
+    std::string name;
+};
+// The journal in the book's folder.
+JournalPlace BookJournal(const std::filesystem::path& folder);
+// The journal of a book whose folder takes no new file: <dev>-<inode>.saving in
+// $XDG_STATE_HOME/calvora (by default ~/.local/state/calvora), a folder of this user's alone, made when
+// create is set. None when there is no such folder (no home, not this user's, a link).
+std::optional<JournalPlace> OutsideJournal(const std::filesystem::path& folder, bool create);
 
 // One file of a journaled save.
 struct JournalEntry {
@@ -25,12 +39,12 @@ struct JournalEntry {
     std::filesystem::path target;
 };
 
-// Writes, syncs and names the journal in folder, exclusively; it stays locked while journal lives.
+// Writes, syncs and names the journal at place, exclusively; it stays locked while journal lives.
 // Returns 0 or the system's error number (EEXIST: a journal is there already).
-int WriteSaveJournal(const std::filesystem::path& folder, const std::vector<JournalEntry>& entries,
+int WriteSaveJournal(const JournalPlace& place, const std::vector<JournalEntry>& entries,
                      const NameSuffix& suffix, TemporaryFile& journal);
 // Removes a journal once its save is complete.
-void RemoveSaveJournal(const std::filesystem::path& folder, TemporaryFile& journal);
+void RemoveSaveJournal(const JournalPlace& place, TemporaryFile& journal);
 
 // What start-up did with one file of an interrupted save.
 struct FinishedFile {
@@ -43,7 +57,8 @@ struct FinishedFile {
 
 // Finishes a save that the journal of folder tells was interrupted: renames the complete files still
 // waiting, writes again the ones rewritten in place, and keeps their old bytes under <name>.bak (the
-// first free one). A journal that another program holds (its save is running) is left alone; one that
+// first free one; beside the copy when the book's folder takes no new file). Both places of a journal
+// are looked at. A journal that another program holds (its save is running) is left alone; one that
 // this user does not own or that is no regular file is left alone and reported. Silent when there is
 // no journal or when the save had changed every file already.
 std::vector<FinishedFile> FinishInterruptedSave(const std::filesystem::path& folder);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -350,6 +351,57 @@ TEST_F(FolderSetup, FolderThatTakesNoNewFileIsSavedInPlace) {
     EXPECT_EQ(run.output, "chargement : \nsauvegarde : ");
     EXPECT_EQ(ReadBook(folder_), Changed(kOldBook));
     EXPECT_EQ(StatusOf(folder_ / kIngredientsFile).st_ino, inode);
+    EXPECT_EQ(FolderEntries(folder_), kJustTheDataFiles);
+}
+
+// Killed in the middle of a rewrite in place in a folder that takes no new file: the copies and the
+// journal were kept in the user's own state folder, so the next start writes the new bytes again and
+// keeps the old ones there, under a name its message gives.
+TEST_F(FolderSetup, KillDuringARewriteInAFolderThatTakesNoNewFileIsFinishedAtStartUp) {
+    MakeBook(folder_, kOldBook, kNobody.uid, kNobody.gid, 0644);
+    GiveTo(folder_, 0, 0);
+    ASSERT_EQ(::chmod(folder_.c_str(), 0555), 0);
+    const fs::path state = MakeFolder("etat", kNobody.uid, kNobody.gid, 0700);
+    const std::string target = (folder_ / kIngredientsFile).string();
+    SaveSeams seams;
+    seams.write = [&target](int fd, std::string_view bytes) {
+        char path[4096];
+        const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+        if (length < 0 || std::string(path, static_cast<std::size_t>(length)) != target) {
+            return WriteAll(fd, bytes);
+        }
+        WriteAll(fd, bytes.substr(0, bytes.size() - 3));
+        ::fsync(fd);
+        ::raise(SIGKILL);
+        return 0;
+    };
+    const ChildRun run = RunInChild(kNobody, 30, [&] {
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+        return LoadChangeSave(folder_, seams);
+    });
+    SKIP_WHEN_REFUSED(run);
+    ASSERT_EQ(run.signal, SIGKILL) << run.output;
+    const BookFiles expected = Changed(kOldBook);
+    ASSERT_NE(ReadBytes(folder_ / kIngredientsFile), kOldBook.ingredients);
+    ASSERT_NE(ReadBytes(folder_ / kIngredientsFile), expected.ingredients);
+
+    const ChildRun next = RunInChild(kNobody, 30, [&] {
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+        DataFolder data(folder_);
+        IngredientCatalogue catalogue(kTestLocale);
+        CocktailBook book(kTestLocale);
+        return DescribeLoadProblems(data.Load(catalogue, book));
+    });
+    ASSERT_TRUE(next.exited) << next.output;
+    const std::string kept = (state / "calvora" / "ingredients.txt.bak").string();
+    EXPECT_TRUE(Contains(next.output, "- ingredients.txt : un enregistrement interrompu pendant la réécriture de "
+                                      "ce fichier a été terminé au démarrage : c'est la version enregistrée qui a "
+                                      "été chargée ; l'ancien contenu est gardé dans " + kept + "\n"))
+        << next.output;
+    EXPECT_EQ(ReadBook(folder_), expected);
+    EXPECT_EQ(ReadBytes(kept), kOldBook.ingredients);
+    EXPECT_EQ(ReadBytes(state / "calvora" / "cocktails.txt.bak"), kOldBook.cocktails);
+    EXPECT_EQ(FolderEntries(state / "calvora"), (std::vector<std::string>{"cocktails.txt.bak", "ingredients.txt.bak"}));
     EXPECT_EQ(FolderEntries(folder_), kJustTheDataFiles);
 }
 
