@@ -63,8 +63,9 @@ public:
     // The same, with every seam of a save.
     DataFolder(std::filesystem::path folder, SaveSeams seams);
 
-    // Fills an empty catalogue (and its MaxIdIngredient) and an empty book; returns the problems found,
-    // what interrupted saves left behind included.
+    // Fills an empty catalogue (and its MaxIdIngredient) and an empty book, after finishing a save that
+    // its journal tells was interrupted; returns the problems found, what interrupted saves left behind
+    // included.
     std::vector<LoadProblem> Load(IngredientCatalogue& catalogue, CocktailBook& book);
     // Writes both files. A file that another program changed is replaced only when confirm says so;
     // without confirm it is not, and the save reports it. Nothing is written when it is not replaced.

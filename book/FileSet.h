@@ -7,17 +7,18 @@
 #include <string>
 #include <vector>
 
-// Saving a set of files of one folder as one unit, whatever their format.
+// Saving a set of files of one folder as one unit, whatever their format: all of them change, or none.
 //
-// Each name is followed through its symbolic links, and the file at their end is the one written (the
-// links stay). A file that is write-protected for this user, that is no regular file, or that is
-// larger than the loader reads, is left as it is and reported. An existing file is replaced by a
-// temporary file that keeps its owner, group, permission bits and extended attributes; when that
-// cannot be (another owner, more than one hard link, an attribute that cannot be set, a folder where no
-// file can be created) the file is rewritten in place instead, its old bytes held to be put back if the
-// write fails. Every temporary file is written and synced before the first one is renamed into place,
-// and the folders are synced once at the end, so that the files change as close together as the system
-// allows.
+// Each name is followed through its symbolic links (never another user's link in a folder that others
+// may write), and the file at their end is the one written (the links stay). A file that is
+// write-protected for this user, that is no regular file, or that is larger than the loader reads, is
+// left as it is and reported, and then no file of the set is written. An existing file is replaced by a
+// temporary file that keeps its owner, group, permission bits and extended attributes; when that cannot
+// be (another owner, more than one hard link, an attribute that cannot be set, a folder where no file
+// can be created) the file is rewritten in place instead, its old and new bytes first kept in synced
+// copies. Every temporary file and copy is written and synced, then a journal (see SaveJournal.h), before
+// the first file changes; the next start finishes a save that a crash stopped. The folders are synced
+// once at the end, and the journal removed.
 
 // One file of the set.
 struct PendingFile {
@@ -26,7 +27,9 @@ struct PendingFile {
     // Its new bytes.
     std::string bytes;
     // Whether the file being replaced is first copied to the first free name of <name>.bak,
-    // <name>.bak.1, <name>.bak.2... (a backup that exists is never replaced).
+    // <name>.bak.1, <name>.bak.2... in the book's folder (a name that is taken, a link included, is
+    // skipped, never written through), with the file's permission bits. No copy is made of another
+    // user's file.
     bool keepBackup = false;
     // The file as it was read or last written: a file that is no longer that one (another program
     // wrote it) is replaced only when the confirmation says so. None: no check.
@@ -80,5 +83,6 @@ std::optional<std::string> WriteSingleFile(const std::filesystem::path& path, co
 std::string ShownInFolder(const std::filesystem::path& folder, const std::filesystem::path& path);
 
 // The name, as seen in folder, that the next backup of the file name would take: the first of
-// <name>.bak, <name>.bak.1... free now. Empty when none is.
+// <name>.bak, <name>.bak.1... free now. Empty when none is, or when no backup of it would be made
+// (another user's file, a refused link).
 std::string NextBackupName(const std::filesystem::path& folder, const std::string& name);
