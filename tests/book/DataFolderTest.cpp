@@ -206,22 +206,27 @@ TEST_F(DataFolderTest, SaveIntoAFolderThatIsGoneReportsBothFiles) {
 // A write that fails half-way (a full disk) leaves the old file exactly as it was and no temporary
 // file behind; the other file is not replaced either, so that the two still belong together.
 TEST_F(DataFolderTest, FailedWriteLeavesTheOldFileIntact) {
-    WriteFiles(kGimletIngredients, kGimletCocktails);
-    DataFolder folder(dir_.Path(), FailingWrite(std::string("/.") + kIngredientsFile + ".", ENOSPC));
-    LoadedBook loaded = LoadBook(folder);
-    AddRhum(loaded.catalogue);
-    loaded.book.Add("Daiquiri", MakeCocktail({{3, 100}}, {0.9f}));
+    // The first file of the set fails, or the second once the first is complete.
+    for (const auto& [failing, other] :
+         {std::pair{std::string(kIngredientsFile), std::string(kCocktailsFile)}, {kCocktailsFile, kIngredientsFile}}) {
+        SCOPED_TRACE(failing);
+        WriteFiles(kGimletIngredients, kGimletCocktails);
+        DataFolder folder(dir_.Path(), FailingWrite("/." + failing + ".", ENOSPC));
+        LoadedBook loaded = LoadBook(folder);
+        AddRhum(loaded.catalogue);
+        loaded.book.Add("Daiquiri", MakeCocktail({{3, 100}}, {0.9f}));
 
-    const std::vector<SaveProblem> problems = folder.Save(loaded.catalogue, loaded.book).problems;
-    ASSERT_EQ(problems.size(), 2u);
-    EXPECT_EQ(problems[0].file, kIngredientsFile);
-    EXPECT_NE(problems[0].reason.find("le disque est plein"), std::string::npos) << problems[0].reason;
-    EXPECT_EQ(problems[1].file, kCocktailsFile);
-    EXPECT_NE(problems[1].reason.find("car ingredients.txt ne peut pas l'être"), std::string::npos)
-        << problems[1].reason;
-    EXPECT_EQ(Read(kIngredientsFile), kGimletIngredients);
-    EXPECT_EQ(Read(kCocktailsFile), kGimletCocktails);
-    EXPECT_EQ(Entries(), kJustTheDataFiles);
+        const std::vector<SaveProblem> problems = folder.Save(loaded.catalogue, loaded.book).problems;
+        ASSERT_EQ(problems.size(), 2u);
+        const SaveProblem& failed = problems[0].file == failing ? problems[0] : problems[1];
+        const SaveProblem& held = problems[0].file == failing ? problems[1] : problems[0];
+        EXPECT_NE(failed.reason.find("le disque est plein"), std::string::npos) << failed.reason;
+        EXPECT_EQ(held.file, other);
+        EXPECT_NE(held.reason.find("car " + failing + " ne peut pas l'être"), std::string::npos) << held.reason;
+        EXPECT_EQ(Read(kIngredientsFile), kGimletIngredients);
+        EXPECT_EQ(Read(kCocktailsFile), kGimletCocktails);
+        EXPECT_EQ(Entries(), kJustTheDataFiles);
+    }
 }
 
 // When the copy of a damaged file cannot be made (every temporary name of it is taken), the damaged file
