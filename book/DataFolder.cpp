@@ -32,8 +32,11 @@ std::optional<std::string> DataFolder::ReadFile(const std::string& name, std::ve
     const LinkTarget target = FollowLinks(path);
     if (!target.refused.empty()) {
         // Another user's link in a shared folder: neither read nor, later, written through.
-        problems.push_back({name, 0, DescribeRefusedLink(folder_, target.refused) + " ; le fichier n'a pas été lu",
-                            true, {}});
+        problems.push_back({name,
+                            0,
+                            DescribeRefusedLink(folder_, target.refused) + " ; le fichier n'a pas été lu",
+                            true,
+                            {}});
         return std::nullopt;
     }
     const Leftovers leftovers = ClearLeftovers(folder_, name, target.path);

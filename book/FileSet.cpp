@@ -329,7 +329,8 @@ void Stage(const fs::path& folder, const PendingFile& file, Plan& plan, const Sa
         } else {
             Discard(plan.oldCopy);
             if (error != EACCES && error != EPERM && error != EROFS) {
-                plan.fault = Reason("impossible de garder une copie de l'ancien contenu dans le dossier", error);
+                plan.fault =
+                    Reason("impossible de garder une copie de l'ancien contenu dans le dossier", error);
             }
         }
     }

@@ -136,7 +136,8 @@ LockAttempt TakeFolderLock(const fs::path& folder, const std::string& program, s
         FileHandle created(
             ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0644));
         if (created.IsOpen()) {
-            const std::string contents = std::to_string(::getpid()) + "\n" + program + "\n" + HostName() + "\n";
+            const std::string contents =
+                std::to_string(::getpid()) + "\n" + program + "\n" + HostName() + "\n";
             // Another taker may be looking at this new file (flock-ed for an instant to tell whether it is
             // stale): wait for it, since a file this young is never taken for stale.
             int locked = -1;

@@ -163,7 +163,8 @@ int WriteSaveJournal(const JournalPlace& place, const std::vector<JournalEntry>&
             (!oldCopy.empty() && !Usable(oldCopy.string()))) {
             return EINVAL;
         }
-        bytes += entry.name + "\t" + source.string() + "\t" + oldCopy.string() + "\t" + target.string() + "\n";
+        bytes +=
+            entry.name + "\t" + source.string() + "\t" + oldCopy.string() + "\t" + target.string() + "\n";
     }
     bytes += std::string(kEnd) + "\n";
     const std::string base = place.name[0] == '.' ? place.name.substr(1) : place.name;
@@ -239,7 +240,8 @@ std::vector<FinishedFile> FinishFromJournal(const fs::path& folder, const Journa
                 if (::rename(entry.source.c_str(), entry.target.c_str()) != 0) {
                     const int error = errno;
                     file.what = "un enregistrement interrompu n'a pas pu être terminé au démarrage : "
-                                "impossible de remplacer " + shown + " : " + FrenchSystemError(error);
+                                "impossible de remplacer " +
+                                shown + " : " + FrenchSystemError(error);
                     file.failed = true;
                 } else {
                     changedFolders.push_back(FolderOf(entry.target));
@@ -261,13 +263,15 @@ std::vector<FinishedFile> FinishFromJournal(const fs::path& folder, const Journa
                 // Beside the book, or beside the copy when the book's folder takes no new file.
                 fs::path taken;
                 if (RenameToFreeName(entry.oldCopy, folder, entry.name, ".bak", taken) == 0 ||
-                    RenameToFreeName(entry.oldCopy, FolderOf(entry.oldCopy), entry.name, ".bak", taken) == 0) {
+                    RenameToFreeName(entry.oldCopy, FolderOf(entry.oldCopy), entry.name, ".bak", taken) ==
+                        0) {
                     kept = Shown(folder, taken);
                 }
             }
             if (error != 0) {
                 file.what = "un enregistrement interrompu n'a pas pu être terminé au démarrage : "
-                            "impossible de réécrire " + shown + " : " + FrenchSystemError(error) +
+                            "impossible de réécrire " +
+                            shown + " : " + FrenchSystemError(error) +
                             " ; son ancien contenu est gardé dans " + Shown(folder, entry.oldCopy);
                 file.failed = true;
             } else {

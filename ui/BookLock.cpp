@@ -1,6 +1,6 @@
 #include "ui/BookLock.h"
-#include "ui/Messages.h"
 #include "book/SystemError.h"
+#include "ui/Messages.h"
 #include <QFile>
 #include <QStringList>
 #include <system_error>
@@ -38,11 +38,12 @@ BookLock LockBookFolder(const std::filesystem::path& folder) {
     const LockEntryCheck check = CheckLockEntry(lockPath);
     if (!check.odd.empty()) {
         if (const int error = ClearOddLockEntry(lockPath); error != 0) {
-            ShowMessage(QStringLiteral("Le verrou %1 n'en est pas un (%2) et ne peut pas être enlevé : %3.\n\n"
-                                       "Le livre est ouvert sans verrou : une autre fenêtre ouverte sur ce "
-                                       "dossier pourrait écraser ce que celle-ci sauvegarde.")
-                            .arg(NativePath(lockPath), QString::fromStdString(check.odd),
-                                 QString::fromStdString(FrenchSystemError(error))));
+            ShowMessage(
+                QStringLiteral("Le verrou %1 n'en est pas un (%2) et ne peut pas être enlevé : %3.\n\n"
+                               "Le livre est ouvert sans verrou : une autre fenêtre ouverte sur ce "
+                               "dossier pourrait écraser ce que celle-ci sauvegarde.")
+                    .arg(NativePath(lockPath), QString::fromStdString(check.odd),
+                         QString::fromStdString(FrenchSystemError(error))));
             return lock;
         }
     }

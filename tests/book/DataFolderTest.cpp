@@ -170,7 +170,8 @@ TEST_F(DataFolderTest, SaveReportsAFileNameTakenByAFolderAndWritesNoFileOfTheSet
                                    "ensemble ou pas du tout)");
         EXPECT_EQ(ReadBytes(dir.Path() / blocked / "keep.txt"), "old");
         EXPECT_EQ(FolderEntries(dir.Path()), kJustTheDataFiles);
-        EXPECT_EQ(ReadBytes(dir.Path() / other), other == kIngredientsFile ? kGimletIngredients : kGimletCocktails);
+        EXPECT_EQ(ReadBytes(dir.Path() / other),
+                  other == kIngredientsFile ? kGimletIngredients : kGimletCocktails);
         const std::string message = DescribeSaveProblems(problems);
         EXPECT_NE(message.find(blocked), std::string::npos) << message;
         EXPECT_NE(message.find("Des fichiers n'ont pas pu être sauvegardés"), std::string::npos) << message;
@@ -208,7 +209,8 @@ TEST_F(DataFolderTest, SaveIntoAFolderThatIsGoneReportsBothFiles) {
 TEST_F(DataFolderTest, FailedWriteLeavesTheOldFileIntact) {
     // The first file of the set fails, or the second once the first is complete.
     for (const auto& [failing, other] :
-         {std::pair{std::string(kIngredientsFile), std::string(kCocktailsFile)}, {kCocktailsFile, kIngredientsFile}}) {
+         {std::pair{std::string(kIngredientsFile), std::string(kCocktailsFile)},
+          {kCocktailsFile, kIngredientsFile}}) {
         SCOPED_TRACE(failing);
         WriteFiles(kGimletIngredients, kGimletCocktails);
         DataFolder folder(dir_.Path(), FailingWrite("/." + failing + ".", ENOSPC));
@@ -222,7 +224,8 @@ TEST_F(DataFolderTest, FailedWriteLeavesTheOldFileIntact) {
         const SaveProblem& held = problems[0].file == failing ? problems[1] : problems[0];
         EXPECT_NE(failed.reason.find("le disque est plein"), std::string::npos) << failed.reason;
         EXPECT_EQ(held.file, other);
-        EXPECT_NE(held.reason.find("car " + failing + " ne peut pas l'être"), std::string::npos) << held.reason;
+        EXPECT_NE(held.reason.find("car " + failing + " ne peut pas l'être"), std::string::npos)
+            << held.reason;
         EXPECT_EQ(Read(kIngredientsFile), kGimletIngredients);
         EXPECT_EQ(Read(kCocktailsFile), kGimletCocktails);
         EXPECT_EQ(Entries(), kJustTheDataFiles);

@@ -69,8 +69,9 @@ TEST(Leftovers, StartUpKeepsWhatIsNewAndRemovesTheRest) {
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_EQ(problems[0].file, kIngredientsFile);
     EXPECT_FALSE(problems[0].lost);
-    EXPECT_EQ(problems[0].what, "le fichier .ingredients.txt.Lk56Mn, laissé par un enregistrement, appartient à un "
-                                "autre utilisateur ou n'est pas un fichier ordinaire : il est laissé tel quel");
+    EXPECT_EQ(problems[0].what,
+              "le fichier .ingredients.txt.Lk56Mn, laissé par un enregistrement, appartient à un "
+              "autre utilisateur ou n'est pas un fichier ordinaire : il est laissé tel quel");
     EXPECT_EQ(problems[1].file, kCocktailsFile);
     EXPECT_EQ(problems[1].line, 0);
     EXPECT_FALSE(problems[1].lost);

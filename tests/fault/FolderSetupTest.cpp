@@ -87,10 +87,10 @@ TEST_F(FolderSetup, WriteProtectedFileIsReportedAndLeftAsItIs) {
     const ChildRun run = RunInChild(kNobody, 30, [&] { return LoadChangeSave(folder_); });
     SKIP_WHEN_REFUSED(run);
     ASSERT_TRUE(run.exited) << run.output;
-    EXPECT_TRUE(Contains(run.output,
-                         "Des fichiers n'ont pas pu être sauvegardés :\n- ingredients.txt : impossible "
-                         "d'ouvrir le fichier en écriture : accès refusé (Permission denied)\n- cocktails.txt : "
-                         "rien n'a été enregistré, car ingredients.txt ne peut pas l'être"))
+    EXPECT_TRUE(Contains(
+        run.output, "Des fichiers n'ont pas pu être sauvegardés :\n- ingredients.txt : impossible "
+                    "d'ouvrir le fichier en écriture : accès refusé (Permission denied)\n- cocktails.txt : "
+                    "rien n'a été enregistré, car ingredients.txt ne peut pas l'être"))
         << run.output;
     EXPECT_EQ(ReadBook(folder_), kOldBook);
     EXPECT_EQ(StatusOf(folder_ / kIngredientsFile).st_mode & 07777, 0444u);
@@ -394,14 +394,17 @@ TEST_F(FolderSetup, KillDuringARewriteInAFolderThatTakesNoNewFileIsFinishedAtSta
     });
     ASSERT_TRUE(next.exited) << next.output;
     const std::string kept = (state / "calvora" / "ingredients.txt.bak").string();
-    EXPECT_TRUE(Contains(next.output, "- ingredients.txt : un enregistrement interrompu pendant la réécriture de "
-                                      "ce fichier a été terminé au démarrage : c'est la version enregistrée qui a "
-                                      "été chargée ; l'ancien contenu est gardé dans " + kept + "\n"))
+    EXPECT_TRUE(
+        Contains(next.output, "- ingredients.txt : un enregistrement interrompu pendant la réécriture de "
+                              "ce fichier a été terminé au démarrage : c'est la version enregistrée qui a "
+                              "été chargée ; l'ancien contenu est gardé dans " +
+                                  kept + "\n"))
         << next.output;
     EXPECT_EQ(ReadBook(folder_), expected);
     EXPECT_EQ(ReadBytes(kept), kOldBook.ingredients);
     EXPECT_EQ(ReadBytes(state / "calvora" / "cocktails.txt.bak"), kOldBook.cocktails);
-    EXPECT_EQ(FolderEntries(state / "calvora"), (std::vector<std::string>{"cocktails.txt.bak", "ingredients.txt.bak"}));
+    EXPECT_EQ(FolderEntries(state / "calvora"),
+              (std::vector<std::string>{"cocktails.txt.bak", "ingredients.txt.bak"}));
     EXPECT_EQ(FolderEntries(folder_), kJustTheDataFiles);
 }
 
@@ -466,8 +469,8 @@ TEST_F(FolderSetup, AnotherMembersLinksAreRefusedInSharedFolders) {
     for (const mode_t mode : kSharedModes) {
         for (const bool dangling : {false, true}) {
             SCOPED_TRACE(std::to_string(mode) + (dangling ? " dangling" : ""));
-            const fs::path shared = MakeFolder("commun" + std::to_string(mode) + std::to_string(dangling), 0,
-                                               kUsersGroup, mode);
+            const fs::path shared =
+                MakeFolder("commun" + std::to_string(mode) + std::to_string(dangling), 0, kUsersGroup, mode);
             MakeFile(home / "prive.txt", "mon secret", kMember.uid, kMember.gid, 0600);
             std::error_code ignored;
             fs::remove(home / ".bash_profile", ignored);
@@ -481,15 +484,18 @@ TEST_F(FolderSetup, AnotherMembersLinksAreRefusedInSharedFolders) {
             const ChildRun run = RunInChild(kMember, 30, [&] { return LoadChangeSave(shared); });
             SKIP_WHEN_REFUSED(run);
             ASSERT_TRUE(run.exited) << run.output;
-            const std::string refusal = "- cocktails.txt : le lien symbolique cocktails.txt appartient à un autre "
-                                        "utilisateur dans un dossier que d'autres peuvent modifier : il n'est pas "
-                                        "suivi";
+            const std::string refusal =
+                "- cocktails.txt : le lien symbolique cocktails.txt appartient à un autre "
+                "utilisateur dans un dossier que d'autres peuvent modifier : il n'est pas "
+                "suivi";
             EXPECT_TRUE(Contains(run.output, "chargement : Les fichiers de données n'ont pas pu être lus "
-                                             "entièrement :\n" + refusal + " ; le fichier n'a pas été lu\n"))
+                                             "entièrement :\n" +
+                                                 refusal + " ; le fichier n'a pas été lu\n"))
                 << run.output;
-            EXPECT_TRUE(Contains(run.output, "sauvegarde : Des fichiers n'ont pas pu être sauvegardés :\n- "
-                                             "ingredients.txt : rien n'a été enregistré, car cocktails.txt ne "
-                                             "peut pas l'être"))
+            EXPECT_TRUE(Contains(run.output,
+                                 "sauvegarde : Des fichiers n'ont pas pu être sauvegardés :\n- "
+                                 "ingredients.txt : rien n'a été enregistré, car cocktails.txt ne "
+                                 "peut pas l'être"))
                 << run.output;
             EXPECT_TRUE(Contains(run.output, refusal + "\n")) << run.output;
             EXPECT_EQ(Snapshot(shared), before);
@@ -535,17 +541,20 @@ TEST_F(FolderSetup, PlantedNamesInSharedFoldersAreSkippedAndLeftAlone) {
             fs::create_symlink(target, shared / name);
             GiveTo(shared / name, kOtherMember.uid, kOtherMember.gid);
         }
-        MakeFile(shared / ".ingredients.txt.Zz99Zz.ready", "Absinthe\t1\t", kOtherMember.uid, kUsersGroup, 0644);
+        MakeFile(shared / ".ingredients.txt.Zz99Zz.ready", "Absinthe\t1\t", kOtherMember.uid, kUsersGroup,
+                 0644);
 
         const ChildRun run = RunInChild(kMember, 30, [&] { return LoadChangeSave(shared); });
         SKIP_WHEN_REFUSED(run);
         ASSERT_TRUE(run.exited) << run.output;
-        EXPECT_TRUE(Contains(run.output, "- ingredients.txt : le fichier .ingredients.txt.Zz99Zz.ready, laissé par un "
-                                         "enregistrement, appartient à un autre utilisateur ou n'est pas un "
-                                         "fichier ordinaire : il est laissé tel quel\n"))
+        EXPECT_TRUE(Contains(run.output,
+                             "- ingredients.txt : le fichier .ingredients.txt.Zz99Zz.ready, laissé par un "
+                             "enregistrement, appartient à un autre utilisateur ou n'est pas un "
+                             "fichier ordinaire : il est laissé tel quel\n"))
             << run.output;
         EXPECT_TRUE(Contains(run.output, "elle est gardée dans cocktails.txt.recovered.1 ")) << run.output;
-        EXPECT_TRUE(Contains(run.output, "l'ancien contenu sera gardé dans ingredients.txt.bak.1.\nsauvegarde : \n") ||
+        EXPECT_TRUE(Contains(run.output,
+                             "l'ancien contenu sera gardé dans ingredients.txt.bak.1.\nsauvegarde : \n") ||
                     run.output.ends_with("ingredients.txt.bak.1.\nsauvegarde : "))
             << run.output;
         EXPECT_FALSE(fs::exists(home / ".bash_profile"));

@@ -43,12 +43,13 @@ TEST(InterruptedSave, KillBetweenTheRenamesIsFinishedAtStartUp) {
 
     const LoadedBook loaded = Load(dir.Path());
     EXPECT_FALSE(AnyLost(loaded.problems));
-    EXPECT_EQ(DescribeLoadProblems(loaded.problems),
-              "Les fichiers de données ont été lus entièrement, mais :\n"
-              "- ingredients.txt : un enregistrement interrompu a été terminé au démarrage : c'est la version "
-              "enregistrée qui a été chargée\n"
-              "- cocktails.txt : un enregistrement interrompu a été terminé au démarrage : c'est la version "
-              "enregistrée qui a été chargée\n");
+    EXPECT_EQ(
+        DescribeLoadProblems(loaded.problems),
+        "Les fichiers de données ont été lus entièrement, mais :\n"
+        "- ingredients.txt : un enregistrement interrompu a été terminé au démarrage : c'est la version "
+        "enregistrée qui a été chargée\n"
+        "- cocktails.txt : un enregistrement interrompu a été terminé au démarrage : c'est la version "
+        "enregistrée qui a été chargée\n");
     EXPECT_EQ(ReadBook(dir.Path()), expected);
     EXPECT_EQ(ReadBytes(dir.Path() / "cocktails.txt.recovered"), "an earlier one");
     EXPECT_EQ(loaded.catalogue.Count(), 3u);

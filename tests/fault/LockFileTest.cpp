@@ -32,7 +32,8 @@ std::string LockText(long pid, const std::string& program) {
 // 10 seconds), what links lead to left as it is.
 TEST(LockFile, EntriesThatNoLockCanBeAreTakenOverWithoutReadingThem) {
     const TemporaryFolder elsewhere;
-    fs::resize_file((WriteBytes(elsewhere.Path() / "huge", ""), elsewhere.Path() / "huge"), std::uintmax_t{1} << 32);
+    fs::resize_file((WriteBytes(elsewhere.Path() / "huge", ""), elsewhere.Path() / "huge"),
+                    std::uintmax_t{1} << 32);
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> make;

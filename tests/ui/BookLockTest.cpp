@@ -1,8 +1,8 @@
 // The lock of a folder's book: a second window on the same folder asks before opening it, and a lock
 // left by a program that ended is taken over.
 #include "ui/BookLock.h"
-#include "WindowFixture.h"
 #include "TestFiles.h"
+#include "WindowFixture.h"
 #include <QLockFile>
 #include <functional>
 #include <sys/stat.h>
@@ -87,7 +87,8 @@ TEST_F(BookLockTest, AnEntryThatNoLockCanBeIsTakenOverWithoutReadingIt) {
         {"dangling link", [&] { std::filesystem::create_symlink(elsewhere.Path() / "absent", LockPath()); }},
         {"pipe", [&] { ASSERT_EQ(::mkfifo(LockPath().c_str(), 0644), 0); }},
         {"link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", LockPath()); }},
-        {"link to a huge file", [&] { std::filesystem::create_symlink(elsewhere.Path() / "huge", LockPath()); }},
+        {"link to a huge file",
+         [&] { std::filesystem::create_symlink(elsewhere.Path() / "huge", LockPath()); }},
         {"oversized file", [&] { folder.Write(kBookLockFile, std::string(kMaxLockFileBytes + 1, '1')); }},
     };
     for (const auto& [name, make] : cases) {
