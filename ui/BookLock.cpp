@@ -1,11 +1,19 @@
 #include "ui/BookLock.h"
-#include "book/SystemError.h"
 #include "ui/Messages.h"
 #include <QFile>
 #include <QStringList>
+#include <chrono>
 #include <system_error>
 
 namespace {
+
+// The name of this program's file, which a lock names so that another program can tell whether it
+// still runs.
+std::string ProgramName() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error || self.filename().empty() ? std::string("calvora") : self.filename().string();
+}
 
 QString NativePath(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.native()));
@@ -32,32 +40,30 @@ QString BookAlreadyOpenQuestion(const std::filesystem::path& folder) {
 
 BookLock LockBookFolder(const std::filesystem::path& folder) {
     BookLock lock;
-    // QLockFile reads what it finds at the name, without bound and waiting on a pipe: nothing but a
-    // lock of this program's size is left there for it.
-    const std::filesystem::path lockPath = folder / kBookLockFile;
-    const LockEntryCheck check = CheckLockEntry(lockPath);
-    if (!check.odd.empty()) {
-        if (const int error = ClearOddLockEntry(lockPath); error != 0) {
-            ShowMessage(
-                QStringLiteral("Le verrou %1 n'en est pas un (%2) et ne peut pas être enlevé : %3.\n\n"
-                               "Le livre est ouvert sans verrou : une autre fenêtre ouverte sur ce "
-                               "dossier pourrait écraser ce que celle-ci sauvegarde.")
-                    .arg(NativePath(lockPath), QString::fromStdString(check.odd),
-                         QString::fromStdString(FrenchSystemError(error))));
-            return lock;
-        }
+    lock.file = std::make_unique<FolderLock>();
+    const std::string program = ProgramName();
+    LockAttempt attempt = TakeFolderLock(folder, program, std::chrono::milliseconds(0), *lock.file);
+    // calvora-book holds the lock for the instant of an import: wait for it rather than ask.
+    if (attempt.outcome == LockOutcome::Busy && attempt.holder && attempt.holder->program == "calvora-book") {
+        attempt = TakeFolderLock(folder, program, std::chrono::seconds(5), *lock.file);
     }
-    lock.file = std::make_unique<QLockFile>(NativePath(folder / kBookLockFile));
-    // A window holds its book for hours: only a lock whose program has ended is stale, whatever its age.
-    lock.file->setStaleLockTime(0);
-    if (lock.file->tryLock(0)) {
+    switch (attempt.outcome) {
+    case LockOutcome::Taken:
         return lock;
+    case LockOutcome::Unlockable:
+        lock.file.reset();
+        return lock;
+    case LockOutcome::Refused:
+        lock.file.reset();
+        ShowMessage(
+            QStringLiteral("%1.\n\nLe livre est ouvert sans verrou : une autre fenêtre ouverte sur ce "
+                           "dossier pourrait écraser ce que celle-ci sauvegarde.")
+                .arg(QString::fromStdString(attempt.reason)));
+        return lock;
+    case LockOutcome::Busy:
+        break;
     }
-    const QLockFile::LockError error = lock.file->error();
     lock.file.reset();
-    if (error != QLockFile::LockFailedError) {
-        return lock;
-    }
     const int answer = AskQuestion(BookAlreadyOpenQuestion(folder),
                                    {QStringLiteral("Quitter"), QStringLiteral("Ouvrir quand même")}, 0);
     lock.open = answer == 1;

@@ -28,7 +28,7 @@
 class QAction;
 class QCheckBox;
 class QCloseEvent;
-class QLockFile;
+class FolderLock;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -356,7 +356,7 @@ private:
     HomeBar bar_;
     QPointer<BarDialog> barDialog_;
     // The lock of the folder's book while this window holds it, or none.
-    std::unique_ptr<QLockFile> bookLock_;
+    std::unique_ptr<FolderLock> bookLock_;
     bool opened_ = true;
     // DataFileBytes() as of the last load or save.
     std::vector<std::string> savedBytes_;

@@ -4,9 +4,11 @@
 #include "TestFiles.h"
 #include "WindowFixture.h"
 #include <QLockFile>
+#include <chrono>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -110,6 +112,27 @@ TEST_F(BookLockTest, AnEntryThatNoLockCanBeIsTakenOverWithoutReadingIt) {
         EXPECT_FALSE(std::filesystem::exists(elsewhere.Path() / "absent"));
         EXPECT_EQ(std::filesystem::file_size(elsewhere.Path() / "huge"), std::uintmax_t{1} << 32);
     }
+}
+
+// calvora-book holds the lock only for the instant of an import: a window that starts meanwhile waits
+// for it, then opens the book without asking.
+TEST_F(BookLockTest, AWindowWaitsForAnImportToEndInsteadOfAsking) {
+    auto import = std::make_unique<FolderLock>();
+    ASSERT_EQ(TakeFolderLock(folder.Path(), "calvora-book", std::chrono::milliseconds(0), *import).outcome,
+              LockOutcome::Taken);
+    std::thread ends([&import] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        import.reset();
+    });
+    Open();
+    ends.join();
+    EXPECT_TRUE(window->Opened());
+    EXPECT_TRUE(messages.questions.empty());
+    qint64 holder = 0;
+    QString host, application;
+    ASSERT_TRUE(
+        QLockFile(QString::fromStdString(LockPath().string())).getLockInfo(&holder, &host, &application));
+    EXPECT_EQ(holder, getpid());
 }
 
 } // namespace
