@@ -49,6 +49,11 @@ std::optional<std::string> DataFolder::ReadFile(const std::string& name, std::ve
                             false,
                             {}});
     }
+    // The copies of a rewrite in place that a crash left in the state folder before its journal.
+    if (const std::optional<JournalPlace> outside = OutsideJournal(folder_, false)) {
+        const std::string copies = outside->prefix + name;
+        ClearLeftovers(outside->folder, copies, outside->folder / copies);
+    }
     for (const fs::path& kept : leftovers.recovered) {
         problems.push_back(
             {name,

@@ -313,16 +313,18 @@ void Stage(const fs::path& folder, const PendingFile& file, Plan& plan, const Sa
         ::fstat(plan.existing.Get(), &old);
         // In the book's folder, or in this user's state folder when that one takes no new file.
         fs::path copies = folder;
-        int error = WriteCopy(copies, file.name, *plan.oldBytes, 0600, seams, plan.oldCopy);
+        std::string copyName = file.name;
+        int error = WriteCopy(copies, copyName, *plan.oldBytes, 0600, seams, plan.oldCopy);
         if (error == EACCES || error == EPERM || error == EROFS) {
             if (const std::optional<JournalPlace> outside = OutsideJournal(folder, true)) {
                 copies = outside->folder;
+                copyName = outside->prefix + file.name;
                 plan.copiesOutside = true;
-                error = WriteCopy(copies, file.name, *plan.oldBytes, 0600, seams, plan.oldCopy);
+                error = WriteCopy(copies, copyName, *plan.oldBytes, 0600, seams, plan.oldCopy);
             }
         }
         if (error == 0) {
-            error = WriteCopy(copies, file.name, file.bytes, 0600, seams, plan.newCopy);
+            error = WriteCopy(copies, copyName, file.bytes, 0600, seams, plan.newCopy);
         }
         if (error == 0) {
             SyncFolder(copies);

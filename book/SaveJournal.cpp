@@ -121,7 +121,7 @@ std::string Shown(const fs::path& folder, const fs::path& path) {
 } // namespace
 
 JournalPlace BookJournal(const fs::path& folder) {
-    return {folder, kSaveJournalFile};
+    return {folder, kSaveJournalFile, {}};
 }
 
 std::optional<JournalPlace> OutsideJournal(const fs::path& folder, bool create) {
@@ -148,7 +148,8 @@ std::optional<JournalPlace> OutsideJournal(const fs::path& folder, bool create) 
         (status.st_mode & 077) != 0) {
         return std::nullopt;
     }
-    return JournalPlace{state, std::to_string(book.st_dev) + "-" + std::to_string(book.st_ino) + ".saving"};
+    const std::string identity = std::to_string(book.st_dev) + "-" + std::to_string(book.st_ino);
+    return JournalPlace{state, identity + ".saving", identity + "."};
 }
 
 int WriteSaveJournal(const JournalPlace& place, const std::vector<JournalEntry>& entries,

@@ -18,6 +18,9 @@ inline constexpr const char* kSaveJournalFile = ".calvora.saving";
 struct JournalPlace {
     std::filesystem::path folder;
     std::string name;
+    // What the names of the copies of a file kept there begin with, before the file's name: empty in
+    // the book's folder, "<dev>-<inode>." in the state folder.
+    std::string prefix;
 };
 // The journal in the book's folder.
 JournalPlace BookJournal(const std::filesystem::path& folder);

@@ -354,14 +354,48 @@ TEST_F(FolderSetup, FolderThatTakesNoNewFileIsSavedInPlace) {
     EXPECT_EQ(FolderEntries(folder_), kJustTheDataFiles);
 }
 
-// Killed in the middle of a rewrite in place in a folder that takes no new file: the copies and the
-// journal were kept in the user's own state folder, so the next start writes the new bytes again and
-// keeps the old ones there, under a name its message gives.
+// A rewrite in place in a folder that takes no new file keeps its copies and its journal in the user's
+// own state folder. Killed while making the copies: the next start removes them. Killed in the middle
+// of the rewrite: the next start writes the new bytes again and keeps the old ones there, under a name
+// its message gives.
 TEST_F(FolderSetup, KillDuringARewriteInAFolderThatTakesNoNewFileIsFinishedAtStartUp) {
     MakeBook(folder_, kOldBook, kNobody.uid, kNobody.gid, 0644);
     GiveTo(folder_, 0, 0);
     ASSERT_EQ(::chmod(folder_.c_str(), 0555), 0);
     const fs::path state = MakeFolder("etat", kNobody.uid, kNobody.gid, 0700);
+    const auto loadAsUser = [&] {
+        return RunInChild(kNobody, 30, [&] {
+            ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+            DataFolder data(folder_);
+            IngredientCatalogue catalogue(kTestLocale);
+            CocktailBook book(kTestLocale);
+            return DescribeLoadProblems(data.Load(catalogue, book));
+        });
+    };
+
+    // Killed while the copies were being made, before the journal: nothing changed, and the next start
+    // removes the copies left in the state folder without a word.
+    SaveSeams early;
+    int drawn = 0;
+    early.suffix = [&drawn] {
+        if (++drawn == 7) {
+            ::raise(SIGKILL);
+        }
+        return RandomSuffix();
+    };
+    const ChildRun cut = RunInChild(kNobody, 30, [&] {
+        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+        return LoadChangeSave(folder_, early);
+    });
+    SKIP_WHEN_REFUSED(cut);
+    ASSERT_EQ(cut.signal, SIGKILL) << cut.output;
+    ASSERT_EQ(FolderEntries(state / "calvora").size(), 2u);
+    EXPECT_EQ(ReadBook(folder_), kOldBook);
+    const ChildRun clean = loadAsUser();
+    ASSERT_TRUE(clean.exited) << clean.output;
+    EXPECT_EQ(clean.output, "");
+    EXPECT_TRUE(FolderEntries(state / "calvora").empty());
+
     const std::string target = (folder_ / kIngredientsFile).string();
     SaveSeams seams;
     seams.write = [&target](int fd, std::string_view bytes) {
@@ -385,13 +419,7 @@ TEST_F(FolderSetup, KillDuringARewriteInAFolderThatTakesNoNewFileIsFinishedAtSta
     ASSERT_NE(ReadBytes(folder_ / kIngredientsFile), kOldBook.ingredients);
     ASSERT_NE(ReadBytes(folder_ / kIngredientsFile), expected.ingredients);
 
-    const ChildRun next = RunInChild(kNobody, 30, [&] {
-        ::setenv("XDG_STATE_HOME", state.c_str(), 1);
-        DataFolder data(folder_);
-        IngredientCatalogue catalogue(kTestLocale);
-        CocktailBook book(kTestLocale);
-        return DescribeLoadProblems(data.Load(catalogue, book));
-    });
+    const ChildRun next = loadAsUser();
     ASSERT_TRUE(next.exited) << next.output;
     const std::string kept = (state / "calvora" / "ingredients.txt.bak").string();
     EXPECT_TRUE(
