@@ -135,9 +135,12 @@ private:
             }
             seen[column] = true;
             position_[column] = f;
+            given_[column] = true;
         }
+        // The Id column may be left out, as a list from elsewhere does: its ingredients are then known by
+        // their names, as with empty Id fields.
         for (std::size_t c = 0; c < kColumnCount; ++c) {
-            if (!seen[c]) {
+            if (!seen[c] && c != kId) {
                 return Fail(header.line, std::string("il manque la colonne « ") + kColumnNames[c] + " »");
             }
         }
@@ -145,8 +148,10 @@ private:
         return true;
     }
 
+    // The row's field of a column, empty when the header does not give the column.
     const std::string& Field(const CsvRecord& row, Column column) const {
-        return row.fields[position_[column]];
+        static const std::string kAbsent;
+        return given_[column] ? row.fields[position_[column]] : kAbsent;
     }
 
     bool AnyRating(const CsvRecord& row) const {
@@ -159,9 +164,11 @@ private:
     }
 
     bool ReadRow(const CsvRecord& row) {
-        // A row of empty fields, as spreadsheets leave at the end, holds nothing.
+        // A row of empty fields, as spreadsheets leave at the end, holds nothing; it ends the rows of a
+        // cocktail, which is how two cocktails of one name and the same ratings stand apart.
         if (std::all_of(row.fields.begin(), row.fields.end(),
                         [](const std::string& field) { return Trimmed(field).empty(); })) {
+            group_.reset();
             return true;
         }
         if (row.fields.size() != fieldCount_) {
@@ -301,6 +308,7 @@ private:
 
     ImportRead read_;
     std::array<std::size_t, kColumnCount> position_{};
+    std::array<bool, kColumnCount> given_{};
     std::size_t fieldCount_ = 0;
     std::optional<std::size_t> group_;
     std::unordered_map<int32_t, std::size_t> indexOfId_;
@@ -316,6 +324,12 @@ std::string WriteCsv(const IngredientCatalogue& catalogue, const CocktailBook& b
     const IdPositions positions(catalogue);
     for (std::size_t i = 0; i < book.Count(); ++i) {
         const Cocktail& cocktail = book.At(i);
+        // Rows of one name and the same ratings that follow one another are one cocktail to the reader:
+        // a row of empty fields keeps two such cocktails apart.
+        if (i > 0 && !cocktail.Ingredients.empty() && !book.At(i - 1).Ingredients.empty() &&
+            book.NameAt(i) == book.NameAt(i - 1) && SameBits(cocktail, book.At(i - 1))) {
+            AppendCsvRecord(out, std::vector<std::string>(kColumnCount));
+        }
         std::vector<std::string> row(kColumnCount);
         row[kCocktail] = Windows1252ToUtf8(book.NameAt(i));
         for (std::size_t r = 0; r < kRatingKeys.size(); ++r) {

@@ -1,5 +1,7 @@
 #include "exchange/Merge.h"
 
+#include "book/FieldText.h"
+
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -10,7 +12,15 @@
 
 namespace {
 
-// Same lines (Id and share, in order) and the same ratings bit for bit.
+// A rating as the data files keep it: six decimals.
+std::string StoredRating(float value) {
+    std::string text;
+    AppendRating(text, value);
+    return text;
+}
+
+// Same lines (Id and share, in order) and the same ratings at the precision the data files keep, so that
+// a file imported, saved and imported again finds its cocktails however many digits it gave.
 bool SameRecord(const Cocktail& a, const Cocktail& b) {
     if (a.Ingredients.size() != b.Ingredients.size()) {
         return false;
@@ -21,7 +31,8 @@ bool SameRecord(const Cocktail& a, const Cocktail& b) {
         }
     }
     for (float Cocktail::*rating : kCocktailRatings) {
-        if (std::bit_cast<std::uint32_t>(a.*rating) != std::bit_cast<std::uint32_t>(b.*rating)) {
+        if (std::bit_cast<std::uint32_t>(a.*rating) != std::bit_cast<std::uint32_t>(b.*rating) &&
+            StoredRating(a.*rating) != StoredRating(b.*rating)) {
             return false;
         }
     }

@@ -30,8 +30,8 @@ struct PlannedImport {
 // first in catalogue order); otherwise it is added under the Id it came with
 // when no catalogue entry or cocktail line uses that Id, else under a new one (MaxIdIngredient + 1).
 // Every imported cocktail is added but one that the book already holds under the same name with the
-// same lines and ratings. Refused when the catalogue or the book would grow past what the data files
-// hold, or when no Id is left to issue.
+// same lines and ratings (equal once written with the six decimals of the data files). Refused when the
+// catalogue or the book would grow past what the data files hold, or when no Id is left to issue.
 PlannedImport PlanImport(const ImportedBook& imported, const IngredientCatalogue& catalogue,
                          const CocktailBook& book);
 
