@@ -73,6 +73,38 @@ std::optional<float> Rating(std::string_view field) {
     return value;
 }
 
+// The characters that make a spreadsheet read a cell as a formula (or hide what follows), and the
+// apostrophe that tells it to show the cell as text.
+constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+constexpr char kTextMark = '\'';
+
+// Whether a cell written as it is would begin with a formula's character, or would lose its own leading
+// apostrophe to the reader (an apostrophe before what needs the mark).
+bool NeedsTextMark(std::string_view cell) {
+    std::size_t marks = 0;
+    while (marks < cell.size() && cell[marks] == kTextMark) {
+        ++marks;
+    }
+    return marks < cell.size() && kFormulaStarts.find(cell[marks]) != std::string_view::npos;
+}
+
+// A cell as written: with the text mark before one that NeedsTextMark, so that a spreadsheet shows it as
+// text and the reader takes the mark off again.
+std::string ProtectCell(std::string cell) {
+    if (NeedsTextMark(cell)) {
+        cell.insert(cell.begin(), kTextMark);
+    }
+    return cell;
+}
+
+// Takes off the text mark that ProtectCell put before a cell (an apostrophe before any other character
+// is the cell's own).
+void UnprotectCell(std::string& cell) {
+    if (cell.size() >= 2 && cell.front() == kTextMark && NeedsTextMark(std::string_view(cell).substr(1))) {
+        cell.erase(cell.begin());
+    }
+}
+
 bool SameBits(const Cocktail& a, const Cocktail& b) {
     for (float Cocktail::*rating : kCocktailRatings) {
         if (std::bit_cast<std::uint32_t>(a.*rating) != std::bit_cast<std::uint32_t>(b.*rating)) {
@@ -89,20 +121,26 @@ public:
         if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
             bytes.remove_prefix(3);
         }
-        CsvRead csv = ParseCsv(bytes);
-        if (csv.faultLine) {
-            return Refuse(*csv.faultLine, csv.fault);
-        }
-        if (csv.records.empty()) {
-            return Refuse(1, "le fichier ne contient pas la ligne d'en-tête");
-        }
-        if (!ReadHeader(csv.records.front())) {
+        // Row by row: only the records read so far are held, never every row's fields at once.
+        bool headerRead = false;
+        const std::optional<CsvFault> fault = ReadCsvRecords(bytes, [&](CsvRecord& record) {
+            for (std::string& field : record.fields) {
+                UnprotectCell(field);
+            }
+            if (!headerRead) {
+                headerRead = true;
+                return ReadHeader(record);
+            }
+            return ReadRow(record);
+        });
+        if (read_.refusal) {
             return std::move(read_);
         }
-        for (std::size_t r = 1; r < csv.records.size(); ++r) {
-            if (!ReadRow(csv.records[r])) {
-                return std::move(read_);
-            }
+        if (fault) {
+            return Refuse(fault->line, fault->reason);
+        }
+        if (!headerRead) {
+            return Refuse(1, "le fichier ne contient pas la ligne d'en-tête");
         }
         OrderIngredients();
         return std::move(read_);
@@ -127,7 +165,7 @@ private:
             const auto known = std::find_if(kColumnNames.begin(), kColumnNames.end(),
                                             [&](const char* column) { return name == column; });
             if (known == kColumnNames.end()) {
-                return Fail(header.line, "colonne inconnue « " + header.fields[f] + " »");
+                return Fail(header.line, "colonne inconnue « " + VisibleText(header.fields[f]) + " »");
             }
             const auto column = static_cast<std::size_t>(known - kColumnNames.begin());
             if (seen[column]) {
@@ -209,8 +247,11 @@ private:
             }
             const std::optional<float> value = Rating(text);
             if (!value) {
-                return Fail(row.line,
-                            std::string(kRatingKeys[r]) + " : « " + text + " » n'est pas un nombre fini");
+                return Fail(row.line, std::string(kRatingKeys[r]) + " : « " + VisibleText(text) +
+                                          " » n'est pas un nombre fini");
+            }
+            if (!RatingLearnable(*value)) {
+                return Fail(row.line, std::string(kRatingKeys[r]) + " : " + RatingOutOfRange(*value));
             }
             ratings.*kCocktailRatings[r] = *value;
         }
@@ -226,6 +267,9 @@ private:
         const std::optional<int32_t> share = WholeNumber(Field(row, kShare), kLowestId, kHighestId);
         if (!share) {
             return Fail(row.line, "share : la part doit être un nombre entier de 32 bits");
+        }
+        if (!ShareLearnable(*share)) {
+            return Fail(row.line, "share : " + ShareOutOfRange(*share));
         }
         // The rows of one cocktail follow one another with the same name and the same ratings.
         if (!group_ || read_.book.cocktails[*group_].name != name.bytes ||
@@ -317,6 +361,18 @@ private:
 
 } // namespace
 
+namespace {
+
+// Appends a row, each cell protected from being read as a formula.
+void AppendCsvRow(std::string& out, std::vector<std::string> row) {
+    for (std::string& cell : row) {
+        cell = ProtectCell(std::move(cell));
+    }
+    AppendCsvRecord(out, row);
+}
+
+} // namespace
+
 std::string WriteCsv(const IngredientCatalogue& catalogue, const CocktailBook& book) {
     std::string out;
     AppendCsvRecord(out, std::vector<std::string>(kColumnNames.begin(), kColumnNames.end()));
@@ -336,7 +392,7 @@ std::string WriteCsv(const IngredientCatalogue& catalogue, const CocktailBook& b
             row[kFirstRating + r] = RatingText(cocktail.*kCocktailRatings[r]);
         }
         if (cocktail.Ingredients.empty()) {
-            AppendCsvRecord(out, row);
+            AppendCsvRow(out, row);
             continue;
         }
         for (const Ingredient& line : cocktail.Ingredients) {
@@ -346,7 +402,7 @@ std::string WriteCsv(const IngredientCatalogue& catalogue, const CocktailBook& b
                 Windows1252ToUtf8(catalogue.At(static_cast<std::size_t>(positions.Of(line.Id))).Nom);
             row[kId] = std::to_string(line.Id);
             row[kShare] = std::to_string(line.Qtite);
-            AppendCsvRecord(out, row);
+            AppendCsvRow(out, row);
         }
     }
     for (std::size_t p = 0; p < catalogue.Count(); ++p) {
@@ -355,7 +411,7 @@ std::string WriteCsv(const IngredientCatalogue& catalogue, const CocktailBook& b
             std::vector<std::string> row(kColumnCount);
             row[kIngredient] = Windows1252ToUtf8(ingredient.Nom);
             row[kId] = std::to_string(ingredient.Id);
-            AppendCsvRecord(out, row);
+            AppendCsvRow(out, row);
         }
     }
     return out;

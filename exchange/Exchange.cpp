@@ -6,7 +6,9 @@
 #include "exchange/Formats.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <charconv>
 
 namespace {
 
@@ -92,6 +94,9 @@ CheckedName CheckImportedName(std::string_view utf8, std::size_t limit) {
         case NameFault::HasLineBreak:
             checked.fault = "le nom contient un saut de ligne";
             break;
+        case NameFault::HasControl:
+            checked.fault = "le nom contient un caractère de contrôle";
+            break;
         case NameFault::TooLong:
             checked.fault = "nom trop long (" + std::to_string(bytes->size()) + " caractères, " +
                             std::to_string(limit) + " au plus)";
@@ -101,6 +106,38 @@ CheckedName CheckImportedName(std::string_view utf8, std::size_t limit) {
     }
     checked.bytes = std::move(*bytes);
     return checked;
+}
+
+std::string VisibleText(std::string_view utf8) {
+    std::string shown;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        // C1 controls are U+0080 to U+009F: 0xC2 then 0x80 to 0x9F.
+        const bool c1 = b == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(utf8[i + 1]) <= 0x9F;
+        if (b < 0x20 || b == 0x7F || c1) {
+            const unsigned code = c1 ? static_cast<unsigned char>(utf8[++i]) : b;
+            constexpr const char* kHex = "0123456789ABCDEF";
+            shown += "\\x";
+            shown += kHex[code >> 4];
+            shown += kHex[code & 0xF];
+        } else {
+            shown += utf8[i];
+        }
+    }
+    return shown;
+}
+
+std::string ShareOutOfRange(int32_t share) {
+    return "la part " + std::to_string(share) + " est hors de " + std::to_string(kLowestShare) + " à " +
+           std::to_string(kHighestShare) + " : les réseaux ne pourraient pas l'apprendre";
+}
+
+std::string RatingOutOfRange(float rating) {
+    std::array<char, 32> text{};
+    const auto written = std::to_chars(text.data(), text.data() + text.size(), rating);
+    return "la note " + std::string(text.data(), written.ptr) +
+           " est hors de 0 à 1 : les réseaux ne pourraient pas l'apprendre";
 }
 
 std::optional<ExchangeRefusal> FindUndescribedLine(const IngredientCatalogue& catalogue,

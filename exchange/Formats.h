@@ -24,6 +24,14 @@ struct CheckedName {
 };
 CheckedName CheckImportedName(std::string_view utf8, std::size_t limit);
 
+// Text of a file (UTF-8) as a message may show it: each control character, which a terminal would obey,
+// written as \xNN instead.
+std::string VisibleText(std::string_view utf8);
+
+// Why a share or a rating outside what the networks can learn is refused (French, UTF-8).
+std::string ShareOutOfRange(int32_t share);
+std::string RatingOutOfRange(float rating);
+
 // The first line of a cocktail whose Id names no catalogue ingredient, as a refusal, or none.
 std::optional<ExchangeRefusal> FindUndescribedLine(const IngredientCatalogue& catalogue,
                                                    const CocktailBook& book);

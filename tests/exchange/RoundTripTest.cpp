@@ -54,7 +54,7 @@ TEST_P(RoundTrip, AwkwardNamesAndRatings) {
                                         {"Gin", 3},
                                         {"Gin", 12},
                                         {"Sirop, \"maison\"", 5},
-                                        {"\x80uro \x81 \x9D", 40},
+                                        {"\x80uro \x8A \x9F", 40},
                                         {" Espace ", 99}});
     const float denormal = std::numeric_limits<float>::denorm_min();
     const float above = std::nextafter(0.57f, 1.0f);
@@ -108,6 +108,30 @@ TEST(Export, CsvLayout) {
               "Gimlet,Citron vert,2,40,0.8,0.5,0.5,0.5,0.5,0.5\r\n"
               "Rien,,,,0,1,0.25,0.5,0.5,0.5\r\n"
               ",Crème,3,,,,,,,\r\n");
+}
+
+// Cells that a spreadsheet would take for a formula are written after an apostrophe, which it shows as
+// text; the import takes it off again, and an apostrophe that is a name's own stays.
+TEST(Export, CsvCellsThatLookLikeFormulasAreMarkedAsText) {
+    TestBook book;
+    book.catalogue = MakeCatalogue({{"=HYPERLINK(\"x\")", 1}, {"+33", 2}, {"@SUM(A1)", 3}, {"-1", -4},
+                                    {"'=d\u00E9j\u00E0", 5}, {"'Ti punch", 6}, {"Gin", 7}});
+    book.book.Add("-Gimlet", MakeCocktail({{1, 50}, {-4, 50}}, {0.8f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}));
+    book.book.Add("'Mar=tini", MakeCocktail({{5, 100}}, {0.5f}));
+    const std::string csv = ExportBook(ExchangeFormat::Csv, book.catalogue, book.book).bytes;
+    EXPECT_NE(csv.find("\r\n'-Gimlet,\"'=HYPERLINK(\"\"x\"\")\",1,50,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n'-Gimlet,'-1,'-4,50,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n'Mar=tini,''=d"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n,'+33,2,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n,'@SUM(A1),3,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n,'Ti punch,6,"), std::string::npos) << csv;
+    // No cell of a row begins with a formula's character.
+    for (const char* start : {",=", ",+", ",-", ",@", "\n=", "\n+", "\n-", "\n@"}) {
+        EXPECT_EQ(csv.find(start), std::string::npos) << start << "\n" << csv;
+    }
+    TestBook copy;
+    ImportInto(copy, ExchangeFormat::Csv, csv);
+    ExpectSameRecords(book, copy);
 }
 
 TEST(Export, JsonLayout) {
