@@ -4,6 +4,7 @@
 #include "book/Names.h"
 #include "book/Windows1252.h"
 #include "exchange/Formats.h"
+#include "learning/MemoryCheck.h"
 
 #include <algorithm>
 #include <array>
@@ -11,6 +12,10 @@
 #include <charconv>
 
 namespace {
+
+// Bytes an import needs per byte of the file, at most (see ImportBytes).
+constexpr std::uint64_t kJsonImportFactor = 8;
+constexpr std::uint64_t kCsvImportFactor = 12;
 
 std::string Lower(std::string_view text) {
     std::string lower(text);
@@ -66,6 +71,17 @@ std::string DescribeExport(std::size_t ingredients, std::size_t cocktails) {
 
 ImportRead ReadImport(ExchangeFormat format, std::string_view bytes) {
     return format == ExchangeFormat::Json ? ReadJson(bytes) : ReadCsv(bytes);
+}
+
+std::uint64_t ImportBytes(ExchangeFormat format, std::uint64_t fileBytes) {
+    // Measured on the densest files (one-letter names, the most lines their bytes hold): what the records
+    // of a line take against the bytes that give it, plus the file itself, with some room to spare.
+    const std::uint64_t perFileByte = format == ExchangeFormat::Json ? kJsonImportFactor : kCsvImportFactor;
+    return (std::uint64_t{64} << 20) + fileBytes * perFileByte;
+}
+
+std::optional<std::string> RefuseImportForMemory(ExchangeFormat format, std::uint64_t fileBytes) {
+    return RefuseForMemory("l'import de ce fichier", ImportBytes(format, fileBytes));
 }
 
 Cocktail DefaultRatings() {

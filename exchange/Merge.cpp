@@ -164,6 +164,20 @@ void ApplyImport(const ImportPlan& plan, IngredientCatalogue& catalogue, Cocktai
     book.AddAll(std::move(cocktails));
 }
 
+void ApplyImport(ImportPlan&& plan, IngredientCatalogue& catalogue, CocktailBook& book) {
+    for (const Ingredient& ingredient : plan.ingredients) {
+        catalogue.NoteIdInUse(ingredient.Id);
+    }
+    catalogue.AddAll(plan.ingredients);
+    std::vector<std::pair<std::string, Cocktail>> cocktails;
+    cocktails.reserve(plan.cocktails.size());
+    for (CocktailRecord& record : plan.cocktails) {
+        cocktails.emplace_back(std::move(record.name), std::move(record.cocktail));
+    }
+    plan.cocktails = {};
+    book.AddAll(std::move(cocktails));
+}
+
 std::string DescribeImport(const ImportPlan& plan) {
     return "Ingrédients : " + CountOf(plan.ingredients.size(), "ajouté", "ajoutés") + ", " +
            CountOf(plan.ingredientsFound, "déjà au catalogue", "déjà au catalogue") +

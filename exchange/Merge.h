@@ -37,6 +37,9 @@ PlannedImport PlanImport(const ImportedBook& imported, const IngredientCatalogue
 
 // Adds what a plan adds to the catalogue (raising MaxIdIngredient) and the book.
 void ApplyImport(const ImportPlan& plan, IngredientCatalogue& catalogue, CocktailBook& book);
+// The same, moving the plan's cocktails into the book rather than copying them: a large import then holds
+// its cocktails once.
+void ApplyImport(ImportPlan&& plan, IngredientCatalogue& catalogue, CocktailBook& book);
 
 // A French summary (UTF-8) of how many ingredients and cocktails an import added or found already there.
 std::string DescribeImport(const ImportPlan& plan);

@@ -39,13 +39,23 @@ void TFrmMain::Importer1Click() {
                         .arg(chosen.path));
         return;
     }
-    const FileBytes file = ReadWholeFile(PathOf(chosen.path));
+    // A file too large for the memory left is refused before a byte of it is read.
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(PathOf(chosen.path), sizeError);
+    if (!sizeError) {
+        if (const std::optional<std::string> refusal = RefuseImportForMemory(*format, size)) {
+            ShowMessage(QStringLiteral("Import refusé, rien n'a changé : %1").arg(Text(*refusal)));
+            return;
+        }
+    }
+    FileBytes file = ReadWholeFile(PathOf(chosen.path));
     if (file.outcome != ReadOutcome::Read) {
         ShowMessage(
             QStringLiteral("%1 n'a pas pu être lu : %2").arg(chosen.path, Text(DescribeReadFailure(file))));
         return;
     }
     const ImportRead read = ReadImport(*format, file.bytes);
+    std::string().swap(file.bytes);
     const PlannedImport planned =
         read.refusal ? PlannedImport{{}, read.refusal} : PlanImport(read.book, catalogue_, book_);
     if (planned.refusal) {
