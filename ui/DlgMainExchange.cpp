@@ -3,6 +3,7 @@
 #include "book/FileSet.h"
 #include "book/SystemError.h"
 #include "exchange/Exchange.h"
+#include "exchange/ExportTarget.h"
 #include "exchange/Merge.h"
 #include "ui/BarDialog.h"
 #include "ui/BookModels.h"
@@ -96,6 +97,10 @@ void TFrmMain::Exporter1Click() {
         // A name typed without its extension takes that of the filter shown.
         format = chosen.filter == kCsvFilter ? ExchangeFormat::Csv : ExchangeFormat::Json;
         path += *format == ExchangeFormat::Csv ? QStringLiteral(".csv") : QStringLiteral(".json");
+    }
+    if (const std::optional<std::string> refusal = RefuseExportTarget(dataFolder_.Folder(), PathOf(path))) {
+        ShowMessage(QStringLiteral("Le livre n'a pas pu être exporté : %1").arg(Text(*refusal)));
+        return;
     }
     const ExportResult result = ExportBook(*format, catalogue_, book_);
     if (result.refusal) {
