@@ -261,6 +261,9 @@ private:
             }
             // A cocktail without lines is a row of its own.
             group_.reset();
+            if (read_.book.cocktails.size() >= kMaxEntries) {
+                return Fail(row.line, TooManyEntries("cocktails"));
+            }
             read_.book.cocktails.push_back({std::move(name.bytes), {}, ratings});
             return true;
         }
@@ -274,6 +277,9 @@ private:
         // The rows of one cocktail follow one another with the same name and the same ratings.
         if (!group_ || read_.book.cocktails[*group_].name != name.bytes ||
             !SameBits(read_.book.cocktails[*group_].ratings, ratings)) {
+            if (read_.book.cocktails.size() >= kMaxEntries) {
+                return Fail(row.line, TooManyEntries("cocktails"));
+            }
             group_ = read_.book.cocktails.size();
             read_.book.cocktails.push_back({std::move(name.bytes), {}, ratings});
         }
@@ -295,6 +301,10 @@ private:
         std::vector<ImportedIngredient>& ingredients = read_.book.ingredients;
         if (Trimmed(Field(row, kId)).empty()) {
             // A list from elsewhere: the ingredient is known by its name.
+            if (indexOfName_.count(name.bytes) == 0 && ingredients.size() >= kMaxEntries) {
+                Fail(row.line, TooManyEntries("ingrédients"));
+                return std::nullopt;
+            }
             const auto [known, added] = indexOfName_.emplace(name.bytes, ingredients.size());
             if (added) {
                 ingredients.push_back({std::move(name.bytes), std::nullopt});
@@ -304,6 +314,10 @@ private:
         const std::optional<int32_t> id = WholeNumber(Field(row, kId), kLowestId, kHighestId);
         if (!id) {
             Fail(row.line, "id : l'identifiant doit être un nombre entier de 32 bits");
+            return std::nullopt;
+        }
+        if (indexOfId_.count(*id) == 0 && ingredients.size() >= kMaxEntries) {
+            Fail(row.line, TooManyEntries("ingrédients"));
             return std::nullopt;
         }
         const auto [known, added] = indexOfId_.emplace(*id, ingredients.size());

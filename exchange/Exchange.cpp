@@ -13,9 +13,10 @@
 
 namespace {
 
-// Bytes an import needs per byte of the file, at most (see ImportBytes).
-constexpr std::uint64_t kJsonImportFactor = 8;
-constexpr std::uint64_t kCsvImportFactor = 12;
+// Bytes an import needs per byte of the file, at most (see ImportBytes): scripts/import-memory.sh measured
+// 3.7 and 5.9 on the densest JSON and CSV files a book takes.
+constexpr std::uint64_t kJsonImportFactor = 5;
+constexpr std::uint64_t kCsvImportFactor = 7;
 
 std::string Lower(std::string_view text) {
     std::string lower(text);
@@ -142,6 +143,11 @@ std::string VisibleText(std::string_view utf8) {
         }
     }
     return shown;
+}
+
+std::string TooManyEntries(const std::string& what) {
+    return "le fichier compte plus de " + std::to_string(kMaxEntries) + " " + what +
+           ", plus que les fichiers de données n'en gardent";
 }
 
 std::string ShareOutOfRange(int32_t share) {

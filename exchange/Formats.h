@@ -28,6 +28,10 @@ CheckedName CheckImportedName(std::string_view utf8, std::size_t limit);
 // written as \xNN instead.
 std::string VisibleText(std::string_view utf8);
 
+// Why a file of more than kMaxEntries ingredients or cocktails is refused as soon as it has that many
+// (French, UTF-8): no catalogue or book can hold them, and reading on would only fill the memory.
+std::string TooManyEntries(const std::string& what);
+
 // Why a share or a rating outside what the networks can learn is refused (French, UTF-8).
 std::string ShareOutOfRange(int32_t share);
 std::string RatingOutOfRange(float rating);

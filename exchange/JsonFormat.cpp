@@ -285,6 +285,9 @@ private:
             if (!object) {
                 return Fail(IngredientWhere(), "un ingrédient doit être un objet {\"id\": ..., \"name\": ...}");
             }
+            if (read_.book.ingredients.size() >= kMaxEntries) {
+                return Fail(IngredientWhere(), TooManyEntries("ingrédients"));
+            }
             ingredientId_ = Scalar{};
             ingredientName_ = Scalar{};
             places_.push_back(Place::Ingredient);
@@ -293,6 +296,9 @@ private:
             if (!object) {
                 return Fail(CocktailWhere(),
                             "un cocktail doit être un objet {\"name\": ..., \"lines\": [...], ...}");
+            }
+            if (read_.book.cocktails.size() >= kMaxEntries) {
+                return Fail(CocktailWhere(), TooManyEntries("cocktails"));
             }
             cocktailName_ = Scalar{};
             ratings_.fill(Scalar{});

@@ -125,6 +125,7 @@ PlannedImport PlanImport(const ImportedBook& imported, const IngredientCatalogue
         record.name = cocktail.name;
         record.cocktail = cocktail.ratings;
         record.cocktail.Ingredients.clear();
+        record.cocktail.Ingredients.reserve(cocktail.lines.size());
         for (const ImportedLine& line : cocktail.lines) {
             Ingredient item;
             item.Nom = imported.ingredients[line.ingredient].name;

@@ -23,7 +23,7 @@ const std::string kGoodRow = "Gimlet,Gin,1,60,0.8,0.5,0.5,0.5,0.5,0.5\r\n";
 TEST(Refusal, PlaceAndReason) {
     const std::string longName(150, 'a');
     const std::string longerName(400, 'b');
-    const std::vector<Refused> cases = {
+    std::vector<Refused> cases = {
         {ExchangeFormat::Json, "{\"format\": ", "", "n'est pas du JSON valide"},
         {ExchangeFormat::Json, R"({"format": "autre", "version": 1, "ingredients": [], "cocktails": []})", "",
          "\"format\" doit valoir \"calvora-book\""},
@@ -119,6 +119,21 @@ TEST(Refusal, PlaceAndReason) {
              "version": 1, "ingredients": [{"name": "Gin", "id": 1}]})",
          "cocktail n° 1 (« Gimlet »), ingrédient n° 1", "l'identifiant 2 ne figure pas dans la liste"},
     };
+    // More cocktails or ingredients than a book holds: refused at the first one too many, before the rest
+    // of the file is read.
+    std::string manyCocktails;
+    std::string manyRows = kHeader;
+    std::string manyIngredients;
+    for (std::size_t i = 0; i <= kMaxEntries; ++i) {
+        manyCocktails += std::string(i == 0 ? "" : ",") + R"({"name": "c", "lines": []})";
+        manyRows += "c,,,,,,,,,\r\n";
+        manyIngredients += ",i" + std::to_string(i) + ",,,,,,,,\r\n";
+    }
+    cases.push_back({ExchangeFormat::Json, Json("", manyCocktails), "cocktail n° 65536",
+                     "le fichier compte plus de 65535 cocktails"});
+    cases.push_back({ExchangeFormat::Csv, manyRows, "ligne 65537", "le fichier compte plus de 65535 cocktails"});
+    cases.push_back({ExchangeFormat::Csv, kHeader + manyIngredients, "ligne 65537",
+                     "le fichier compte plus de 65535 ingrédients"});
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.bytes.substr(0, 200));
         const ImportRead read = ReadImport(c.format, c.bytes);
