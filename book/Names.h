@@ -15,3 +15,7 @@ std::optional<NameFault> CheckName(std::string_view name, std::size_t limit);
 // and the five bytes Windows-1252 leaves undefined (which stand for C1 controls). A terminal would obey
 // them (ESC begins its commands) rather than show them.
 bool HasControlCharacter(std::string_view bytes);
+
+// Text of a file (UTF-8) as a message may show it: each control character (C0, DEL, C1), which a terminal
+// would obey, written as \xNN instead.
+std::string VisibleText(std::string_view utf8);

@@ -1,4 +1,5 @@
 #pragma once
+#include "book/Names.h"
 #include "exchange/Exchange.h"
 #include <cstdint>
 #include <limits>
@@ -23,10 +24,6 @@ struct CheckedName {
     std::optional<std::string> fault;
 };
 CheckedName CheckImportedName(std::string_view utf8, std::size_t limit);
-
-// Text of a file (UTF-8) as a message may show it: each control character, which a terminal would obey,
-// written as \xNN instead.
-std::string VisibleText(std::string_view utf8);
 
 // Why a file of more than kMaxEntries ingredients or cocktails is refused as soon as it has that many
 // (French, UTF-8): no catalogue or book can hold them, and reading on would only fill the memory.
