@@ -107,7 +107,7 @@ TEST(ExchangeLimits, AnImportTheMemoryCannotHoldIsRefusedBeforeItIsRead) {
 
 // Runs the program calvora-book in a child process whose address space may not grow past `limit` bytes;
 // gives its exit code (or 128 + the signal that ended it) and what it wrote on the error stream.
-std::pair<int, std::string> RunWithLittleMemory(const std::vector<std::string>& arguments, uint64_t limit) {
+[[maybe_unused]] std::pair<int, std::string> RunWithLittleMemory(const std::vector<std::string>& arguments, uint64_t limit) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) {
         return {-1, "pipe"};
