@@ -46,8 +46,9 @@ std::optional<std::pair<dev_t, ino_t>> FileId(const fs::path& path) {
 } // namespace
 
 std::optional<std::string> RefuseExportTarget(const fs::path& bookFolder, const fs::path& output) {
-    const std::string refusal = output.string() + " est un fichier du livre ou posé à côté de lui ; choisissez un "
-                                                  "autre nom, ou un autre dossier";
+    const std::string refusal = output.string() +
+                                " est un fichier du livre ou posé à côté de lui ; choisissez un "
+                                "autre nom, ou un autre dossier";
     std::error_code error;
     // Links and "..", resolved as far as the path exists.
     const fs::path target = fs::weakly_canonical(fs::absolute(output, error), error);

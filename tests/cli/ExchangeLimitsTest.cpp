@@ -13,7 +13,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -43,11 +42,17 @@ TEST(ExchangeLimits, ExportNeverWritesOverTheBooksOwnFiles) {
     fs::create_symlink(book.folder / "cocktails.txt", outside / "lien.csv");
     fs::create_hard_link(book.folder / "ingredients.txt", outside / "dur.csv");
     fs::create_directory(book.folder / "sous");
-    const std::vector<fs::path> refused = {
-        book.folder / "ingredients.txt",   book.folder / "cocktails.txt", book.folder / "bar.txt",
-        book.folder / "cocktails.txt.bak", book.folder / ".calvora.lock", book.folder / "notes.txt",
-        book.folder / "sous" / ".." / "cocktails.txt", outside / "lien.csv", outside / "dur.csv",
-        book.folder / "cocktails.txt.recovered", book.folder / "autre.txt"};
+    const std::vector<fs::path> refused = {book.folder / "ingredients.txt",
+                                           book.folder / "cocktails.txt",
+                                           book.folder / "bar.txt",
+                                           book.folder / "cocktails.txt.bak",
+                                           book.folder / ".calvora.lock",
+                                           book.folder / "notes.txt",
+                                           book.folder / "sous" / ".." / "cocktails.txt",
+                                           outside / "lien.csv",
+                                           outside / "dur.csv",
+                                           book.folder / "cocktails.txt.recovered",
+                                           book.folder / "autre.txt"};
     for (const fs::path& target : refused) {
         SCOPED_TRACE(target.string());
         const std::string before = ReadBytes(target);
@@ -62,7 +67,8 @@ TEST(ExchangeLimits, ExportNeverWritesOverTheBooksOwnFiles) {
     EXPECT_EQ(ReadBytes(book.folder / "cocktails.txt"), kCocktails);
     EXPECT_EQ(ReadBytes(book.folder / "ingredients.txt"), kIngredients);
     // A JSON or CSV file of its own in the book's folder, or anywhere else, is written.
-    for (const fs::path& target : {book.folder / "livre.csv", book.folder / "Livre.JSON", outside / "ailleurs.csv"}) {
+    for (const fs::path& target :
+         {book.folder / "livre.csv", book.folder / "Livre.JSON", outside / "ailleurs.csv"}) {
         SCOPED_TRACE(target.string());
         const CliRun run = RunCli({"export", book.folder.string(), "--format", "csv", "-o", target.string()});
         EXPECT_EQ(run.code, 0) << run.err;
@@ -91,9 +97,10 @@ TEST(ExchangeLimits, AnImportTheMemoryCannotHoldIsRefusedBeforeItIsRead) {
         const SmallMemory memory(ImportBytes(ExchangeFormat::Csv, csv.size()) - 1);
         const CliRun refused = RunCli({"import", file.string(), book.folder.string()});
         EXPECT_EQ(refused.code, 1);
-        EXPECT_NE(refused.err.find("import refusé, rien n'a été écrit : Mémoire insuffisante pour l'import de ce "
-                                   "fichier : il faudrait environ "),
-                  std::string::npos)
+        EXPECT_NE(
+            refused.err.find("import refusé, rien n'a été écrit : Mémoire insuffisante pour l'import de ce "
+                             "fichier : il faudrait environ "),
+            std::string::npos)
             << refused.err;
         EXPECT_EQ(ReadBytes(book.folder / "cocktails.txt"), kCocktails);
     }
@@ -107,7 +114,8 @@ TEST(ExchangeLimits, AnImportTheMemoryCannotHoldIsRefusedBeforeItIsRead) {
 
 // Runs the program calvora-book in a child process whose address space may not grow past `limit` bytes;
 // gives its exit code (or 128 + the signal that ended it) and what it wrote on the error stream.
-[[maybe_unused]] std::pair<int, std::string> RunWithLittleMemory(const std::vector<std::string>& arguments, uint64_t limit) {
+[[maybe_unused]] std::pair<int, std::string> RunWithLittleMemory(const std::vector<std::string>& arguments,
+                                                                 uint64_t limit) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) {
         return {-1, "pipe"};
@@ -146,13 +154,15 @@ TEST(ExchangeLimits, AnAllocationThatFailsDuringAnImportEndsTheCommandWithAMessa
 #else
     TemporaryFolder temp;
     // About 23 MB of JSON and 20 MB of CSV, whose records need some 80 MB.
-    std::string json = R"({"format":"calvora-book","version":1,"ingredients":[{"id":1,"name":"a"}],"cocktails":[)";
+    std::string json =
+        R"({"format":"calvora-book","version":1,"ingredients":[{"id":1,"name":"a"}],"cocktails":[)";
     std::string lines;
     for (int k = 0; k < 2000; ++k) {
         lines += std::string(k == 0 ? "" : ",") + R"({"id":1,"share":5})";
     }
     for (int c = 0; c < 600; ++c) {
-        json += std::string(c == 0 ? "" : ",") + R"({"name":"c)" + std::to_string(c) + R"(","lines":[)" + lines + "]}";
+        json += std::string(c == 0 ? "" : ",") + R"({"name":"c)" + std::to_string(c) + R"(","lines":[)" +
+                lines + "]}";
     }
     json += "]}";
     WriteBytes(temp.Path() / "gros.json", json);
@@ -173,8 +183,9 @@ TEST(ExchangeLimits, AnAllocationThatFailsDuringAnImportEndsTheCommandWithAMessa
         for (const uint64_t room : {80u, 150u, 300u}) {
             SCOPED_TRACE(std::string(name) + ", " + std::to_string(room) + " Mo");
             const fs::path folder = temp.Path() / ("livre-" + std::to_string(room) + "-" + name);
-            const auto [code, err] = RunWithLittleMemory({"import", (temp.Path() / name).string(), folder.string()},
-                                                         fs::file_size(temp.Path() / name) + (room << 20));
+            const auto [code, err] =
+                RunWithLittleMemory({"import", (temp.Path() / name).string(), folder.string()},
+                                    fs::file_size(temp.Path() / name) + (room << 20));
             if (room == 80u) {
                 EXPECT_EQ(code, 1) << err;
             }
@@ -183,7 +194,8 @@ TEST(ExchangeLimits, AnAllocationThatFailsDuringAnImportEndsTheCommandWithAMessa
                 continue;
             }
             EXPECT_EQ(code, 1) << err;
-            EXPECT_NE(err.find("Mémoire insuffisante pour terminer cette commande."), std::string::npos) << err;
+            EXPECT_NE(err.find("Mémoire insuffisante pour terminer cette commande."), std::string::npos)
+                << err;
             EXPECT_FALSE(fs::exists(folder / "cocktails.txt"));
         }
     }
