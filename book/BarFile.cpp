@@ -1,6 +1,7 @@
 #include "book/BarFile.h"
 
 #include "book/FieldText.h"
+#include "book/Names.h"
 #include "book/ProblemList.h"
 #include "book/Windows1252.h"
 
@@ -28,7 +29,7 @@ std::string LineFault(std::string_view text, int32_t& id) {
     if (read == FieldRead::Ok && pos == text.size()) {
         return {};
     }
-    std::string quoted = Windows1252ToUtf8(text.substr(0, kQuoted));
+    std::string quoted = VisibleText(Windows1252ToUtf8(text.substr(0, kQuoted)));
     if (text.size() > kQuoted) {
         quoted += "…";
     }

@@ -41,3 +41,14 @@ inline bool IsWellRated(const Cocktail& c) {
 inline int BookIcon(const Cocktail& c) {
     return IsWellRated(c) ? 0 : 1;
 }
+
+// The shares and ratings the networks can learn: a share is a whole percent from 0 to 100 (the
+// composer's slider), a rating lies from 0 to 1 (a slider's position over 100).
+inline constexpr int32_t kLowestShare = 0;
+inline constexpr int32_t kHighestShare = 100;
+inline bool ShareLearnable(int32_t share) {
+    return share >= kLowestShare && share <= kHighestShare;
+}
+inline bool RatingLearnable(float rating) {
+    return rating >= 0.0f && rating <= 1.0f;
+}

@@ -1,5 +1,6 @@
 #include "book/DataFormat.h"
 #include "book/FieldText.h"
+#include "book/Names.h"
 #include "book/ProblemList.h"
 
 #include <array>
@@ -115,6 +116,9 @@ private:
         if (name.find('\r') != std::string::npos) {
             return "le nom contient un retour chariot (CR)";
         }
+        if (HasControlCharacter(name)) {
+            return "le nom contient un caractère de contrôle";
+        }
         if (name.size() > kMaxCocktailName) {
             return "nom trop long (" + std::to_string(name.size()) + " caractères, " +
                    std::to_string(kMaxCocktailName) + " au plus)";
@@ -194,6 +198,28 @@ private:
     std::size_t pos_ = 0;
 };
 
+// What of a record the networks cannot learn, or none: the first share outside 0 to 100, or the first
+// rating outside 0 to 1. Such a record is kept as it is (the file may have been edited by hand, and a save
+// writes it back unchanged), but the user is told, since an import would refuse it.
+std::optional<std::string> UnlearnableValue(const Cocktail& cocktail) {
+    for (std::size_t k = 0; k < cocktail.Ingredients.size(); ++k) {
+        const int32_t share = cocktail.Ingredients[k].Qtite;
+        if (!ShareLearnable(share)) {
+            return "la part de l'ingrédient " + std::to_string(k + 1) + " vaut " + std::to_string(share) +
+                   ", hors de " + std::to_string(kLowestShare) + " à " + std::to_string(kHighestShare);
+        }
+    }
+    for (std::size_t r = 0; r < kCocktailRatings.size(); ++r) {
+        const float rating = cocktail.*kCocktailRatings[r];
+        if (!RatingLearnable(rating)) {
+            std::string text;
+            AppendRating(text, rating);
+            return std::string(kRatingWords[r]) + " vaut " + text + ", hors de 0 à 1";
+        }
+    }
+    return std::nullopt;
+}
+
 bool IsBlank(std::string_view line) {
     return line.find_first_not_of(" \t\r") == std::string_view::npos;
 }
@@ -236,6 +262,10 @@ CocktailsRead ParseCocktails(std::string_view bytes) {
         if (fault) {
             problems.Add(lineNumber, *fault + " ; ligne ignorée");
             continue;
+        }
+        if (const std::optional<std::string> unlearnable = UnlearnableValue(record.cocktail)) {
+            problems.Add(lineNumber, *unlearnable + " : les réseaux ne peuvent pas l'apprendre ; ligne gardée",
+                         false);
         }
         read.cocktails.push_back(std::move(record));
     }

@@ -1,5 +1,6 @@
 #include "book/DataFormat.h"
 #include "book/FieldText.h"
+#include "book/Names.h"
 #include "book/ProblemList.h"
 
 #include <algorithm>
@@ -44,6 +45,9 @@ std::string ValueFault(const Ingredient& record, const std::unordered_set<int32_
     }
     if (record.Nom.find('\r') != std::string::npos) {
         return "le nom contient un retour chariot (CR)";
+    }
+    if (HasControlCharacter(record.Nom)) {
+        return "le nom contient un caractère de contrôle";
     }
     if (record.Nom.size() > kMaxIngredientName) {
         return "nom trop long (" + std::to_string(record.Nom.size()) + " caractères, " +

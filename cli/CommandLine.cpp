@@ -18,6 +18,8 @@ constexpr const char* kCommandsGroup = "Commandes";
 
 void BuildCommandLine(CLI::App& app, const CommandStreams& streams) {
     app.description("Calvora : le livre de cocktails en ligne de commande.");
+    // The usage line names the program, not the path it was started by.
+    app.name("calvora-book");
     app.set_help_flag("-h,--help", "Affiche cette aide et termine");
     app.set_version_flag("--version", std::string("calvora-book ") + kCalvoraVersion,
                          "Affiche la version et termine");

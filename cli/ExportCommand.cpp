@@ -4,6 +4,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "exchange/Exchange.h"
+#include "exchange/ExportTarget.h"
 
 #include <filesystem>
 #include <memory>
@@ -24,6 +25,12 @@ void RunExport(const ExportOptions& options, const CommandStreams& streams) {
     if (!std::filesystem::is_directory(folder, error)) {
         err << "calvora-book : " << folder.string() << " n'est pas un dossier de livre.\n";
         throw CommandFailed{1};
+    }
+    if (!options.output.empty()) {
+        if (const std::optional<std::string> refusal = RefuseExportTarget(folder, options.output)) {
+            err << "calvora-book : export refusé, rien n'a été écrit : " << *refusal << ".\n";
+            throw CommandFailed{1};
+        }
     }
     const std::unique_ptr<BookFolder> loaded = LoadBookFolder(folder, err);
     const ExportResult result = ExportBook(*FormatNamed(options.format), loaded->catalogue, loaded->book);

@@ -33,7 +33,16 @@ void RunImport(const ImportOptions& options, const CommandStreams& streams) {
             << " ne dit pas son format ; précisez --format json ou --format csv.\n";
         throw CommandFailed{2};
     }
-    const FileBytes file = ReadWholeFile(options.file);
+    // A file too large for the memory left is refused before a byte of it is read.
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(options.file, sizeError);
+    if (!sizeError) {
+        if (const std::optional<std::string> refusal = RefuseImportForMemory(*format, size)) {
+            err << "calvora-book : import refusé, rien n'a été écrit : " << *refusal << '\n';
+            throw CommandFailed{1};
+        }
+    }
+    FileBytes file = ReadWholeFile(options.file);
     if (file.outcome != ReadOutcome::Read) {
         err << "calvora-book : " << options.file << " n'a pas pu être lu : " << DescribeReadFailure(file)
             << ".\n";
@@ -47,17 +56,22 @@ void RunImport(const ImportOptions& options, const CommandStreams& streams) {
     }
     const FolderLock lock = LockBookFolderForSaving(folder, err);
     const std::unique_ptr<BookFolder> loaded = LoadBookFolder(folder, err);
-    const ImportRead read = ReadImport(*format, file.bytes);
+    // Each stage lets go of what the next no longer needs: the file's bytes once read, the records read once
+    // merged, the plan's cocktails once in the book.
+    ImportRead read = ReadImport(*format, file.bytes);
+    std::string().swap(file.bytes);
     if (read.refusal) {
         Refuse(*read.refusal, err);
     }
-    const PlannedImport planned = PlanImport(read.book, loaded->catalogue, loaded->book);
+    PlannedImport planned = PlanImport(read.book, loaded->catalogue, loaded->book);
+    read.book = {};
     if (planned.refusal) {
         Refuse(*planned.refusal, err);
     }
-    const ImportPlan& plan = planned.plan;
+    ImportPlan& plan = planned.plan;
+    const std::string summary = DescribeImport(plan);
     if (!plan.ingredients.empty() || !plan.cocktails.empty()) {
-        ApplyImport(plan, loaded->catalogue, loaded->book);
+        ApplyImport(std::move(plan), loaded->catalogue, loaded->book);
         std::filesystem::create_directories(folder, error);
         if (error) {
             err << "calvora-book : le dossier " << folder.string()
@@ -70,7 +84,7 @@ void RunImport(const ImportOptions& options, const CommandStreams& streams) {
             throw CommandFailed{1};
         }
     }
-    streams.out << DescribeImport(plan) << '\n';
+    streams.out << summary << '\n';
 }
 
 } // namespace

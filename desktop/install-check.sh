@@ -38,6 +38,12 @@ for side in "${sides[@]}"; do
   [ "$size" = "${side}x${side}" ] || fail "$png is $size"
 done
 gzip -t "$root/share/man/man1/calvora.1.gz" "$root/share/man/man1/calvora-book.1.gz"
+# The manual page names the sample book where this prefix put it, whatever the build was configured for.
+zcat "$root/share/man/man1/calvora.1.gz" | grep -qx '\.I /usr/share/calvora/examples/iba' ||
+  fail "calvora.1 does not name the sample book at /usr/share/calvora/examples/iba"
+if zcat "$root/share/man/man1/calvora.1.gz" "$root/share/man/man1/calvora-book.1.gz" | grep -q '@[A-Z_]*@'; then
+  fail "a manual page keeps a placeholder"
+fi
 
 desktop-file-validate "$root/share/applications/$id.desktop" || fail "desktop-file-validate"
 grep -qx 'Exec=calvora --user-book' "$root/share/applications/$id.desktop" || fail "the entry does not run calvora --user-book"
@@ -48,7 +54,8 @@ appstreamcli validate-tree --no-net "$dest" || fail "appstreamcli validate-tree"
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "$root/bin/calvora" --version)
 [ "$out" = "calvora $version" ] || fail "calvora --version printed: $out"
 out=$("$root/bin/calvora-book" --help)
-grep -q '^Utilisation' <<<"$out" || fail "calvora-book --help printed: $out"
+grep -q '^Utilisation: calvora-book ' <<<"$out" || fail "calvora-book --help printed: $out"
+grep -q "$root" <<<"$out" && fail "calvora-book --help names the path it was started by: $out"
 grep -q 'export' <<<"$out" || fail "calvora-book --help lists no export"
 # The installed command reads the installed sample.
 out=$("$root/bin/calvora-book" export "$root/share/calvora/examples/iba" --format csv)

@@ -73,6 +73,38 @@ std::optional<float> Rating(std::string_view field) {
     return value;
 }
 
+// The characters that make a spreadsheet read a cell as a formula (or hide what follows), and the
+// apostrophe that tells it to show the cell as text.
+constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+constexpr char kTextMark = '\'';
+
+// Whether a cell written as it is would begin with a formula's character, or would lose its own leading
+// apostrophe to the reader (an apostrophe before what needs the mark).
+bool NeedsTextMark(std::string_view cell) {
+    std::size_t marks = 0;
+    while (marks < cell.size() && cell[marks] == kTextMark) {
+        ++marks;
+    }
+    return marks < cell.size() && kFormulaStarts.find(cell[marks]) != std::string_view::npos;
+}
+
+// A cell as written: with the text mark before one that NeedsTextMark, so that a spreadsheet shows it as
+// text and the reader takes the mark off again.
+std::string ProtectCell(std::string cell) {
+    if (NeedsTextMark(cell)) {
+        cell.insert(cell.begin(), kTextMark);
+    }
+    return cell;
+}
+
+// Takes off the text mark that ProtectCell put before a cell (an apostrophe before any other character
+// is the cell's own).
+void UnprotectCell(std::string& cell) {
+    if (cell.size() >= 2 && cell.front() == kTextMark && NeedsTextMark(std::string_view(cell).substr(1))) {
+        cell.erase(cell.begin());
+    }
+}
+
 bool SameBits(const Cocktail& a, const Cocktail& b) {
     for (float Cocktail::*rating : kCocktailRatings) {
         if (std::bit_cast<std::uint32_t>(a.*rating) != std::bit_cast<std::uint32_t>(b.*rating)) {
@@ -89,20 +121,26 @@ public:
         if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
             bytes.remove_prefix(3);
         }
-        CsvRead csv = ParseCsv(bytes);
-        if (csv.faultLine) {
-            return Refuse(*csv.faultLine, csv.fault);
-        }
-        if (csv.records.empty()) {
-            return Refuse(1, "le fichier ne contient pas la ligne d'en-tête");
-        }
-        if (!ReadHeader(csv.records.front())) {
+        // Row by row: only the records read so far are held, never every row's fields at once.
+        bool headerRead = false;
+        const std::optional<CsvFault> fault = ReadCsvRecords(bytes, [&](CsvRecord& record) {
+            for (std::string& field : record.fields) {
+                UnprotectCell(field);
+            }
+            if (!headerRead) {
+                headerRead = true;
+                return ReadHeader(record);
+            }
+            return ReadRow(record);
+        });
+        if (read_.refusal) {
             return std::move(read_);
         }
-        for (std::size_t r = 1; r < csv.records.size(); ++r) {
-            if (!ReadRow(csv.records[r])) {
-                return std::move(read_);
-            }
+        if (fault) {
+            return Refuse(fault->line, fault->reason);
+        }
+        if (!headerRead) {
+            return Refuse(1, "le fichier ne contient pas la ligne d'en-tête");
         }
         OrderIngredients();
         return std::move(read_);
@@ -127,7 +165,7 @@ private:
             const auto known = std::find_if(kColumnNames.begin(), kColumnNames.end(),
                                             [&](const char* column) { return name == column; });
             if (known == kColumnNames.end()) {
-                return Fail(header.line, "colonne inconnue « " + header.fields[f] + " »");
+                return Fail(header.line, "colonne inconnue « " + VisibleText(header.fields[f]) + " »");
             }
             const auto column = static_cast<std::size_t>(known - kColumnNames.begin());
             if (seen[column]) {
@@ -135,9 +173,12 @@ private:
             }
             seen[column] = true;
             position_[column] = f;
+            given_[column] = true;
         }
+        // The Id column may be left out, as a list from elsewhere does: its ingredients are then known by
+        // their names, as with empty Id fields.
         for (std::size_t c = 0; c < kColumnCount; ++c) {
-            if (!seen[c]) {
+            if (!seen[c] && c != kId) {
                 return Fail(header.line, std::string("il manque la colonne « ") + kColumnNames[c] + " »");
             }
         }
@@ -145,8 +186,10 @@ private:
         return true;
     }
 
+    // The row's field of a column, empty when the header does not give the column.
     const std::string& Field(const CsvRecord& row, Column column) const {
-        return row.fields[position_[column]];
+        static const std::string kAbsent;
+        return given_[column] ? row.fields[position_[column]] : kAbsent;
     }
 
     bool AnyRating(const CsvRecord& row) const {
@@ -159,9 +202,11 @@ private:
     }
 
     bool ReadRow(const CsvRecord& row) {
-        // A row of empty fields, as spreadsheets leave at the end, holds nothing.
+        // A row of empty fields, as spreadsheets leave at the end, holds nothing; it ends the rows of a
+        // cocktail, which is how two cocktails of one name and the same ratings stand apart.
         if (std::all_of(row.fields.begin(), row.fields.end(),
                         [](const std::string& field) { return Trimmed(field).empty(); })) {
+            group_.reset();
             return true;
         }
         if (row.fields.size() != fieldCount_) {
@@ -202,8 +247,11 @@ private:
             }
             const std::optional<float> value = Rating(text);
             if (!value) {
-                return Fail(row.line,
-                            std::string(kRatingKeys[r]) + " : « " + text + " » n'est pas un nombre fini");
+                return Fail(row.line, std::string(kRatingKeys[r]) + " : « " + VisibleText(text) +
+                                          " » n'est pas un nombre fini");
+            }
+            if (!RatingLearnable(*value)) {
+                return Fail(row.line, std::string(kRatingKeys[r]) + " : " + RatingOutOfRange(*value));
             }
             ratings.*kCocktailRatings[r] = *value;
         }
@@ -213,6 +261,9 @@ private:
             }
             // A cocktail without lines is a row of its own.
             group_.reset();
+            if (read_.book.cocktails.size() >= kMaxEntries) {
+                return Fail(row.line, TooManyEntries("cocktails"));
+            }
             read_.book.cocktails.push_back({std::move(name.bytes), {}, ratings});
             return true;
         }
@@ -220,9 +271,15 @@ private:
         if (!share) {
             return Fail(row.line, "share : la part doit être un nombre entier de 32 bits");
         }
+        if (!ShareLearnable(*share)) {
+            return Fail(row.line, "share : " + ShareOutOfRange(*share));
+        }
         // The rows of one cocktail follow one another with the same name and the same ratings.
         if (!group_ || read_.book.cocktails[*group_].name != name.bytes ||
             !SameBits(read_.book.cocktails[*group_].ratings, ratings)) {
+            if (read_.book.cocktails.size() >= kMaxEntries) {
+                return Fail(row.line, TooManyEntries("cocktails"));
+            }
             group_ = read_.book.cocktails.size();
             read_.book.cocktails.push_back({std::move(name.bytes), {}, ratings});
         }
@@ -244,6 +301,10 @@ private:
         std::vector<ImportedIngredient>& ingredients = read_.book.ingredients;
         if (Trimmed(Field(row, kId)).empty()) {
             // A list from elsewhere: the ingredient is known by its name.
+            if (indexOfName_.count(name.bytes) == 0 && ingredients.size() >= kMaxEntries) {
+                Fail(row.line, TooManyEntries("ingrédients"));
+                return std::nullopt;
+            }
             const auto [known, added] = indexOfName_.emplace(name.bytes, ingredients.size());
             if (added) {
                 ingredients.push_back({std::move(name.bytes), std::nullopt});
@@ -253,6 +314,10 @@ private:
         const std::optional<int32_t> id = WholeNumber(Field(row, kId), kLowestId, kHighestId);
         if (!id) {
             Fail(row.line, "id : l'identifiant doit être un nombre entier de 32 bits");
+            return std::nullopt;
+        }
+        if (indexOfId_.count(*id) == 0 && ingredients.size() >= kMaxEntries) {
+            Fail(row.line, TooManyEntries("ingrédients"));
             return std::nullopt;
         }
         const auto [known, added] = indexOfId_.emplace(*id, ingredients.size());
@@ -301,11 +366,24 @@ private:
 
     ImportRead read_;
     std::array<std::size_t, kColumnCount> position_{};
+    std::array<bool, kColumnCount> given_{};
     std::size_t fieldCount_ = 0;
     std::optional<std::size_t> group_;
     std::unordered_map<int32_t, std::size_t> indexOfId_;
     std::map<std::string, std::size_t> indexOfName_;
 };
+
+} // namespace
+
+namespace {
+
+// Appends a row, each cell protected from being read as a formula.
+void AppendCsvRow(std::string& out, std::vector<std::string> row) {
+    for (std::string& cell : row) {
+        cell = ProtectCell(std::move(cell));
+    }
+    AppendCsvRecord(out, row);
+}
 
 } // namespace
 
@@ -316,13 +394,19 @@ std::string WriteCsv(const IngredientCatalogue& catalogue, const CocktailBook& b
     const IdPositions positions(catalogue);
     for (std::size_t i = 0; i < book.Count(); ++i) {
         const Cocktail& cocktail = book.At(i);
+        // Rows of one name and the same ratings that follow one another are one cocktail to the reader:
+        // a row of empty fields keeps two such cocktails apart.
+        if (i > 0 && !cocktail.Ingredients.empty() && !book.At(i - 1).Ingredients.empty() &&
+            book.NameAt(i) == book.NameAt(i - 1) && SameBits(cocktail, book.At(i - 1))) {
+            AppendCsvRecord(out, std::vector<std::string>(kColumnCount));
+        }
         std::vector<std::string> row(kColumnCount);
         row[kCocktail] = Windows1252ToUtf8(book.NameAt(i));
         for (std::size_t r = 0; r < kRatingKeys.size(); ++r) {
             row[kFirstRating + r] = RatingText(cocktail.*kCocktailRatings[r]);
         }
         if (cocktail.Ingredients.empty()) {
-            AppendCsvRecord(out, row);
+            AppendCsvRow(out, row);
             continue;
         }
         for (const Ingredient& line : cocktail.Ingredients) {
@@ -332,7 +416,7 @@ std::string WriteCsv(const IngredientCatalogue& catalogue, const CocktailBook& b
                 Windows1252ToUtf8(catalogue.At(static_cast<std::size_t>(positions.Of(line.Id))).Nom);
             row[kId] = std::to_string(line.Id);
             row[kShare] = std::to_string(line.Qtite);
-            AppendCsvRecord(out, row);
+            AppendCsvRow(out, row);
         }
     }
     for (std::size_t p = 0; p < catalogue.Count(); ++p) {
@@ -341,7 +425,7 @@ std::string WriteCsv(const IngredientCatalogue& catalogue, const CocktailBook& b
             std::vector<std::string> row(kColumnCount);
             row[kIngredient] = Windows1252ToUtf8(ingredient.Nom);
             row[kId] = std::to_string(ingredient.Id);
-            AppendCsvRecord(out, row);
+            AppendCsvRow(out, row);
         }
     }
     return out;

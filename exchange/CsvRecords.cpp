@@ -1,33 +1,34 @@
 #include "exchange/CsvRecords.h"
 
-CsvRead ParseCsv(std::string_view text) {
-    CsvRead read;
+std::optional<CsvFault> ReadCsvRecords(std::string_view text, const std::function<bool(CsvRecord&)>& take) {
     int line = 1;
     std::size_t pos = 0;
-    const auto fail = [&](int at, std::string reason) {
-        read.records.clear();
-        read.faultLine = at;
-        read.fault = std::move(reason);
-        return read;
+    CsvRecord record;
+    const auto endsRecord = [&](std::size_t at) {
+        return text[at] == '\n' || (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n');
     };
     while (pos < text.size()) {
-        CsvRecord record;
-        record.line = line;
         // An empty line holds no record.
-        if (text[pos] == '\n' || (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n')) {
+        if (endsRecord(pos)) {
             pos += text[pos] == '\n' ? 1 : 2;
             ++line;
             continue;
         }
+        record.line = line;
+        std::size_t count = 0;
         bool recordEnded = false;
         while (!recordEnded) {
-            std::string field;
+            if (count == record.fields.size()) {
+                record.fields.emplace_back();
+            }
+            std::string& field = record.fields[count++];
+            field.clear();
             if (pos < text.size() && text[pos] == '"') {
                 const int opened = line;
                 ++pos;
                 for (;;) {
                     if (pos == text.size()) {
-                        return fail(opened, "guillemet ouvert et jamais fermé");
+                        return CsvFault{opened, "guillemet ouvert et jamais fermé"};
                     }
                     const char c = text[pos++];
                     if (c == '"') {
@@ -43,21 +44,19 @@ CsvRead ParseCsv(std::string_view text) {
                     }
                     field += c;
                 }
-                if (pos < text.size() && text[pos] != ',' && text[pos] != '\n' &&
-                    !(text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n')) {
-                    return fail(line, "texte après le guillemet qui ferme un champ");
+                if (pos < text.size() && text[pos] != ',' && !endsRecord(pos)) {
+                    return CsvFault{line, "texte après le guillemet qui ferme un champ"};
                 }
             } else {
-                while (pos < text.size() && text[pos] != ',' && text[pos] != '\n' &&
-                       !(text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n')) {
+                const std::size_t begin = pos;
+                while (pos < text.size() && text[pos] != ',' && !endsRecord(pos)) {
                     if (text[pos] == '"') {
-                        return fail(line,
-                                    "guillemet au milieu d'un champ qui ne commence pas par un guillemet");
+                        return CsvFault{line, "guillemet au milieu d'un champ qui ne commence pas par un guillemet"};
                     }
-                    field += text[pos++];
+                    ++pos;
                 }
+                field.assign(text.substr(begin, pos - begin));
             }
-            record.fields.push_back(std::move(field));
             if (pos < text.size() && text[pos] == ',') {
                 ++pos;
                 continue;
@@ -69,9 +68,13 @@ CsvRead ParseCsv(std::string_view text) {
             }
             recordEnded = true;
         }
-        read.records.push_back(std::move(record));
+        // The fields of a longer record before keep their room but are no part of this one.
+        record.fields.resize(count);
+        if (!take(record)) {
+            return std::nullopt;
+        }
     }
-    return read;
+    return std::nullopt;
 }
 
 void AppendCsvRecord(std::string& out, const std::vector<std::string>& fields) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,15 +14,18 @@ struct CsvRecord {
     std::vector<std::string> fields;
 };
 
-// The records of a text, or the line and reason of the first fault (a quote left open, text after
-// a closing quote, a quote inside a field that does not begin with one). LF alone also ends a
-// record; empty lines are skipped.
-struct CsvRead {
-    std::vector<CsvRecord> records;
-    std::optional<int> faultLine;
-    std::string fault;
+// Where and why a text is no CSV: a quote left open, text after a closing quote, a quote inside a field
+// that does not begin with one.
+struct CsvFault {
+    int line = 0;
+    std::string reason;
 };
-CsvRead ParseCsv(std::string_view text);
+
+// Hands the records of a text to `take` one after another, in one record whose fields keep their room
+// from one record to the next, so that no more than a record is held at a time; `take` may change it,
+// and stops the reading by returning false. LF alone also ends a record; empty lines are skipped. Gives
+// the first fault met, if any.
+std::optional<CsvFault> ReadCsvRecords(std::string_view text, const std::function<bool(CsvRecord&)>& take);
 
 // Appends one record, CR LF included.
 void AppendCsvRecord(std::string& out, const std::vector<std::string>& fields);

@@ -4,11 +4,19 @@
 #include "book/Names.h"
 #include "book/Windows1252.h"
 #include "exchange/Formats.h"
+#include "learning/MemoryCheck.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <charconv>
 
 namespace {
+
+// Bytes an import needs per byte of the file, at most (see ImportBytes): scripts/import-memory.sh measured
+// 3.7 and 5.9 on the densest JSON and CSV files a book takes.
+constexpr std::uint64_t kJsonImportFactor = 5;
+constexpr std::uint64_t kCsvImportFactor = 7;
 
 std::string Lower(std::string_view text) {
     std::string lower(text);
@@ -66,6 +74,17 @@ ImportRead ReadImport(ExchangeFormat format, std::string_view bytes) {
     return format == ExchangeFormat::Json ? ReadJson(bytes) : ReadCsv(bytes);
 }
 
+std::uint64_t ImportBytes(ExchangeFormat format, std::uint64_t fileBytes) {
+    // Measured on the densest files (one-letter names, the most lines their bytes hold): what the records
+    // of a line take against the bytes that give it, plus the file itself, with some room to spare.
+    const std::uint64_t perFileByte = format == ExchangeFormat::Json ? kJsonImportFactor : kCsvImportFactor;
+    return (std::uint64_t{64} << 20) + fileBytes * perFileByte;
+}
+
+std::optional<std::string> RefuseImportForMemory(ExchangeFormat format, std::uint64_t fileBytes) {
+    return RefuseForMemory("l'import de ce fichier", ImportBytes(format, fileBytes));
+}
+
 Cocktail DefaultRatings() {
     Cocktail ratings;
     ratings.Note = 0.0f;
@@ -92,6 +111,9 @@ CheckedName CheckImportedName(std::string_view utf8, std::size_t limit) {
         case NameFault::HasLineBreak:
             checked.fault = "le nom contient un saut de ligne";
             break;
+        case NameFault::HasControl:
+            checked.fault = "le nom contient un caractère de contrôle";
+            break;
         case NameFault::TooLong:
             checked.fault = "nom trop long (" + std::to_string(bytes->size()) + " caractères, " +
                             std::to_string(limit) + " au plus)";
@@ -101,6 +123,23 @@ CheckedName CheckImportedName(std::string_view utf8, std::size_t limit) {
     }
     checked.bytes = std::move(*bytes);
     return checked;
+}
+
+std::string TooManyEntries(const std::string& what) {
+    return "le fichier compte plus de " + std::to_string(kMaxEntries) + " " + what +
+           ", plus que les fichiers de données n'en gardent";
+}
+
+std::string ShareOutOfRange(int32_t share) {
+    return "la part " + std::to_string(share) + " est hors de " + std::to_string(kLowestShare) + " à " +
+           std::to_string(kHighestShare) + " : les réseaux ne pourraient pas l'apprendre";
+}
+
+std::string RatingOutOfRange(float rating) {
+    std::array<char, 32> text{};
+    const auto written = std::to_chars(text.data(), text.data() + text.size(), rating);
+    return "la note " + std::string(text.data(), written.ptr) +
+           " est hors de 0 à 1 : les réseaux ne pourraient pas l'apprendre";
 }
 
 std::optional<ExchangeRefusal> FindUndescribedLine(const IngredientCatalogue& catalogue,

@@ -88,3 +88,10 @@ std::string CountOf(std::size_t n, std::string_view singular, std::string_view p
 
 // Reads an interchange file in a format.
 ImportRead ReadImport(ExchangeFormat format, std::string_view bytes);
+
+// About the most bytes an import of a file of that many bytes needs at its peak: the file's bytes, the
+// records read from it, and the cocktails merged into the book.
+std::uint64_t ImportBytes(ExchangeFormat format, std::uint64_t fileBytes);
+// The French memory refusal of an import of a file of that many bytes when the system cannot give what
+// ImportBytes says it needs, or none; checked before the file is read.
+std::optional<std::string> RefuseImportForMemory(ExchangeFormat format, std::uint64_t fileBytes);

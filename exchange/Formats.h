@@ -1,4 +1,5 @@
 #pragma once
+#include "book/Names.h"
 #include "exchange/Exchange.h"
 #include <cstdint>
 #include <limits>
@@ -23,6 +24,14 @@ struct CheckedName {
     std::optional<std::string> fault;
 };
 CheckedName CheckImportedName(std::string_view utf8, std::size_t limit);
+
+// Why a file of more than kMaxEntries ingredients or cocktails is refused as soon as it has that many
+// (French, UTF-8): no catalogue or book can hold them, and reading on would only fill the memory.
+std::string TooManyEntries(const std::string& what);
+
+// Why a share or a rating outside what the networks can learn is refused (French, UTF-8).
+std::string ShareOutOfRange(int32_t share);
+std::string RatingOutOfRange(float rating);
 
 // The first line of a cocktail whose Id names no catalogue ingredient, as a refusal, or none.
 std::optional<ExchangeRefusal> FindUndescribedLine(const IngredientCatalogue& catalogue,

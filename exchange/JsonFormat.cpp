@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -20,96 +21,382 @@ using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::strin
 constexpr const char* kFormatName = "calvora-book";
 constexpr int kVersion = 1;
 
-// A whole number of the JSON value within [low, high], or none.
-std::optional<int32_t> WholeNumber(const Json& value, int32_t low, int32_t high) {
-    if (value.is_number_unsigned()) {
-        const auto number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(high) || static_cast<std::int64_t>(number) < low) {
+// One value met where the reader looks for a field: what kind it was, and the number or text it held.
+struct Scalar {
+    enum class Kind { Absent, Integer, Unsigned, Real, Text, Other } kind = Kind::Absent;
+    std::int64_t integer = 0;
+    std::uint64_t unsignedInteger = 0;
+    float real = 0;
+    std::string text;
+};
+
+// A value of a kind, holding nothing yet.
+Scalar ScalarOf(Scalar::Kind kind) {
+    Scalar scalar;
+    scalar.kind = kind;
+    return scalar;
+}
+
+// A whole number of the value within [low, high], or none.
+std::optional<int32_t> WholeNumber(const Scalar& value, int32_t low, int32_t high) {
+    if (value.kind == Scalar::Kind::Unsigned) {
+        if (value.unsignedInteger > static_cast<std::uint64_t>(high) ||
+            static_cast<std::int64_t>(value.unsignedInteger) < low) {
             return std::nullopt;
         }
-        return static_cast<int32_t>(number);
+        return static_cast<int32_t>(value.unsignedInteger);
     }
-    if (value.is_number_integer()) {
-        const auto number = value.get<std::int64_t>();
-        if (number < low || number > high) {
+    if (value.kind == Scalar::Kind::Integer) {
+        if (value.integer < low || value.integer > high) {
             return std::nullopt;
         }
-        return static_cast<int32_t>(number);
+        return static_cast<int32_t>(value.integer);
     }
     return std::nullopt;
 }
 
-// Reads the parts of one file, stopping at the first fault.
+// Any number of the value as a float, or none.
+std::optional<float> RealNumber(const Scalar& value) {
+    switch (value.kind) {
+    case Scalar::Kind::Integer:
+        return static_cast<float>(value.integer);
+    case Scalar::Kind::Unsigned:
+        return static_cast<float>(value.unsignedInteger);
+    case Scalar::Kind::Real:
+        return value.real;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Reads a file as the parser walks it, building the imported records straight away rather than a tree
+// of the whole file: the memory an import needs stays close to what its records take. Stops at the
+// first fault.
 class JsonReader {
 public:
     ImportRead Read(std::string_view bytes) {
-        Json root;
-        try {
-            root = Json::parse(bytes.begin(), bytes.end());
-        } catch (const Json::parse_error& error) {
-            return Refuse("", "le fichier n'est pas du JSON valide (erreur à l'octet " +
-                                  std::to_string(error.byte) + ")");
-        } catch (const Json::out_of_range&) {
-            return Refuse("", "un nombre du fichier est trop grand pour être lu");
+        const bool parsed = Json::sax_parse(bytes.begin(), bytes.end(), this);
+        if (read_.refusal) {
+            return std::move(read_);
         }
-        if (!root.is_object()) {
+        if (!parsed || !rootSeen_) {
             return Refuse("", "le fichier ne contient pas un objet JSON");
         }
-        const auto format = root.find("format");
-        if (format == root.end() || !format->is_string() || format->get<std::string>() != kFormatName) {
+        if (!formatSeen_) {
             return Refuse("", std::string("le champ \"format\" doit valoir \"") + kFormatName + "\"");
         }
-        const auto version = root.find("version");
-        if (version == root.end() || WholeNumber(*version, kVersion, kVersion) != kVersion) {
+        if (!versionSeen_) {
             return Refuse("", "version du format non prise en charge (seule la version " +
                                   std::to_string(kVersion) + " est connue)");
         }
-        const auto ingredients = root.find("ingredients");
-        if (ingredients == root.end() || !ingredients->is_array()) {
+        if (!ingredientsSeen_) {
             return Refuse("", "le champ \"ingredients\" doit être une liste");
         }
-        const auto cocktails = root.find("cocktails");
-        if (cocktails == root.end() || !cocktails->is_array()) {
+        if (!cocktailsSeen_) {
             return Refuse("", "le champ \"cocktails\" doit être une liste");
         }
-        for (std::size_t i = 0; i < ingredients->size(); ++i) {
-            if (!ReadIngredient((*ingredients)[i], "ingrédient n° " + std::to_string(i + 1))) {
-                return std::move(read_);
-            }
-        }
-        for (std::size_t i = 0; i < cocktails->size(); ++i) {
-            if (!ReadCocktail((*cocktails)[i], i + 1)) {
+        // Cocktails that came before the list of ingredients name them now.
+        for (std::size_t c = resolvedCocktails_; c < read_.book.cocktails.size(); ++c) {
+            if (!ResolveLines(c)) {
                 return std::move(read_);
             }
         }
         return std::move(read_);
+    }
+
+    // The parser's events.
+    bool null() { return Value(Scalar{}); }
+    bool boolean(bool) { return Value(ScalarOf(Scalar::Kind::Other)); }
+    bool number_integer(std::int64_t value) {
+        Scalar scalar = ScalarOf(Scalar::Kind::Integer);
+        scalar.integer = value;
+        return Value(scalar);
+    }
+    bool number_unsigned(std::uint64_t value) {
+        Scalar scalar = ScalarOf(Scalar::Kind::Unsigned);
+        scalar.unsignedInteger = value;
+        return Value(scalar);
+    }
+    bool number_float(float value, const std::string&) {
+        Scalar scalar = ScalarOf(Scalar::Kind::Real);
+        scalar.real = value;
+        return Value(scalar);
+    }
+    bool string(std::string& value) {
+        Scalar scalar = ScalarOf(Scalar::Kind::Text);
+        scalar.text = std::move(value);
+        return Value(std::move(scalar));
+    }
+    bool binary(Json::binary_t&) { return Value(ScalarOf(Scalar::Kind::Other)); }
+    bool key(std::string& name) {
+        key_ = std::move(name);
+        return true;
+    }
+    bool start_object(std::size_t) { return Open(true); }
+    bool end_object() { return Close(); }
+    bool start_array(std::size_t) { return Open(false); }
+    bool end_array() { return Close(); }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) {
+        if (error.id == 406) {
+            // A number out of a float's range (out_of_range.406).
+            return Fail("", "un nombre du fichier est trop grand pour être lu");
+        }
+        return Fail("", "le fichier n'est pas du JSON valide (erreur à l'octet " + std::to_string(position) + ")");
     }
 
 private:
+    // Where the reader stands: what the innermost open object or list is.
+    enum class Place {
+        Root,        // nothing open yet
+        Top,         // the file's object
+        Ingredients, // the list of ingredients
+        Ingredient,  // one ingredient
+        Cocktails,   // the list of cocktails
+        Cocktail,    // one cocktail
+        Lines,       // a cocktail's list of lines
+        Line,        // one line
+        Skipped,     // a value of no known key, skipped whole
+    };
+
     ImportRead Refuse(std::string where, std::string reason) {
-        read_.refusal = ExchangeRefusal{std::move(where), std::move(reason)};
+        Fail(std::move(where), std::move(reason));
         return std::move(read_);
     }
     bool Fail(std::string where, std::string reason) {
-        read_.refusal = ExchangeRefusal{std::move(where), std::move(reason)};
+        if (!read_.refusal) {
+            read_.refusal = ExchangeRefusal{std::move(where), std::move(reason)};
+        }
         return false;
     }
 
-    bool ReadIngredient(const Json& entry, const std::string& where) {
-        if (!entry.is_object()) {
-            return Fail(where, "un ingrédient doit être un objet {\"id\": ..., \"name\": ...}");
+    Place Current() const { return places_.empty() ? Place::Root : places_.back(); }
+
+    // A value that is no object nor list, under the current key or as a list's element.
+    bool Value(Scalar value) {
+        switch (Current()) {
+        case Place::Root:
+            return Fail("", "le fichier ne contient pas un objet JSON");
+        case Place::Top:
+            return TopValue(value);
+        case Place::Ingredients:
+            return Fail(IngredientWhere(), "un ingrédient doit être un objet {\"id\": ..., \"name\": ...}");
+        case Place::Ingredient:
+            if (key_ == "id") {
+                ingredientId_ = std::move(value);
+            } else if (key_ == "name") {
+                ingredientName_ = std::move(value);
+            }
+            return true;
+        case Place::Cocktails:
+            return Fail(CocktailWhere(),
+                        "un cocktail doit être un objet {\"name\": ..., \"lines\": [...], ...}");
+        case Place::Cocktail:
+            return CocktailValue(std::move(value));
+        case Place::Lines:
+            if (!StartLine()) {
+                return false;
+            }
+            return Fail(LineWhere(), "une ligne doit être un objet {\"id\": ..., \"share\": ...}");
+        case Place::Line:
+            if (key_ == "id") {
+                lineId_ = std::move(value);
+            } else if (key_ == "share") {
+                lineShare_ = std::move(value);
+            }
+            return true;
+        case Place::Skipped:
+            return true;
         }
-        const auto id = entry.find("id");
-        const std::optional<int32_t> number =
-            id == entry.end() ? std::nullopt : WholeNumber(*id, kLowestId, kHighestId);
+        return true;
+    }
+
+    bool TopValue(const Scalar& value) {
+        if (key_ == "format") {
+            formatSeen_ = true;
+            if (value.kind != Scalar::Kind::Text || value.text != kFormatName) {
+                return Fail("", std::string("le champ \"format\" doit valoir \"") + kFormatName + "\"");
+            }
+        } else if (key_ == "version") {
+            versionSeen_ = true;
+            if (WholeNumber(value, kVersion, kVersion) != kVersion) {
+                return Fail("", "version du format non prise en charge (seule la version " +
+                                    std::to_string(kVersion) + " est connue)");
+            }
+        } else if (key_ == "ingredients") {
+            return Fail("", "le champ \"ingredients\" doit être une liste");
+        } else if (key_ == "cocktails") {
+            return Fail("", "le champ \"cocktails\" doit être une liste");
+        }
+        return true;
+    }
+
+    bool CocktailValue(Scalar value) {
+        if (key_ == "name") {
+            cocktailName_ = std::move(value);
+            return true;
+        }
+        if (key_ == "lines") {
+            if (!NameForLines()) {
+                return false;
+            }
+            return Fail(cocktailWhere_, "\"lines\" doit être une liste");
+        }
+        for (std::size_t r = 0; r < kRatingKeys.size(); ++r) {
+            if (key_ == kRatingKeys[r]) {
+                ratings_[r] = std::move(value);
+            }
+        }
+        return true;
+    }
+
+    // An object or a list begins.
+    bool Open(bool object) {
+        switch (Current()) {
+        case Place::Root:
+            if (!object) {
+                return Fail("", "le fichier ne contient pas un objet JSON");
+            }
+            rootSeen_ = true;
+            places_.push_back(Place::Top);
+            return true;
+        case Place::Top:
+            if (key_ == "ingredients" && !object) {
+                if (ingredientsSeen_) {
+                    return Fail("", "le champ \"ingredients\" est donné deux fois");
+                }
+                ingredientsSeen_ = true;
+                places_.push_back(Place::Ingredients);
+                return true;
+            }
+            if (key_ == "cocktails" && !object) {
+                if (cocktailsSeen_) {
+                    return Fail("", "le champ \"cocktails\" est donné deux fois");
+                }
+                cocktailsSeen_ = true;
+                places_.push_back(Place::Cocktails);
+                return true;
+            }
+            if (key_ == "format" || key_ == "version" || key_ == "ingredients" || key_ == "cocktails") {
+                return TopValue(ScalarOf(Scalar::Kind::Other));
+            }
+            places_.push_back(Place::Skipped);
+            return true;
+        case Place::Ingredients:
+            if (!object) {
+                return Fail(IngredientWhere(), "un ingrédient doit être un objet {\"id\": ..., \"name\": ...}");
+            }
+            if (read_.book.ingredients.size() >= kMaxEntries) {
+                return Fail(IngredientWhere(), TooManyEntries("ingrédients"));
+            }
+            ingredientId_ = Scalar{};
+            ingredientName_ = Scalar{};
+            places_.push_back(Place::Ingredient);
+            return true;
+        case Place::Cocktails:
+            if (!object) {
+                return Fail(CocktailWhere(),
+                            "un cocktail doit être un objet {\"name\": ..., \"lines\": [...], ...}");
+            }
+            if (read_.book.cocktails.size() >= kMaxEntries) {
+                return Fail(CocktailWhere(), TooManyEntries("cocktails"));
+            }
+            cocktailName_ = Scalar{};
+            ratings_.fill(Scalar{});
+            cocktailNamed_ = false;
+            linesSeen_ = false;
+            lines_.clear();
+            places_.push_back(Place::Cocktail);
+            return true;
+        case Place::Cocktail:
+            if (key_ == "lines") {
+                if (!NameForLines()) {
+                    return false;
+                }
+                if (!object) {
+                    linesSeen_ = true;
+                    lines_.clear();
+                    places_.push_back(Place::Lines);
+                    return true;
+                }
+                return Fail(cocktailWhere_, "\"lines\" doit être une liste");
+            }
+            if (key_ == "name") {
+                cocktailName_ = ScalarOf(Scalar::Kind::Other);
+            }
+            for (std::size_t r = 0; r < kRatingKeys.size(); ++r) {
+                if (key_ == kRatingKeys[r]) {
+                    ratings_[r] = ScalarOf(Scalar::Kind::Other);
+                }
+            }
+            places_.push_back(Place::Skipped);
+            return true;
+        case Place::Lines:
+            if (!StartLine()) {
+                return false;
+            }
+            if (!object) {
+                return Fail(LineWhere(), "une ligne doit être un objet {\"id\": ..., \"share\": ...}");
+            }
+            lineId_ = Scalar{};
+            lineShare_ = Scalar{};
+            places_.push_back(Place::Line);
+            return true;
+        case Place::Ingredient:
+        case Place::Line:
+            // An object or a list where a number or a name is awaited.
+            if (Current() == Place::Ingredient && (key_ == "id" || key_ == "name")) {
+                (key_ == "id" ? ingredientId_ : ingredientName_) = ScalarOf(Scalar::Kind::Other);
+            } else if (Current() == Place::Line && (key_ == "id" || key_ == "share")) {
+                (key_ == "id" ? lineId_ : lineShare_) = ScalarOf(Scalar::Kind::Other);
+            }
+            places_.push_back(Place::Skipped);
+            return true;
+        case Place::Skipped:
+            places_.push_back(Place::Skipped);
+            return true;
+        }
+        return true;
+    }
+
+    // The innermost object or list ends.
+    bool Close() {
+        const Place closing = Current();
+        places_.pop_back();
+        switch (closing) {
+        case Place::Ingredient:
+            return EndIngredient();
+        case Place::Ingredients:
+            ingredientsDone_ = true;
+            return true;
+        case Place::Cocktail:
+            return EndCocktail();
+        case Place::Line:
+            return EndLine();
+        default:
+            return true;
+        }
+    }
+
+    std::string IngredientWhere() const {
+        return "ingrédient n° " + std::to_string(read_.book.ingredients.size() + 1);
+    }
+    std::string CocktailWhere() const {
+        return "cocktail n° " + std::to_string(read_.book.cocktails.size() + 1);
+    }
+    std::string LineWhere() const {
+        return cocktailWhere_ + ", ingrédient n° " + std::to_string(lines_.size());
+    }
+
+    bool EndIngredient() {
+        const std::string where = IngredientWhere();
+        const std::optional<int32_t> number = WholeNumber(ingredientId_, kLowestId, kHighestId);
         if (!number) {
             return Fail(where, "\"id\" doit être un nombre entier de 32 bits");
         }
-        const auto name = entry.find("name");
-        if (name == entry.end() || !name->is_string()) {
+        if (ingredientName_.kind != Scalar::Kind::Text) {
             return Fail(where, "\"name\" doit être un texte");
         }
-        CheckedName checked = CheckImportedName(name->get<std::string>(), kMaxIngredientName);
+        CheckedName checked = CheckImportedName(ingredientName_.text, kMaxIngredientName);
         if (checked.fault) {
             return Fail(where, *checked.fault);
         }
@@ -122,71 +409,144 @@ private:
         return true;
     }
 
-    bool ReadCocktail(const Json& entry, std::size_t number) {
-        std::string where = "cocktail n° " + std::to_string(number);
-        if (!entry.is_object()) {
-            return Fail(where, "un cocktail doit être un objet {\"name\": ..., \"lines\": [...], ...}");
+    // The cocktail's place for the messages about its lines: with its name when it came before them.
+    bool NameForLines() {
+        if (cocktailName_.kind == Scalar::Kind::Text) {
+            return CocktailNamed();
         }
-        const auto name = entry.find("name");
-        if (name == entry.end() || !name->is_string()) {
-            return Fail(where, "\"name\" doit être un texte");
+        cocktailWhere_ = CocktailWhere();
+        return true;
+    }
+
+    // The cocktail's name, checked once.
+    bool CocktailNamed() {
+        if (cocktailNamed_) {
+            return true;
         }
-        CheckedName checked = CheckImportedName(name->get<std::string>(), kMaxCocktailName);
+        cocktailWhere_ = CocktailWhere();
+        if (cocktailName_.kind != Scalar::Kind::Text) {
+            return Fail(cocktailWhere_, "\"name\" doit être un texte");
+        }
+        CheckedName checked = CheckImportedName(cocktailName_.text, kMaxCocktailName);
         if (checked.fault) {
-            return Fail(where, *checked.fault);
+            return Fail(cocktailWhere_, *checked.fault);
         }
-        where += " (" + QuotedName(checked.bytes) + ")";
+        cocktailWhere_ += " (" + QuotedName(checked.bytes) + ")";
+        cocktailBytes_ = std::move(checked.bytes);
+        cocktailNamed_ = true;
+        return true;
+    }
+
+    // Counts one more element of a cocktail's lines.
+    bool StartLine() {
+        if (lines_.size() >= kMaxEntries) {
+            return Fail(cocktailWhere_, "plus de " + std::to_string(kMaxEntries) + " ingrédients");
+        }
+        lines_.push_back({});
+        return true;
+    }
+
+    bool EndLine() {
+        const std::string where = LineWhere();
+        const std::optional<int32_t> ingredientId = WholeNumber(lineId_, kLowestId, kHighestId);
+        if (!ingredientId) {
+            return Fail(where, "\"id\" doit être l'identifiant d'un ingrédient de la liste");
+        }
+        if (ingredientsDone_ && indexOfId_.count(*ingredientId) == 0) {
+            return UnknownId(where, *ingredientId);
+        }
+        const std::optional<int32_t> percent = WholeNumber(lineShare_, kLowestId, kHighestId);
+        if (!percent) {
+            return Fail(where, "\"share\" doit être un nombre entier de 32 bits");
+        }
+        if (!ShareLearnable(*percent)) {
+            return Fail(where, ShareOutOfRange(*percent));
+        }
+        // The Id, not yet the index: a cocktail may come before the list of ingredients.
+        lines_.back() = {static_cast<std::size_t>(static_cast<std::uint32_t>(*ingredientId)), *percent};
+        return true;
+    }
+
+    bool UnknownId(const std::string& where, int32_t id) {
+        return Fail(where, "l'identifiant " + std::to_string(id) + " ne figure pas dans la liste des ingrédients");
+    }
+
+    bool EndCocktail() {
+        if (!CocktailNamed()) {
+            return false;
+        }
+        if (!linesSeen_) {
+            return Fail(cocktailWhere_, "\"lines\" doit être une liste");
+        }
         ImportedCocktail cocktail;
-        cocktail.name = std::move(checked.bytes);
-        const auto lines = entry.find("lines");
-        if (lines == entry.end() || !lines->is_array()) {
-            return Fail(where, "\"lines\" doit être une liste");
-        }
-        if (lines->size() > kMaxEntries) {
-            return Fail(where, "plus de " + std::to_string(kMaxEntries) + " ingrédients");
-        }
-        for (std::size_t k = 0; k < lines->size(); ++k) {
-            const Json& line = (*lines)[k];
-            const std::string lineWhere = where + ", ingrédient n° " + std::to_string(k + 1);
-            if (!line.is_object()) {
-                return Fail(lineWhere, "une ligne doit être un objet {\"id\": ..., \"share\": ...}");
-            }
-            const auto id = line.find("id");
-            const std::optional<int32_t> ingredientId =
-                id == line.end() ? std::nullopt : WholeNumber(*id, kLowestId, kHighestId);
-            if (!ingredientId) {
-                return Fail(lineWhere, "\"id\" doit être l'identifiant d'un ingrédient de la liste");
-            }
-            const auto known = indexOfId_.find(*ingredientId);
-            if (known == indexOfId_.end()) {
-                return Fail(lineWhere, "l'identifiant " + std::to_string(*ingredientId) +
-                                           " ne figure pas dans la liste des ingrédients");
-            }
-            const auto share = line.find("share");
-            const std::optional<int32_t> percent =
-                share == line.end() ? std::nullopt : WholeNumber(*share, kLowestId, kHighestId);
-            if (!percent) {
-                return Fail(lineWhere, "\"share\" doit être un nombre entier de 32 bits");
-            }
-            cocktail.lines.push_back({known->second, *percent});
-        }
+        cocktail.name = std::move(cocktailBytes_);
+        cocktail.lines = std::move(lines_);
+        lines_ = {};
         cocktail.ratings = DefaultRatings();
         for (std::size_t r = 0; r < kRatingKeys.size(); ++r) {
-            const auto rating = entry.find(kRatingKeys[r]);
-            if (rating == entry.end()) {
+            if (ratings_[r].kind == Scalar::Kind::Absent) {
                 continue;
             }
-            if (!rating->is_number() || !std::isfinite(rating->get<float>())) {
-                return Fail(where, std::string("\"") + kRatingKeys[r] + "\" doit être un nombre fini");
+            const std::optional<float> value = RealNumber(ratings_[r]);
+            if (!value || !std::isfinite(*value)) {
+                return Fail(cocktailWhere_, std::string("\"") + kRatingKeys[r] + "\" doit être un nombre fini");
             }
-            cocktail.ratings.*kCocktailRatings[r] = rating->get<float>();
+            if (!RatingLearnable(*value)) {
+                return Fail(cocktailWhere_, std::string("\"") + kRatingKeys[r] + "\" : " + RatingOutOfRange(*value));
+            }
+            cocktail.ratings.*kCocktailRatings[r] = *value;
         }
         read_.book.cocktails.push_back(std::move(cocktail));
+        if (ingredientsDone_ && resolvedCocktails_ + 1 == read_.book.cocktails.size()) {
+            return ResolveLines(resolvedCocktails_);
+        }
+        return true;
+    }
+
+    // Turns the Ids of a cocktail's lines into indices among the file's ingredients.
+    bool ResolveLines(std::size_t c) {
+        ImportedCocktail& cocktail = read_.book.cocktails[c];
+        for (std::size_t k = 0; k < cocktail.lines.size(); ++k) {
+            ImportedLine& line = cocktail.lines[k];
+            const auto id = static_cast<int32_t>(static_cast<std::uint32_t>(line.ingredient));
+            const auto known = indexOfId_.find(id);
+            if (known == indexOfId_.end()) {
+                return UnknownId("cocktail n° " + std::to_string(c + 1) + " (" + QuotedName(cocktail.name) +
+                                     "), ingrédient n° " + std::to_string(k + 1),
+                                 id);
+            }
+            line.ingredient = known->second;
+        }
+        resolvedCocktails_ = c + 1;
         return true;
     }
 
     ImportRead read_;
     std::unordered_map<int32_t, std::size_t> indexOfId_;
+    std::vector<Place> places_;
+    std::string key_;
+    bool rootSeen_ = false;
+    bool formatSeen_ = false;
+    bool versionSeen_ = false;
+    bool ingredientsSeen_ = false;
+    bool ingredientsDone_ = false;
+    bool cocktailsSeen_ = false;
+    // The cocktails whose lines name their ingredients by index.
+    std::size_t resolvedCocktails_ = 0;
+    // The ingredient being read.
+    Scalar ingredientId_;
+    Scalar ingredientName_;
+    // The cocktail being read.
+    Scalar cocktailName_;
+    std::array<Scalar, kRatingKeys.size()> ratings_;
+    bool cocktailNamed_ = false;
+    bool linesSeen_ = false;
+    std::string cocktailWhere_;
+    std::string cocktailBytes_;
+    std::vector<ImportedLine> lines_;
+    // The line being read.
+    Scalar lineId_;
+    Scalar lineShare_;
 };
 
 } // namespace

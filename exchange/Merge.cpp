@@ -1,5 +1,7 @@
 #include "exchange/Merge.h"
 
+#include "book/FieldText.h"
+
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -10,7 +12,15 @@
 
 namespace {
 
-// Same lines (Id and share, in order) and the same ratings bit for bit.
+// A rating as the data files keep it: six decimals.
+std::string StoredRating(float value) {
+    std::string text;
+    AppendRating(text, value);
+    return text;
+}
+
+// Same lines (Id and share, in order) and the same ratings at the precision the data files keep, so that
+// a file imported, saved and imported again finds its cocktails however many digits it gave.
 bool SameRecord(const Cocktail& a, const Cocktail& b) {
     if (a.Ingredients.size() != b.Ingredients.size()) {
         return false;
@@ -21,7 +31,8 @@ bool SameRecord(const Cocktail& a, const Cocktail& b) {
         }
     }
     for (float Cocktail::*rating : kCocktailRatings) {
-        if (std::bit_cast<std::uint32_t>(a.*rating) != std::bit_cast<std::uint32_t>(b.*rating)) {
+        if (std::bit_cast<std::uint32_t>(a.*rating) != std::bit_cast<std::uint32_t>(b.*rating) &&
+            StoredRating(a.*rating) != StoredRating(b.*rating)) {
             return false;
         }
     }
@@ -114,6 +125,7 @@ PlannedImport PlanImport(const ImportedBook& imported, const IngredientCatalogue
         record.name = cocktail.name;
         record.cocktail = cocktail.ratings;
         record.cocktail.Ingredients.clear();
+        record.cocktail.Ingredients.reserve(cocktail.lines.size());
         for (const ImportedLine& line : cocktail.lines) {
             Ingredient item;
             item.Nom = imported.ingredients[line.ingredient].name;
@@ -150,6 +162,20 @@ void ApplyImport(const ImportPlan& plan, IngredientCatalogue& catalogue, Cocktai
     for (const CocktailRecord& record : plan.cocktails) {
         cocktails.emplace_back(record.name, record.cocktail);
     }
+    book.AddAll(std::move(cocktails));
+}
+
+void ApplyImport(ImportPlan&& plan, IngredientCatalogue& catalogue, CocktailBook& book) {
+    for (const Ingredient& ingredient : plan.ingredients) {
+        catalogue.NoteIdInUse(ingredient.Id);
+    }
+    catalogue.AddAll(plan.ingredients);
+    std::vector<std::pair<std::string, Cocktail>> cocktails;
+    cocktails.reserve(plan.cocktails.size());
+    for (CocktailRecord& record : plan.cocktails) {
+        cocktails.emplace_back(std::move(record.name), std::move(record.cocktail));
+    }
+    plan.cocktails = {};
     book.AddAll(std::move(cocktails));
 }
 

@@ -30,13 +30,16 @@ struct PlannedImport {
 // first in catalogue order); otherwise it is added under the Id it came with
 // when no catalogue entry or cocktail line uses that Id, else under a new one (MaxIdIngredient + 1).
 // Every imported cocktail is added but one that the book already holds under the same name with the
-// same lines and ratings. Refused when the catalogue or the book would grow past what the data files
-// hold, or when no Id is left to issue.
+// same lines and ratings (equal once written with the six decimals of the data files). Refused when the
+// catalogue or the book would grow past what the data files hold, or when no Id is left to issue.
 PlannedImport PlanImport(const ImportedBook& imported, const IngredientCatalogue& catalogue,
                          const CocktailBook& book);
 
 // Adds what a plan adds to the catalogue (raising MaxIdIngredient) and the book.
 void ApplyImport(const ImportPlan& plan, IngredientCatalogue& catalogue, CocktailBook& book);
+// The same, moving the plan's cocktails into the book rather than copying them: a large import then holds
+// its cocktails once.
+void ApplyImport(ImportPlan&& plan, IngredientCatalogue& catalogue, CocktailBook& book);
 
 // A French summary (UTF-8) of how many ingredients and cocktails an import added or found already there.
 std::string DescribeImport(const ImportPlan& plan);

@@ -12,6 +12,6 @@ BarSummary SummariseBar(const IngredientCatalogue& catalogue, const CocktailBook
     summary.makeable = MakeableCocktails(standings);
     summary.almost = AlmostMakeableCocktails(standings);
     summary.bottles = NextBottles(book, standings);
-    summary.pairs = NextBottlePairs(book, standings, owned);
+    summary.pairs = NextBottlePairs(book, standings);
     return summary;
 }

@@ -79,7 +79,8 @@ class FoldRun {
 public:
     FoldRun(const ReportBook& book, int32_t passes, const ReportProgress& progress,
             const std::atomic<bool>& cancel)
-        : folds_(ReportFolds(book.Cocktails())), passes_(passes), progress_(progress), cancel_(cancel) {
+        : folds_(ReportFolds(book.Cocktails())), passes_(passes), progress_(progress), cancel_(cancel),
+          names_(book.names) {
         const TrainingSet* sets[] = {&book.rating, &book.taste};
         for (std::size_t k = 0; k < kKinds.size(); ++k) {
             KindSums& sums = sums_[k];
@@ -136,7 +137,13 @@ public:
                     return;
                 }
                 float error = 0;
-                net.Learn(set.Input(r), set.Target(r), error);
+                try {
+                    net.Learn(set.Input(r), set.Target(r), error);
+                } catch (const FloatError& floatError) {
+                    CocktailFloatError named(floatError.kind(), r);
+                    named.NameCocktail(names_[r]);
+                    throw named;
+                }
             }
             for (std::size_t r = 0; r < set.rows; ++r) {
                 if (Stopping()) {
@@ -285,6 +292,8 @@ private:
     const int32_t passes_;
     const ReportProgress& progress_;
     const std::atomic<bool>& cancel_;
+    // The cocktails' names, for a floating-point error to name the one it met.
+    const std::vector<std::string>& names_;
     std::atomic<bool> failed_{false};
     std::mutex mutex_;
     std::condition_variable added_;

@@ -113,12 +113,12 @@ std::vector<BottleChoice> NextBottles(const CocktailBook& book, const std::vecto
 }
 
 std::vector<BottleChoice> NextBottlePairs(const CocktailBook& book, const std::vector<BarStanding>& standings,
-                                          const std::vector<bool>& owned, std::size_t limit) {
+                                          std::size_t limit) {
     const Unlockable found = FindUnlockable(book, standings);
     BestChoices best(limit);
-    // A pair unlocks something only when one of its bottles does alone or both together do: the pairs of
-    // cocktails missing exactly two, the pairs of two single unlockers, and a single unlocker with any
-    // other bottle.
+    // A pair is listed when it unlocks more than either of its bottles alone, so that each bottle counts:
+    // the pairs of cocktails missing exactly two, and the pairs of two single unlockers. A single unlocker
+    // with a bottle that adds nothing to it is no pair to buy.
     for (const auto& [pair, both] : found.byTwo) {
         const Cocktails& first = Of(found.byOne, pair.first);
         const Cocktails& second = Of(found.byOne, pair.second);
@@ -131,30 +131,6 @@ std::vector<BottleChoice> NextBottlePairs(const CocktailBook& book, const std::v
             const Pair pair{a->first, b->first};
             if (found.byTwo.count(pair) == 0 && best.MayEnter(a->second.size() + b->second.size())) {
                 best.Offer(PairChoice(book, pair, a->second, b->second, {}));
-            }
-        }
-    }
-    // A single unlocker with a bottle that unlocks nothing alone nor with it: every such partner gives
-    // the same cocktails, so they rank by position alone, and ascending partners are in ranking order.
-    // Once one of them is turned down, the later ones would be too.
-    std::vector<std::size_t> idle;
-    for (std::size_t p = 0; p < owned.size(); ++p) {
-        if (!owned[p] && found.byOne.count(p) == 0) {
-            idle.push_back(p);
-        }
-    }
-    for (const auto& [position, cocktails] : found.byOne) {
-        if (!best.MayEnter(cocktails.size())) {
-            continue;
-        }
-        const double sum = NoteSum(book, cocktails);
-        for (const std::size_t partner : idle) {
-            const Pair pair = std::minmax(position, partner);
-            if (found.byTwo.count(pair) != 0) {
-                continue;
-            }
-            if (!best.Offer({{pair.first, pair.second}, cocktails, sum})) {
-                break;
             }
         }
     }

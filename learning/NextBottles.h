@@ -27,9 +27,8 @@ struct BottleChoice {
 std::vector<BottleChoice> NextBottles(const CocktailBook& book, const std::vector<BarStanding>& standings,
                                       std::size_t limit = kBestBottles);
 
-// The best pairs of bottles (both not in the bar, whose flags `owned` holds per catalogue position), at
-// most `limit`, each unlocking at least one cocktail with the two together: ranked as single bottles,
-// then by the position of the first, then of the second. Every pair is weighed; only pairs that
-// provably unlock nothing are passed over.
+// The best pairs of bottles not in the bar, at most `limit`, each unlocking more well-rated cocktails
+// than either of its bottles alone (each bottle counts): ranked as single bottles, then by the position
+// of the first, then of the second.
 std::vector<BottleChoice> NextBottlePairs(const CocktailBook& book, const std::vector<BarStanding>& standings,
-                                          const std::vector<bool>& owned, std::size_t limit = kBestBottles);
+                                          std::size_t limit = kBestBottles);

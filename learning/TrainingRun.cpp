@@ -1,5 +1,7 @@
 #include "learning/TrainingRun.h"
 
+#include "book/FieldText.h"
+#include "book/Windows1252.h"
 #include "learning/MemoryCheck.h"
 #include <algorithm>
 #include <charconv>
@@ -40,7 +42,11 @@ bool RunPasses(CNeuralNet& net, const TrainingSet& set, uint32_t divisor, int32_
         float smallest = kSmallestErrorStart;
         for (std::size_t r = 0; r < set.rows; ++r) {
             float error = 0;
-            net.Learn(set.Input(r), set.Target(r), error);
+            try {
+                net.Learn(set.Input(r), set.Target(r), error);
+            } catch (const FloatError& floatError) {
+                throw CocktailFloatError(floatError.kind(), r);
+            }
             if (error < smallest) {
                 smallest = error;
             }
@@ -108,6 +114,34 @@ std::size_t HeldBytes(const std::unique_ptr<CNeuralNet>& network) {
 
 } // namespace
 
+void CocktailFloatError::NameCocktail(const CocktailBook& book) {
+    if (row_ >= book.Count()) {
+        return;
+    }
+    const Cocktail& cocktail = book.At(row_);
+    NameCocktail(Windows1252ToUtf8(book.NameAt(row_)));
+    for (std::size_t k = 0; k < cocktail.Ingredients.size(); ++k) {
+        if (!ShareLearnable(cocktail.Ingredients[k].Qtite)) {
+            text_ += " : son ingrédient n° " + std::to_string(k + 1) + " a une part de " +
+                     std::to_string(cocktail.Ingredients[k].Qtite) + " %, hors de " + std::to_string(kLowestShare) +
+                     " à " + std::to_string(kHighestShare);
+            return;
+        }
+    }
+    for (float Cocktail::*rating : kCocktailRatings) {
+        if (!RatingLearnable(cocktail.*rating)) {
+            std::string value;
+            AppendRating(value, cocktail.*rating);
+            text_ += " : une de ses notes vaut " + value + ", hors de 0 à 1";
+            return;
+        }
+    }
+}
+
+void CocktailFloatError::NameCocktail(const std::string& nameUtf8) {
+    text_ = std::string(FloatError::what()) + " en apprenant le cocktail « " + nameUtf8 + " »";
+}
+
 std::string TrainingTitle(float mean, float spread) {
     return "Last moy: " + FourDecimals(mean) + "\nLast Max-Min: " + FourDecimals(spread);
 }
@@ -126,7 +160,12 @@ TrainedNetwork TrainNetwork(TrainingKind kind, const IngredientCatalogue& catalo
     trained.network = MakeTrainingNetwork(kind, catalogue.Count(), weights);
     const TrainingSet set = BuildTrainingSet(kind, catalogue, book);
     UnwatchedPasses unwatched;
-    RunPasses(*trained.network, set, PassMeanDivisor(kind, set.rows), passes, unwatched);
+    try {
+        RunPasses(*trained.network, set, PassMeanDivisor(kind, set.rows), passes, unwatched);
+    } catch (CocktailFloatError& error) {
+        error.NameCocktail(book);
+        throw;
+    }
     return trained;
 }
 
@@ -158,5 +197,8 @@ void RunTraining(TrainingKind kind, const IngredientCatalogue& catalogue, const 
         trained = finished;
     } catch (const std::bad_alloc&) {
         throw std::runtime_error(OutOfMemoryMessage(TrainingTask(kind)));
+    } catch (CocktailFloatError& error) {
+        error.NameCocktail(book);
+        throw;
     }
 }

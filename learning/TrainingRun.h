@@ -3,6 +3,7 @@
 #include "book/CocktailBook.h"
 #include "learning/TrainingKind.h"
 #include "learning/TrainingSet.h"
+#include "neural/FloatError.h"
 #include "neural/NeuralNet.h"
 #include "neural/Random.h"
 #include <cstddef>
@@ -45,10 +46,32 @@ public:
     virtual bool StopRequested() { return false; }
 };
 
+// A floating-point error met while one row of a training set, one cocktail of the book, was learned: the
+// error's own French text, followed once the book is known by the cocktail's name and what of it the
+// networks cannot learn.
+class CocktailFloatError : public FloatError {
+public:
+    CocktailFloatError(Kind kind, std::size_t row) : FloatError(kind), row_(row), text_(FloatError::what()) {}
+    // The error's text, with the cocktail once NameCocktail has told it.
+    const char* what() const noexcept override { return text_.c_str(); }
+    // The row being learned: the cocktail's index in the book.
+    std::size_t Row() const { return row_; }
+    // Adds the book's cocktail at Row() to the text: its name and its first share or rating outside what
+    // the networks can learn, if any.
+    void NameCocktail(const CocktailBook& book);
+    // Adds a cocktail's name (UTF-8) to the text.
+    void NameCocktail(const std::string& nameUtf8);
+
+private:
+    std::size_t row_;
+    std::string text_;
+};
+
 // Learns every row of the set once per pass, in row order, for `passes` passes (none when not above 0),
 // reporting each pass; divisor is the pass mean's divisor. Returns false when the observer stopped it
-// before the last pass, true otherwise. Errors of Learn pass through. Throws std::invalid_argument when
-// the network's input or output size does not match the set, or divisor is 0.
+// before the last pass, true otherwise. A floating-point error of Learn comes out as a CocktailFloatError
+// naming its row; other errors pass through. Throws std::invalid_argument when the network's input or
+// output size does not match the set, or divisor is 0.
 bool RunPasses(CNeuralNet& net, const TrainingSet& set, uint32_t divisor, int32_t passes,
                PassObserver& observer);
 

@@ -3,6 +3,7 @@
 #include "book/FileSet.h"
 #include "book/SystemError.h"
 #include "exchange/Exchange.h"
+#include "exchange/ExportTarget.h"
 #include "exchange/Merge.h"
 #include "ui/BarDialog.h"
 #include "ui/BookModels.h"
@@ -39,13 +40,23 @@ void TFrmMain::Importer1Click() {
                         .arg(chosen.path));
         return;
     }
-    const FileBytes file = ReadWholeFile(PathOf(chosen.path));
+    // A file too large for the memory left is refused before a byte of it is read.
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(PathOf(chosen.path), sizeError);
+    if (!sizeError) {
+        if (const std::optional<std::string> refusal = RefuseImportForMemory(*format, size)) {
+            ShowMessage(QStringLiteral("Import refusé, rien n'a changé : %1").arg(Text(*refusal)));
+            return;
+        }
+    }
+    FileBytes file = ReadWholeFile(PathOf(chosen.path));
     if (file.outcome != ReadOutcome::Read) {
         ShowMessage(
             QStringLiteral("%1 n'a pas pu être lu : %2").arg(chosen.path, Text(DescribeReadFailure(file))));
         return;
     }
     const ImportRead read = ReadImport(*format, file.bytes);
+    std::string().swap(file.bytes);
     const PlannedImport planned =
         read.refusal ? PlannedImport{{}, read.refusal} : PlanImport(read.book, catalogue_, book_);
     if (planned.refusal) {
@@ -86,6 +97,10 @@ void TFrmMain::Exporter1Click() {
         // A name typed without its extension takes that of the filter shown.
         format = chosen.filter == kCsvFilter ? ExchangeFormat::Csv : ExchangeFormat::Json;
         path += *format == ExchangeFormat::Csv ? QStringLiteral(".csv") : QStringLiteral(".json");
+    }
+    if (const std::optional<std::string> refusal = RefuseExportTarget(dataFolder_.Folder(), PathOf(path))) {
+        ShowMessage(QStringLiteral("Le livre n'a pas pu être exporté : %1").arg(Text(*refusal)));
+        return;
     }
     const ExportResult result = ExportBook(*format, catalogue_, book_);
     if (result.refusal) {

@@ -24,6 +24,9 @@ TypedName CheckTypedName(std::string_view utf8, std::size_t limit) {
     case NameFault::HasLineBreak:
         result.error = "Un nom ne peut pas contenir de saut de ligne";
         break;
+    case NameFault::HasControl:
+        result.error = "Un nom ne peut pas contenir de caractère de contrôle";
+        break;
     case NameFault::TooLong:
         result.error = "Ce nom est trop long : " + std::to_string(limit) + " caractères au plus";
         break;

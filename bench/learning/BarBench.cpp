@@ -92,7 +92,7 @@ void BM_NextBottlesAndPairs(benchmark::State& state) {
     const std::vector<BarStanding> standings = BarStandings(synthetic.catalogue, synthetic.book, owned);
     for (auto _ : state) {
         std::vector<BottleChoice> bottles = NextBottles(synthetic.book, standings);
-        std::vector<BottleChoice> pairs = NextBottlePairs(synthetic.book, standings, owned);
+        std::vector<BottleChoice> pairs = NextBottlePairs(synthetic.book, standings);
         benchmark::DoNotOptimize(bottles.data());
         benchmark::DoNotOptimize(pairs.data());
     }

@@ -42,6 +42,8 @@ TEST(BarFile, LinesThatAreNoIdAreLeftOutAndReported) {
          {{1, "« 1 2 »"}, {2, "« 12abc »"}, {3, "« 1.5 »"}, {4, "« été »"}}},
         // A CR that ends no line stays inside it.
         {"1\r2\n6\r", {6}, {{1, "n'est pas un identifiant"}}},
+        // Control characters, which a terminal would obey, are quoted as \xNN.
+        {"\x1B[2J\n7\x9D\n", {}, {{1, "« \\x1B[2J »"}, {2, "« 7\\x9D »"}}},
     };
     for (const Case& c : cases) {
         const BarRead read = ParseBar(c.bytes);

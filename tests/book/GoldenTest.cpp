@@ -44,11 +44,16 @@ TEST_P(Golden, LoadThenSaveGivesTheExpectedFilesAndMessage) {
         }
     }
 
-    // What the save wrote loads cleanly and saves back to the same bytes.
+    // What the save wrote loads whole and saves back to the same bytes; the values the networks cannot
+    // learn, kept as they were, are told again.
     DataFolder again(dir.Path());
     IngredientCatalogue reloadedCatalogue(kTestLocale);
     CocktailBook reloadedBook(kTestLocale);
-    EXPECT_TRUE(again.Load(reloadedCatalogue, reloadedBook).empty());
+    for (const LoadProblem& problem : again.Load(reloadedCatalogue, reloadedBook)) {
+        EXPECT_FALSE(problem.lost) << problem.what;
+        EXPECT_NE(problem.what.find("les réseaux ne peuvent pas l'apprendre ; ligne gardée"), std::string::npos)
+            << problem.what;
+    }
     ExpectSameCatalogue(catalogue, reloadedCatalogue);
     ExpectSameBook(book, reloadedBook);
 }

@@ -90,12 +90,38 @@ TEST(Parse, CocktailFields) {
 }
 
 TEST(Parse, RatingsOutsideTheSliderRangeAreKept) {
-    // A file edited by hand may hold such ratings; the sliders clamp them when they show them.
+    // A file edited by hand may hold such ratings; the sliders clamp them when they show them. They are
+    // kept, and told, since the networks cannot learn them.
     const CocktailsRead read = ParseCocktails("Gimlet\t0\t1.500000\t-0.250000\t0.5\t0.5\t0.5\t0.5\r\n");
-    EXPECT_TRUE(read.problems.empty());
+    EXPECT_EQ(read.problems, (std::vector<ParseProblem>{
+                                 {1,
+                                  "la note vaut 1.500000, hors de 0 à 1 : les réseaux ne peuvent pas l'apprendre "
+                                  "; ligne gardée",
+                                  false}}));
     ASSERT_EQ(read.cocktails.size(), 1u);
     EXPECT_EQ(read.cocktails[0].cocktail.Note, 1.5f);
     EXPECT_EQ(read.cocktails[0].cocktail.Beaute, -0.25f);
+}
+
+// A name holding a control character (ESC would begin a terminal's command, NUL would cut the name
+// short elsewhere) is dropped at load, in either file, and told; the other records stay.
+TEST(Parse, NamesWithControlCharactersAreDroppedAndReported) {
+    for (const std::string& control : {std::string(1, '\0'), std::string("\x1B[2J"), std::string("\x07"),
+                                        std::string("\x7F"), std::string("\x9D"), std::string("\x8D")}) {
+        SCOPED_TRACE(testing::PrintToString(control));
+        const IngredientsRead ingredients = ParseIngredients("Gin\t1\tRh" + control + "um\t2\tCitron\t3\t");
+        ASSERT_EQ(ingredients.ingredients.size(), 2u);
+        EXPECT_EQ(ingredients.ingredients[1].Nom, "Citron");
+        EXPECT_EQ(ingredients.problems,
+                  (std::vector<ParseProblem>{
+                      {1, "ingrédient n° 2 : le nom contient un caractère de contrôle ; ingrédient ignoré"}}));
+        const CocktailsRead cocktails = ParseCocktails(
+            "Gim" + control + "let\t0\t0.5\t0.5\t0.5\t0.5\t0.5\t0.5\r\nMartini\t0\t0.5\t0.5\t0.5\t0.5\t0.5\t0.5\r\n");
+        ASSERT_EQ(cocktails.cocktails.size(), 1u);
+        EXPECT_EQ(cocktails.cocktails[0].name, "Martini");
+        EXPECT_EQ(cocktails.problems, (std::vector<ParseProblem>{
+                                          {1, "le nom contient un caractère de contrôle ; ligne ignorée"}}));
+    }
 }
 
 TEST(Parse, MalformedIngredientsKeepTheGoodRecordsAndReportTheFault) {

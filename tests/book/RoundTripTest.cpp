@@ -2,6 +2,7 @@
 
 #include "book/DataFormat.h"
 #include "book/Loader.h"
+#include "book/Names.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,9 @@ Reloaded Reload(const IngredientCatalogue& catalogue, const CocktailBook& book) 
 std::string ByteRun(int first, int last) {
     std::string name;
     for (int b = first; b <= last; ++b) {
-        name += static_cast<char>(b);
+        if (!HasControlCharacter(std::string(1, static_cast<char>(b)))) {
+            name += static_cast<char>(b);
+        }
     }
     return name;
 }
@@ -101,6 +104,8 @@ TEST(RoundTrip, Every32BitIdentifierAndShareIsKeptAndSavedBackAsRead) {
         std::string cocktails;
         int32_t maxId;
         bool canIssue;
+        // Whether the load tells of shares the networks cannot learn (the lines are kept all the same).
+        bool told = false;
     };
     const std::vector<Case> cases = {
         {"identifier 0", "Gin\t0\t", "Gin seul\t1\t0\t100" + ratings, 0, true},
@@ -112,14 +117,20 @@ TEST(RoundTrip, Every32BitIdentifierAndShareIsKeptAndSavedBackAsRead) {
         {"a line's identifier above the catalogue's", "Gin\t1\t", "Gin seul\t1\t2147483647\t100" + ratings,
          kLargest, false},
         {"shares outside 0 to 100", "Gin\t1\t",
-         "Fort\t4\t1\t-5\t1\t101\t1\t2147483647\t1\t-2147483648" + ratings, 1, true},
+         "Fort\t4\t1\t-5\t1\t101\t1\t2147483647\t1\t-2147483648" + ratings, 1, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         IngredientCatalogue catalogue(kTestLocale);
         CocktailBook book(kTestLocale);
         EXPECT_TRUE(LoadIngredients(c.ingredients, catalogue).empty());
-        EXPECT_TRUE(LoadCocktails(c.cocktails, catalogue, book).empty());
+        const std::vector<ParseProblem> problems = LoadCocktails(c.cocktails, catalogue, book);
+        EXPECT_EQ(problems.size(), c.told ? 1u : 0u);
+        for (const ParseProblem& problem : problems) {
+            EXPECT_FALSE(problem.lost);
+            EXPECT_EQ(problem.what, "la part de l'ingrédient 1 vaut -5, hors de 0 à 100 : les réseaux ne peuvent "
+                                    "pas l'apprendre ; ligne gardée");
+        }
         EXPECT_EQ(FormatIngredients(catalogue), c.ingredients);
         EXPECT_EQ(FormatCocktails(book), c.cocktails);
         EXPECT_EQ(catalogue.MaxIdIngredient(), c.maxId);

@@ -130,7 +130,9 @@ TEST_F(BarCommandsTest, AFloatingPointErrorOfTheTrainingEndsWithCodeOne) {
     WriteBar("1\n2\n");
     const CliRun run = Run({"invent", "--passes", "50", "--seed", "1"});
     EXPECT_EQ(run.code, 1) << run.err;
-    EXPECT_NE(run.err.find("calvora-book : D\u00e9bordement en virgule flottante"), std::string::npos)
+    EXPECT_NE(run.err.find("calvora-book : D\u00e9bordement en virgule flottante en apprenant le cocktail "
+                           "\u00ab Gimlet \u00bb : son ingr\u00e9dient n\u00b0 1 a une part de 2000000000 %"),
+              std::string::npos)
         << run.err;
 }
 

@@ -2,6 +2,9 @@
 #include "CliRunner.h"
 
 #include "CalvoraVersion.h"
+#include "cli/CommandLine.h"
+
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,18 @@ TEST(CommandLine, HelpAndVersionSucceedOnStandardOutput) {
     const CliRun version = RunCli({"--version"});
     EXPECT_EQ(version.code, 0);
     EXPECT_EQ(version.out, std::string("calvora-book ") + kCalvoraVersion + "\n");
+}
+
+// The usage lines name the program calvora-book, whatever path started it.
+TEST(CommandLine, UsageNamesTheProgramNotThePathThatStartedIt) {
+    for (const std::vector<const char*>& argv : {std::vector<const char*>{"/opt/x/bin/calvora-book", "--help"},
+                                                 {"./build/cli/calvora-book", "export", "--help"}}) {
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(RunCommandLine(static_cast<int>(argv.size()), argv.data(), out, err), 0);
+        EXPECT_NE(out.str().find("\nUtilisation: calvora-book "), std::string::npos) << out.str();
+        EXPECT_EQ(out.str().find(argv[0]), std::string::npos) << out.str();
+    }
 }
 
 // Every command's help names its arguments' types in French: none of CLI11's own names (INT, TEXT,

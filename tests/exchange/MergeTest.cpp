@@ -58,25 +58,27 @@ TEST(Merge, CocktailAlreadyInTheBookIsSkipped) {
     TestBook target;
     target.catalogue = MakeCatalogue({{"Rhum", 1}, {"Citron vert", 2}});
     target.book.Add("Daiquiri", MakeCocktail({{1, 60}, {2, 40}}, {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}));
-    const float justAbove = std::nextafter(0.5f, 1.0f);
     const std::string file = "cocktail,ingredient,id,share,note,beaute,arome,fraicheur,douceur,longueur\r\n"
                              // The same record: skipped.
                              "Daiquiri,Rhum,1,60,0.5,0.5,0.5,0.5,0.5,0.5\r\n"
                              "Daiquiri,Citron vert,2,40,0.5,0.5,0.5,0.5,0.5,0.5\r\n"
-                             // Another share, then a Note one bit apart: both added.
+                             // A Note one bit apart, the same once written with six decimals: skipped.
+                             "Daiquiri,Rhum,1,60,0.50000006,0.5,0.5,0.5,0.5,0.5\r\n"
+                             "Daiquiri,Citron vert,2,40,0.50000006,0.5,0.5,0.5,0.5,0.5\r\n"
+                             // Another share, then a Note apart at the sixth decimal: both added.
                              "Daiquiri,Rhum,1,50,0.3,0.5,0.5,0.5,0.5,0.5\r\n"
                              "Daiquiri,Citron vert,2,50,0.3,0.5,0.5,0.5,0.5,0.5\r\n"
-                             "Daiquiri,Rhum,1,60,0.50000006,0.5,0.5,0.5,0.5,0.5\r\n"
-                             "Daiquiri,Citron vert,2,40,0.50000006,0.5,0.5,0.5,0.5,0.5\r\n";
+                             "Daiquiri,Rhum,1,60,0.500001,0.5,0.5,0.5,0.5,0.5\r\n"
+                             "Daiquiri,Citron vert,2,40,0.500001,0.5,0.5,0.5,0.5,0.5\r\n";
     const ImportPlan plan = ImportInto(target, ExchangeFormat::Csv, file);
     EXPECT_EQ(plan.ingredientsFound, 2u);
     EXPECT_TRUE(plan.ingredients.empty());
-    EXPECT_EQ(plan.cocktailsFound, 1u);
+    EXPECT_EQ(plan.cocktailsFound, 2u);
     ASSERT_EQ(plan.cocktails.size(), 2u);
-    EXPECT_EQ(Bits(plan.cocktails[1].cocktail.Note), Bits(justAbove));
+    EXPECT_EQ(Bits(plan.cocktails[1].cocktail.Note), Bits(0.500001f));
     EXPECT_EQ(target.book.Count(), 3u);
     EXPECT_EQ(DescribeImport(plan),
-              "Ingrédients : 0 ajouté, 2 déjà au catalogue. Cocktails : 2 ajoutés, 1 déjà au livre.");
+              "Ingrédients : 0 ajouté, 2 déjà au catalogue. Cocktails : 2 ajoutés, 2 déjà au livre.");
 }
 
 // A list from elsewhere: columns in another order, no Ids, ratings left out, a byte order mark and

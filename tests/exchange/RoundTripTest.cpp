@@ -54,15 +54,27 @@ TEST_P(RoundTrip, AwkwardNamesAndRatings) {
                                         {"Gin", 3},
                                         {"Gin", 12},
                                         {"Sirop, \"maison\"", 5},
-                                        {"\x80uro \x81 \x9D", 40},
+                                        {"\x80uro \x8A \x9F", 40},
                                         {" Espace ", 99}});
     const float denormal = std::numeric_limits<float>::denorm_min();
     const float above = std::nextafter(0.57f, 1.0f);
-    original.book.Add("Kir",
-                      MakeCocktail({{7, 20}, {3, 80}}, {-0.0f, denormal, above, 0.1f, FLT_MAX, 123.456f}));
-    original.book.Add("Kir", MakeCocktail({{12, 100}}, {1e-7f, 1.0f, 0.0f, 0.5f, 2.5f, -3.0f}));
+    // Ratings outside 0 to 1, which an import refuses, are in the refusal tests.
+    original.book.Add("Kir", MakeCocktail({{7, 20}, {3, 80}}, {-0.0f, denormal, above, 0.1f, 1.0f, 0.999f}));
+    original.book.Add("Kir", MakeCocktail({{12, 100}}, {1e-7f, 1.0f, 0.0f, 0.5f, 0.25f, 0.75f}));
     original.book.Add("Vide", MakeCocktail({}, {0.3f, 0.31f, 0.32f, 0.33f, 0.34f, 0.35f}));
     original.book.Add("Gin, \"double\"\x85", MakeCocktail({{3, 0}, {3, 100}, {5, 1}, {40, 50}}, {0.51f}));
+    ExpectRoundTrip(original);
+}
+
+// Cocktails of one name with the same ratings, next to one another in the book: two of the same lines,
+// two of different lines, and one without lines between others.
+TEST_P(RoundTrip, CocktailsOfOneNameAndTheSameRatingsStayApart) {
+    TestBook original;
+    original.catalogue = MakeCatalogue({{"Gin", 1}, {"Citron", 2}});
+    for (const std::vector<std::pair<int32_t, int32_t>>& lines :
+         {std::vector<std::pair<int32_t, int32_t>>{{1, 60}, {2, 40}}, {{1, 60}, {2, 40}}, {{1, 100}}, {}, {{2, 5}}}) {
+        original.book.Add("Gimlet", MakeCocktail(lines, {0.8f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}));
+    }
     ExpectRoundTrip(original);
 }
 
@@ -98,6 +110,30 @@ TEST(Export, CsvLayout) {
               ",Crème,3,,,,,,,\r\n");
 }
 
+// Cells that a spreadsheet would take for a formula are written after an apostrophe, which it shows as
+// text; the import takes it off again, and an apostrophe that is a name's own stays.
+TEST(Export, CsvCellsThatLookLikeFormulasAreMarkedAsText) {
+    TestBook book;
+    book.catalogue = MakeCatalogue({{"=HYPERLINK(\"x\")", 1}, {"+33", 2}, {"@SUM(A1)", 3}, {"-1", -4},
+                                    {"'=d\u00E9j\u00E0", 5}, {"'Ti punch", 6}, {"Gin", 7}});
+    book.book.Add("-Gimlet", MakeCocktail({{1, 50}, {-4, 50}}, {0.8f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}));
+    book.book.Add("'Mar=tini", MakeCocktail({{5, 100}}, {0.5f}));
+    const std::string csv = ExportBook(ExchangeFormat::Csv, book.catalogue, book.book).bytes;
+    EXPECT_NE(csv.find("\r\n'-Gimlet,\"'=HYPERLINK(\"\"x\"\")\",1,50,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n'-Gimlet,'-1,'-4,50,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n'Mar=tini,''=d"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n,'+33,2,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n,'@SUM(A1),3,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\n,'Ti punch,6,"), std::string::npos) << csv;
+    // No cell of a row begins with a formula's character.
+    for (const char* start : {",=", ",+", ",-", ",@", "\n=", "\n+", "\n-", "\n@"}) {
+        EXPECT_EQ(csv.find(start), std::string::npos) << start << "\n" << csv;
+    }
+    TestBook copy;
+    ImportInto(copy, ExchangeFormat::Csv, csv);
+    ExpectSameRecords(book, copy);
+}
+
 TEST(Export, JsonLayout) {
     TestBook book;
     book.catalogue = MakeCatalogue({{"Gin", 1}});
@@ -131,6 +167,53 @@ TEST(Export, JsonLayout) {
   ]
 }
 )");
+}
+
+// Ratings with more digits than the data files keep: imported, saved, loaded and imported again, the
+// file adds nothing; a rating that differs at the sixth decimal is still another cocktail.
+TEST(Import, RatingsAreComparedAtTheDataFilesPrecision) {
+    const std::string header = "cocktail,ingredient,id,share,note,beaute,arome,fraicheur,douceur,longueur\r\n";
+    const std::string file = header + "Gimlet,Gin,1,60,0.123456789,0.5,0.5,0.5,0.5,0.333333333\r\n" +
+                             "Gimlet,Citron,2,40,0.123456789,0.5,0.5,0.5,0.5,0.333333333\r\n";
+    TestBook first;
+    first.catalogue = MakeCatalogue({{"Gin", 1}, {"Citron", 2}});
+    ImportInto(first, ExchangeFormat::Csv, file);
+    ASSERT_EQ(first.book.Count(), 1u);
+    // What a save and the next start give.
+    TestBook loaded;
+    loaded.catalogue = MakeCatalogue({{"Gin", 1}, {"Citron", 2}});
+    for (CocktailRecord& record : ParseCocktails(FormatCocktails(first.book)).cocktails) {
+        loaded.book.Add(record.name, record.cocktail);
+    }
+    const ImportPlan again = ImportInto(loaded, ExchangeFormat::Csv, file);
+    EXPECT_TRUE(again.cocktails.empty());
+    EXPECT_EQ(again.cocktailsFound, 1u);
+    const ImportPlan other = ImportInto(loaded, ExchangeFormat::Csv,
+                                        header + "Gimlet,Gin,1,60,0.123458,0.5,0.5,0.5,0.5,0.333333333\r\n" +
+                                            "Gimlet,Citron,2,40,0.123458,0.5,0.5,0.5,0.5,0.333333333\r\n");
+    EXPECT_EQ(other.cocktails.size(), 1u);
+}
+
+// A list from elsewhere may leave out the Id column, or its fields: ingredients are known by name.
+TEST(Import, CsvWithoutIdsKnowsIngredientsByName) {
+    for (const std::string& file :
+         {std::string("cocktail,ingredient,share,note,beaute,arome,fraicheur,douceur,longueur\r\n"
+                      "Gimlet,Gin,60,0.8,,,,,\r\nGimlet,Citron,40,0.8,,,,,\r\nMartini,Gin,100,,,,,,\r\n"),
+          std::string("cocktail,ingredient,id,share,note,beaute,arome,fraicheur,douceur,longueur\r\n"
+                      "Gimlet,Gin,,60,0.8,,,,,\r\nGimlet,Citron,,40,0.8,,,,,\r\nMartini,Gin,,100,,,,,,\r\n")}) {
+        SCOPED_TRACE(file);
+        TestBook target;
+        target.catalogue = MakeCatalogue({{"Gin", 7}});
+        const ImportPlan plan = ImportInto(target, ExchangeFormat::Csv, file);
+        EXPECT_EQ(plan.ingredientsFound, 1u);
+        ASSERT_EQ(plan.ingredients.size(), 1u);
+        EXPECT_EQ(plan.ingredients[0].Nom, "Citron");
+        EXPECT_EQ(plan.ingredients[0].Id, 8);
+        ASSERT_EQ(target.book.Count(), 2u);
+        EXPECT_EQ(target.book.At(0).Ingredients.size(), 2u);
+        EXPECT_EQ(target.book.At(0).Ingredients[0].Id, 7);
+        EXPECT_EQ(target.book.At(1).Note, 0.0f);
+    }
 }
 
 } // namespace

@@ -193,7 +193,13 @@ std::vector<std::string> CheckCocktailsFile(std::string_view bytes) {
     CheckSameBook(book, loaded, faults, kOneByOne);
     const std::string saved = FormatCocktails(book);
     CocktailsRead again = ParseCocktails(saved);
-    faults.Check(again.problems.empty(), "la relecture d'une sauvegarde signale des problèmes");
+    // Shares and ratings the networks cannot learn are kept, and told again at every load; nothing else.
+    faults.Check(std::all_of(again.problems.begin(), again.problems.end(),
+                             [](const ParseProblem& problem) {
+                                 return !problem.lost &&
+                                        problem.what.find("les réseaux ne peuvent pas l'apprendre") != std::string::npos;
+                             }),
+                 "la relecture d'une sauvegarde signale des problèmes");
     const CocktailBook reread = BookOf(std::move(again.cocktails));
     CheckSameBook(book, reread, faults);
     faults.Check(FormatCocktails(reread) == saved, "une deuxième sauvegarde donne d'autres octets");

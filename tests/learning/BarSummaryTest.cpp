@@ -134,20 +134,15 @@ TEST(BarSummary, MakeableAlmostAndTheNextBottlesOfASmallBook) {
                   {{"Rhum", "Tonic"}, {"Gin Tonic", "Rhum sec"}, Sum({0.8f, 0.55f})},
                   {{"Rhum", "Vermouth"}, {"Martini", "Rhum sec"}, Sum({0.8f, 0.55f})},
                   {{"Rhum", "Sirop"}, {"Daiquiri", "Rhum sec"}, Sum({0.7f, 0.55f})},
-                  // One bottle that unlocks alone with one that adds nothing: ties by the first position,
-                  // then by the second.
-                  {{"Angostura", "Tonic"}, {"Gin Tonic"}, Sum({0.8f})},
-                  {{"Angostura", "Vermouth"}, {"Martini"}, Sum({0.8f})},
-                  {{"Sirop", "Tonic"}, {"Gin Tonic"}, Sum({0.8f})},
-                  {{"Sirop", "Vermouth"}, {"Martini"}, Sum({0.8f})},
-                  {{"Angostura", "Rhum"}, {"Rhum sec"}, Sum({0.55f})},
+                  // No bottle that unlocks alone with one that adds nothing to it (Angostura + Tonic):
+                  // each bottle of a pair counts.
               }));
 
     // The best few only: the cut keeps the ranking's head.
     const std::vector<BarStanding> standings = BarStandings(catalogue, book, bar.OwnedFlags(catalogue));
-    const std::vector<BottleChoice> two = NextBottlePairs(book, standings, bar.OwnedFlags(catalogue), 6);
-    ASSERT_EQ(two.size(), 6u);
-    EXPECT_EQ(Names(catalogue, two[5].ingredients), (std::vector<std::string>{"Angostura", "Vermouth"}));
+    const std::vector<BottleChoice> two = NextBottlePairs(book, standings, 3);
+    ASSERT_EQ(two.size(), 3u);
+    EXPECT_EQ(Names(catalogue, two[2].ingredients), (std::vector<std::string>{"Rhum", "Vermouth"}));
 }
 
 TEST(BarSummary, EmptyBarsBooksAndCataloguesGiveEmptyLists) {
@@ -191,14 +186,22 @@ std::vector<BottleChoice> BruteForce(const IngredientCatalogue& catalogue, const
             }
             BottleChoice choice;
             choice.ingredients = bottles == 1 ? std::vector<std::size_t>{a} : std::vector<std::size_t>{a, b};
+            std::size_t byA = 0;
+            std::size_t byB = 0;
             for (std::size_t i = 0; i < book.Count(); ++i) {
                 const Cocktail& c = book.At(i);
-                if (IsWellRated(c) && !makeableWith(c, {}) && makeableWith(c, {a, b})) {
-                    choice.cocktails.push_back(i);
-                    choice.noteSum += static_cast<double>(c.Note);
+                if (IsWellRated(c) && !makeableWith(c, {})) {
+                    byA += makeableWith(c, {a}) ? 1 : 0;
+                    byB += makeableWith(c, {b}) ? 1 : 0;
+                    if (makeableWith(c, {a, b})) {
+                        choice.cocktails.push_back(i);
+                        choice.noteSum += static_cast<double>(c.Note);
+                    }
                 }
             }
-            if (!choice.cocktails.empty()) {
+            // A pair counts only when it unlocks more than either of its bottles alone.
+            const bool eachCounts = bottles == 1 || (choice.cocktails.size() > byA && choice.cocktails.size() > byB);
+            if (!choice.cocktails.empty() && eachCounts) {
                 all.push_back(choice);
             }
         }

@@ -3,6 +3,8 @@
 #include "LearningFixtures.h"
 #include "RecordingViews.h"
 #include "learning/MemoryCheck.h"
+#include "learning/ModelReport.h"
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -358,3 +360,37 @@ TEST(TrainingRun, TitleHasFourDecimalsLikePrintf) {
         EXPECT_EQ(TrainingTitle(value, value), expected) << value;
     }
 }
+
+namespace {
+
+// A floating-point error of a training run names the cocktail being learned and what of it the networks
+// cannot learn, both for the window's run and for the one without a window, and so does the report.
+TEST(TrainingRun, AFloatingPointErrorNamesTheCocktailWhoseLineCausedIt) {
+    const IngredientCatalogue catalogue = MakeCatalogue({{"Citron", 1}, {"Gin", 2}});
+    CocktailBook book;
+    book.Add("Gimlet", MakeCocktail({{2, 60}, {1, 40}}, 0.8f, {0.5f, 0.5f, 0.5f, 0.5f, 0.5f}));
+    book.Add("Sour", MakeCocktail({{2, 50}, {1, 2000000000}}, 0.4f, {0.5f, 0.5f, 0.5f, 0.5f, 0.5f}));
+    const std::string expected = "Débordement en virgule flottante en apprenant le cocktail « Sour » : son "
+                                 "ingrédient n° 2 a une part de 2000000000 %, hors de 0 à 100";
+    for (const TrainingKind kind : {TrainingKind::Rating, TrainingKind::Taste}) {
+        RandomGenerator weights;
+        weights.Reseed(3);
+        try {
+            TrainNetwork(kind, catalogue, book, 5, weights);
+            ADD_FAILURE() << "no floating-point error";
+        } catch (const CocktailFloatError& error) {
+            EXPECT_EQ(error.what(), expected);
+            EXPECT_EQ(error.Row(), 1u);
+            EXPECT_EQ(error.kind(), FloatError::Kind::Overflow);
+        }
+    }
+    try {
+        const std::atomic<bool> cancel{false};
+        RunModelReport(CopyReportBook(catalogue, book), {5, 1}, [](uint64_t, uint64_t) {}, cancel);
+        ADD_FAILURE() << "no floating-point error";
+    } catch (const CocktailFloatError& error) {
+        EXPECT_EQ(std::string(error.what()), "Débordement en virgule flottante en apprenant le cocktail « Sour »");
+    }
+}
+
+} // namespace

@@ -145,6 +145,28 @@ TEST_F(ExchangeWindowTest, ExportWritesWhatTheWindowHolds) {
               ExportBook(ExchangeFormat::Json, window->Catalogue(), window->Book()).bytes);
 }
 
+// The window's export never writes over the book's own files: a data file named without its extension, the
+// lock, a hard link to a data file elsewhere.
+TEST_F(ExchangeWindowTest, ExportNeverWritesOverTheBooksOwnFiles) {
+    folder.Write("ingredients.txt", kGin);
+    folder.Write("cocktails.txt", kGinSec);
+    std::filesystem::create_hard_link(folder.Path() / "cocktails.txt", files.Path() / "lien.csv");
+    Open();
+    for (const std::filesystem::path& target :
+         {folder.Path() / "cocktails.txt", folder.Path() / ".calvora.lock.csv", files.Path() / "lien.csv"}) {
+        SCOPED_TRACE(target.string());
+        messages.Clear();
+        chosen = {QString::fromStdString(target.string()), QStringLiteral("CSV (*.csv)")};
+        ChooseFileItem(window->Exporter1);
+        ASSERT_EQ(messages.information.size(), 1u);
+        EXPECT_TRUE(messages.information[0].startsWith(QStringLiteral("Le livre n'a pas pu être exporté : ")))
+            << messages.information[0].toStdString();
+        EXPECT_NE(messages.information[0].indexOf(QStringLiteral("est un fichier du livre")), -1);
+    }
+    EXPECT_EQ(folder.Read("cocktails.txt"), kGinSec);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "cocktails.txt.csv"));
+}
+
 // The real dialogs, as the program shows them: the types of the files listed in French, whatever the
 // translations installed lack, and the columns of sizes, types and dates as wide as their contents
 // whatever width they had (Qt keeps the one last used).

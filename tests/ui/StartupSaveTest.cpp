@@ -95,10 +95,17 @@ TEST_F(StartupSaveTest, NoIdentifierIsIssuedBeyondTheLargest32BitOne) {
 }
 
 TEST_F(StartupSaveTest, RatingsOutsideTheSliderRangeAreReadAndClamped) {
-    // A hand-edited file may hold such ratings; they load without a message and stay as they are.
+    // A hand-edited file may hold such ratings; they load, told once since the networks cannot learn them,
+    // and stay as they are.
     folder.Write("cocktails.txt", "Fort\t0\t1.500000\t-0.250000\t0.500000\t0.500000\t0.500000\t0.500000\r\n");
     Open();
-    EXPECT_TRUE(messages.information.empty());
+    ASSERT_EQ(messages.information.size(), 1u);
+    EXPECT_EQ(messages.information[0], QString::fromStdString(DescribeLoadProblems(window->LoadProblems())));
+    EXPECT_NE(messages.information[0].indexOf(QStringLiteral(
+                  "lus entièrement, mais :\n- cocktails.txt, ligne 1 : la note vaut 1.500000, hors de 0 à 1 : les "
+                  "réseaux ne peuvent pas l'apprendre ; ligne gardée")),
+              -1)
+        << messages.information[0].toStdString();
     ASSERT_EQ(BookNames(), (std::vector<QString>{"Fort"}));
     EXPECT_EQ(BookRowIcon(0), 0);
     window->PCont->setCurrentIndex(1);
@@ -199,7 +206,13 @@ TEST_F(StartupSaveTest, IdentifiersAndSharesBeyondTheComposersRangeWorkEverywher
     folder.Write("ingredients.txt", ingredients);
     folder.Write("cocktails.txt", cocktails);
     Open();
-    EXPECT_TRUE(messages.information.empty());
+    // The shares outside 0 to 100 are told once, and kept.
+    ASSERT_EQ(messages.information.size(), 1u);
+    EXPECT_NE(messages.information[0].indexOf(QStringLiteral("- cocktails.txt, ligne 1 : la part de l'ingrédient 1 "
+                                                             "vaut -5, hors de 0 à 100")),
+              -1)
+        << messages.information[0].toStdString();
+    messages.Clear();
     EXPECT_EQ(window->MaxIdIngredient(), 2147483647);
     window->PCont->setCurrentIndex(1);
     DoubleClickRow(window->LstCocktails, BookRow("Fort"));
@@ -249,7 +262,7 @@ TEST_F(StartupSaveTest, IdentifiersAndSharesBeyondTheComposersRangeWorkEverywher
 }
 
 // A share far beyond any a composer gives makes a training run overflow: the run stops with the
-// system's French message, and the share is kept and saved back as read.
+// system's French message naming the cocktail and its share, and the share is kept and saved back as read.
 TEST_F(StartupSaveTest, AHugeShareStopsTrainingWithAMessageAndIsKept) {
     const std::string cocktails =
         "Enorme\t1\t1\t2147483647\t0.900000\t0.500000\t0.500000\t0.500000\t0.500000\t0.500000\r\n";
@@ -262,7 +275,10 @@ TEST_F(StartupSaveTest, AHugeShareStopsTrainingWithAMessageAndIsKept) {
     EXPECT_EQ(window->LstIngredientsCocktail->topLevelItem(0)->text(1), QStringLiteral("2147483647%"));
     Type("EdNbIt", QStringLiteral("20"));
     Click("Button1");
-    EXPECT_EQ(messages.errors, (std::vector<QString>{QStringLiteral("Débordement en virgule flottante.")}));
+    EXPECT_EQ(messages.errors,
+              (std::vector<QString>{QStringLiteral("Débordement en virgule flottante en apprenant le cocktail "
+                                                   "« Enorme » : son ingrédient n° 1 a une part de 2147483647 %, "
+                                                   "hors de 0 à 100.")}));
     window->Sauvegarder1->trigger();
     EXPECT_EQ(folder.Read("cocktails.txt"), cocktails);
 }
