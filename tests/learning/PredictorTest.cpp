@@ -215,6 +215,12 @@ TEST(PredictorTest, RandomRatingsAreNeverPredictedWorseThanTheAverage) {
         EXPECT_LE(quality->rating.heldOut, quality->rating.baseline);
         EXPECT_LE(quality->taste.heldOut, quality->taste.baseline);
     }
+    // A book large enough for each fold's predictor to trust its leave-one-out errors unchecked.
+    const std::vector<RatedMix> large = SyntheticBook(100, 510, 8, [](RatedMix&) {});
+    const std::optional<PredictorQuality> quality = MeasurePredictor(large, SyntheticFacts(100), cancel);
+    ASSERT_TRUE(quality);
+    EXPECT_LE(quality->rating.heldOut, quality->rating.baseline);
+    EXPECT_LE(quality->taste.heldOut, quality->taste.baseline);
 }
 
 // Ratings that follow the families: the tastes are learned, and the Note, which follows the tastes, is
