@@ -465,7 +465,7 @@ Predictor Predictor::Fit(const std::vector<RatedMix>& book, const CatalogueFacts
     bool anyTaste = false;
     for (std::size_t k = 1; k < kPredictedRatings; ++k) {
         const auto c = static_cast<Index>(k);
-        if (allowed[k] && Gains(y.col(c), ridge[k].outOfFold, meanOutOfFold[k], standardErrors)) {
+        if (allowed[k] && !(fewRule && rows.size() < kFewestForTasteModel) && Gains(y.col(c), ridge[k].outOfFold, meanOutOfFold[k], standardErrors)) {
             setRidge(k);
             anyTaste = true;
             for (Index i = 0; i < n; ++i) {
