@@ -102,6 +102,14 @@ TEST_F(ReportWindowTest, TheMenuItemShowsTheReportOfTheBookAndUsePassesFillsEdNb
                   LastPassFigures(*want) + "\n" + BestPassFigures(*want));
         EXPECT_EQ(panel->usePasses->text().toStdString(), "Utiliser " + PassesText(want->bestPasses));
     }
+    // The predictor's block, from the same book.
+    EXPECT_EQ(report->LblPredicteurNote->text().toStdString(),
+              PredictorSentence(TrainingKind::Rating, core.predictor.rating));
+    EXPECT_EQ(report->LblPredicteurGout->text().toStdString(),
+              PredictorSentence(TrainingKind::Taste, core.predictor.taste));
+    EXPECT_EQ(report->LblPredicteurAppris->text().toStdString(), PredictorTrainingFigures(core.predictor));
+    EXPECT_EQ(Bits({shown.predictor.rating.heldOut, shown.predictor.taste.heldOut}),
+              Bits({core.predictor.rating.heldOut, core.predictor.taste.heldOut}));
     // Six cocktails: a warning, and all six in the list of the worst predicted, farthest first.
     EXPECT_TRUE(report->LblAvertissement->isVisible());
     EXPECT_NE(report->LblAvertissement->text().indexOf(QStringLiteral("ne compte que 6 cocktails")), -1);
@@ -194,6 +202,9 @@ TEST_F(ReportWindowTest, WhileItRunsTheWindowWorksOnAndCancelShowsNothing) {
         EXPECT_FALSE(panel->usePasses->isEnabled());
     }
     EXPECT_EQ(report->LstPiresCocktails->topLevelItemCount(), 0);
+    EXPECT_TRUE(report->LblPredicteurNote->text().isEmpty());
+    EXPECT_TRUE(report->LblPredicteurGout->text().isEmpty());
+    EXPECT_TRUE(report->LblPredicteurAppris->text().isEmpty());
     EXPECT_TRUE(messages.information.empty());
     EXPECT_TRUE(messages.errors.empty());
 
