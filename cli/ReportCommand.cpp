@@ -1,6 +1,7 @@
 // calvora-book report: how well the two networks predict the cocktails they have not learned.
 #include "cli/BookFolder.h"
 #include "cli/Commands.h"
+#include "cli/FolderFacts.h"
 #include "learning/MemoryCheck.h"
 #include "learning/ModelReport.h"
 #include "learning/ReportText.h"
@@ -101,10 +102,11 @@ void RunReport(const ReportRequest& request, const CommandStreams& streams) {
         Fail(streams, *plan.refusal);
     }
     options.threads = plan.threads;
+    const CatalogueFacts facts = LoadFolderFacts(*loaded, streams.err);
     const std::atomic<bool> cancel{false};
     std::optional<ModelReport> report;
     try {
-        report = RunModelReport(CopyReportBook(loaded->catalogue, loaded->book), options, {}, cancel);
+        report = RunModelReport(CopyReportBook(loaded->catalogue, loaded->book, facts), options, {}, cancel);
     } catch (const std::bad_alloc&) {
         Fail(streams, OutOfMemoryMessage(kReportTask));
     }

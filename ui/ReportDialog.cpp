@@ -1,6 +1,7 @@
 // The "Qualité des réseaux" window and the "Outils" item that opens it.
 #include "ui/ReportDialog.h"
 
+#include "knowledge/IngredientKnowledge.h"
 #include "learning/MemoryCheck.h"
 #include "learning/ReportText.h"
 #include "learning/TrainingRun.h"
@@ -280,7 +281,9 @@ void TFrmQualite::Start(int32_t passes) {
     Clear();
     auto book = std::make_shared<ReportBook>();
     try {
-        *book = CopyReportBook(window_.Catalogue(), window_.Book());
+        *book = CopyReportBook(
+            window_.Catalogue(), window_.Book(),
+            DescribeCatalogue(IngredientKnowledge::Shipped(), window_.Catalogue(), window_.Book(), {}));
     } catch (const std::bad_alloc&) {
         ShowMessage(Utf8(OutOfMemoryMessage(kReportTask)));
         return;

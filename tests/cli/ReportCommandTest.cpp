@@ -4,6 +4,7 @@
 #include "LocaleGuard.h"
 #include "TestFiles.h"
 #include "book/DataFolder.h"
+#include "knowledge/IngredientKnowledge.h"
 #include "learning/ModelReport.h"
 #include "learning/ReportText.h"
 
@@ -76,7 +77,9 @@ TEST(ReportCommand, JsonHoldsTheCoresFiguresBitForBit) {
     ASSERT_TRUE(DataFolder(kIba).Load(catalogue, book).empty());
     const std::atomic<bool> cancel{false};
     const std::optional<ModelReport> report =
-        RunModelReport(CopyReportBook(catalogue, book), {4, 1}, {}, cancel);
+        RunModelReport(
+            CopyReportBook(catalogue, book, DescribeCatalogue(IngredientKnowledge::Shipped(), catalogue, book, {})),
+            {4, 1}, {}, cancel);
     ASSERT_TRUE(report);
     for (const auto& [key, quality] :
          {std::pair{"rating", &report->rating}, std::pair{"taste", &report->taste}}) {

@@ -1,6 +1,7 @@
 // The "Qualité des réseaux" window: its menu item, the report it shows, "Utiliser N passes", cancelling,
 // and the main window working on while a report runs over its own copy of the book.
 #include "WindowFixture.h"
+#include "knowledge/IngredientKnowledge.h"
 #include "learning/ModelReport.h"
 #include "learning/ReportText.h"
 #include "ui/ReportDialog.h"
@@ -61,7 +62,9 @@ protected:
     // The report the core makes of the window's book.
     ModelReport CoreReport(int32_t passes) const {
         const std::atomic<bool> cancel{false};
-        return *RunModelReport(CopyReportBook(window->Catalogue(), window->Book()), {passes, 1}, {}, cancel);
+        const CatalogueFacts facts =
+            DescribeCatalogue(IngredientKnowledge::Shipped(), window->Catalogue(), window->Book(), {});
+        return *RunModelReport(CopyReportBook(window->Catalogue(), window->Book(), facts), {passes, 1}, {}, cancel);
     }
 };
 
