@@ -3,6 +3,7 @@
 // one evaluation of the trained rating network.
 #include "BenchBook.h"
 
+#include "knowledge/IngredientKnowledge.h"
 #include "learning/Predictor.h"
 #include "learning/TrainingSet.h"
 #include <benchmark/benchmark.h>
@@ -57,9 +58,14 @@ const LargeBook& Large() {
     return book;
 }
 
+// The real book's facts from the shipped table.
+CatalogueFacts RealFacts() {
+    return DescribeCatalogue(IngredientKnowledge::Shipped(), RealBook().catalogue, RealBook().book, {});
+}
+
 void BM_PredictorTrainRealBook(benchmark::State& state) {
     const std::vector<RatedMix> mixes = RatedMixes(RealBook().catalogue, RealBook().book);
-    const CatalogueFacts facts = UnknownFacts(RealBook().catalogue.Count());
+    const CatalogueFacts facts = RealFacts();
     for (auto _ : state) {
         const Predictor predictor = Predictor::Train(mixes, facts);
         benchmark::DoNotOptimize(predictor.Learned());
@@ -83,7 +89,7 @@ void BM_PredictorTrainLargeBook(benchmark::State& state) {
 // One prediction of a four-line mix, against one evaluation of the trained rating network.
 void BM_PredictorPredict(benchmark::State& state) {
     const std::vector<RatedMix> mixes = RatedMixes(RealBook().catalogue, RealBook().book);
-    const Predictor predictor = Predictor::Train(mixes, UnknownFacts(RealBook().catalogue.Count()));
+    const Predictor predictor = Predictor::Train(mixes, RealFacts());
     const Mix mix = {{3, 40}, {17, 30}, {42, 20}, {80, 10}};
     for (auto _ : state) {
         benchmark::DoNotOptimize(predictor.Predict(mix));
