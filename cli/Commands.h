@@ -11,5 +11,6 @@ void AddCommands(CLI::App& app, const CommandStreams& streams);
 void AddExportCommand(CLI::App& app, const CommandStreams& streams);
 // calvora-book import FILE [FOLDER] [--format json|csv]: a JSON or CSV file merged into a folder's book.
 void AddImportCommand(CLI::App& app, const CommandStreams& streams);
-// calvora-book report [FOLDER] [--passes P] [--json]: how well both networks predict unseen cocktails.
+// calvora-book report [FOLDER] [--passes P] [--threads N] [--json]: how well both networks predict
+// unseen cocktails.
 void AddReportCommand(CLI::App& app, const CommandStreams& streams);
