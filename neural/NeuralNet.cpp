@@ -1,5 +1,6 @@
 #include "neural/NeuralNet.h"
 
+#include "neural/BuildChoice.h"
 #include "neural/ColumnCopy.h"
 #include "neural/DenseRows.h"
 #include "neural/ErrorTerms.h"
@@ -79,6 +80,13 @@ CNeuralNet::CNeuralNet(uint16_t layerCount, const uint16_t* layerSizes, float le
 CNeuralNet::CNeuralNet(uint16_t layerCount, const uint16_t* layerSizes, float learningRate, uint16_t gain,
                        RandomGenerator& random)
     : LayerCount(layerCount), LearningRate(learningRate), Gain(static_cast<float>(gain)) {
+    // The first network chooses the build of the passes, by measuring a network of its shape.
+    if (layerCount >= 2) {
+        uint32_t widest = 0;
+        for (uint32_t i = 1; i + 1 < layerCount; ++i)
+            widest = std::max<uint32_t>(widest, layerSizes[i]);
+        neural::ChooseBuildFor(layerSizes[0], widest, layerSizes[layerCount - 1]);
+    }
     Neurons.reserve(layerCount);
     for (uint32_t i = 0; i < LayerCount; ++i)
         Neurons.push_back(std::make_unique<Neuron[]>(layerSizes[i]));
