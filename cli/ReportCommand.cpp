@@ -103,10 +103,11 @@ void AddReportCommand(CLI::App& app, const CommandStreams& streams) {
         command->add_option("--passes", request->passes,
                             "Nombre de passes d'apprentissage de chaque réseau (par défaut 501)"),
         1, std::numeric_limits<int32_t>::max());
-    WholeNumberBetween(command->add_option("--threads", request->threads,
-                                           "Nombre de fils de calcul (par défaut un par processeur utilisable, "
-                                           "au plus dix) ; ne change aucun chiffre du rapport"),
-                       1, std::numeric_limits<int32_t>::max());
+    WholeNumberBetween(
+        command->add_option("--threads", request->threads,
+                            "Nombre de fils de calcul (par défaut un par processeur utilisable, "
+                            "au plus dix) ; ne change aucun chiffre du rapport"),
+        1, std::numeric_limits<int32_t>::max());
     command->add_flag("--json", request->json, "Écrit le rapport en JSON");
     command->callback([request, streams] { RunReport(*request, streams); });
 }

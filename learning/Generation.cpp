@@ -85,8 +85,8 @@ std::vector<uint16_t> AllPositions(uint16_t size) {
 }
 
 GenerationOutcome MakeTries(const CNeuralNet& notes, const CNeuralNet& gout, uint16_t catalogueSize,
-                            uint16_t lines, int32_t tries, const WantedCocktail& wanted, const DrawSource& source,
-                            TryObserver& observer) {
+                            uint16_t lines, int32_t tries, const WantedCocktail& wanted,
+                            const DrawSource& source, TryObserver& observer) {
     GenerationOutcome outcome;
     // The tries only read the networks: Evaluate gives Propagate's outputs and errors bit for bit without
     // writing a record, at a fraction of its cost for a candidate's few lines.

@@ -119,8 +119,8 @@ std::vector<uint16_t> AllPositions(uint16_t size);
 // the settings. The networks are only read (Propagate's outputs and errors, nothing written). Errors of the
 // networks pass through.
 GenerationOutcome MakeTries(const CNeuralNet& notes, const CNeuralNet& gout, uint16_t catalogueSize,
-                            uint16_t lines, int32_t tries, const WantedCocktail& wanted, const DrawSource& source,
-                            TryObserver& observer);
+                            uint16_t lines, int32_t tries, const WantedCocktail& wanted,
+                            const DrawSource& source, TryObserver& observer);
 
 // One listed line of the generated cocktail.
 struct GeneratedRow {

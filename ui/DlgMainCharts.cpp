@@ -343,7 +343,8 @@ void TFrmMain::FeedLine(QXYSeries* series) {
     }
     const auto* horizontal = qobject_cast<QValueAxis*>(HorizontalAxis(chart));
     double columns = chart->plotArea().width();
-    for (QGraphicsView* view : chart->scene() != nullptr ? chart->scene()->views() : QList<QGraphicsView*>{}) {
+    for (QGraphicsView* view :
+         chart->scene() != nullptr ? chart->scene()->views() : QList<QGraphicsView*>{}) {
         columns *= view->devicePixelRatioF();
         break;
     }

@@ -371,7 +371,8 @@ TEST(GenerationRun, TriesGiveTheForwardPassOutputsAndLeaveLaterLearningAsItWas) 
     random.Reseed(77);
     const std::vector<uint16_t> positions = AllPositions(static_cast<uint16_t>(n));
     TasteRecorder tries;
-    MakeTries(*nets[0][0], *nets[0][1], static_cast<uint16_t>(n), 3, 3000, wanted, {random, positions}, tries);
+    MakeTries(*nets[0][0], *nets[0][1], static_cast<uint16_t>(n), 3, 3000, wanted, {random, positions},
+              tries);
     ASSERT_EQ(tries.ratings.size(), 3000u);
     std::size_t passed = 0;
     std::vector<float> vector(n);

@@ -88,8 +88,8 @@ TEST_F(ChartsTest, ALongCurveKeepsEveryValueAndIsPaintedAsWithEveryPoint) {
         EXPECT_GT(series->count(), columns);
         // In order, the ends and the lowest and highest values kept.
         const QList<QPointF> points = series->points();
-        EXPECT_TRUE(std::is_sorted(points.begin(), points.end(),
-                                   [](QPointF a, QPointF b) { return a.x() < b.x(); }));
+        EXPECT_TRUE(
+            std::is_sorted(points.begin(), points.end(), [](QPointF a, QPointF b) { return a.x() < b.x(); }));
         const std::vector<float>& values = *window->LineValues(series);
         EXPECT_EQ(points.front().x(), 0.0);
         EXPECT_EQ(points.back().x(), 299999.0);
@@ -111,7 +111,8 @@ TEST_F(ChartsTest, ALongCurveKeepsEveryValueAndIsPaintedAsWithEveryPoint) {
     }
     const QImage reduced = Paint(window->Chart1);
     // The same curves given every point, the axes as they are.
-    for (const auto& [series, values] : {std::pair{window->Series1, &means}, std::pair{window->Series5, &spreads}}) {
+    for (const auto& [series, values] :
+         {std::pair{window->Series1, &means}, std::pair{window->Series5, &spreads}}) {
         QList<QPointF> all;
         for (std::size_t i = 0; i < values->size(); ++i) {
             if ((*values)[i] > 0) {

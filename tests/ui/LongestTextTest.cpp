@@ -29,12 +29,12 @@ qsizetype MeasuredLongest(const QStringList& texts, const QFontMetricsF& metrics
 // Texts that tie or nearly tie: the same letters in other orders (other pairs to kern), pairs that kern or
 // join ("AV", "To", "fi", "ffi"), accents, digits of one width, and numbered names as a catalogue has.
 QStringList Corpus(uint32_t seed) {
-    const QString pieces[] = {QStringLiteral("AV"),  QStringLiteral("To"),  QStringLiteral("fi"),
-                              QStringLiteral("ffi"), QStringLiteral("W."),  QStringLiteral("ly"),
-                              QStringLiteral("é"),   QStringLiteral("œ"),   QStringLiteral("€"),
-                              QStringLiteral(" "),   QStringLiteral("7"),   QStringLiteral("Ç"),
-                              QStringLiteral("r,"),  QStringLiteral("Yo"),  QStringLiteral("’"),
-                              QStringLiteral("(2)"), QStringLiteral("ij"),  QStringLiteral("LT")};
+    const QString pieces[] = {QStringLiteral("AV"),  QStringLiteral("To"), QStringLiteral("fi"),
+                              QStringLiteral("ffi"), QStringLiteral("W."), QStringLiteral("ly"),
+                              QStringLiteral("é"),   QStringLiteral("œ"),  QStringLiteral("€"),
+                              QStringLiteral(" "),   QStringLiteral("7"),  QStringLiteral("Ç"),
+                              QStringLiteral("r,"),  QStringLiteral("Yo"), QStringLiteral("’"),
+                              QStringLiteral("(2)"), QStringLiteral("ij"), QStringLiteral("LT")};
     std::mt19937 random(seed);
     QStringList texts;
     for (int t = 0; t < 1000; ++t) {
