@@ -13,5 +13,6 @@ void AddExportCommand(CLI::App& app, const CommandStreams& streams);
 void AddImportCommand(CLI::App& app, const CommandStreams& streams);
 // calvora-book predict [FOLDER] FILE [--json]: the predictor's Note and tastes of the mixes of a file.
 void AddPredictCommand(CLI::App& app, const CommandStreams& streams);
-// calvora-book report [FOLDER] [--passes P] [--json]: how well both networks predict unseen cocktails.
+// calvora-book report [FOLDER] [--passes P] [--threads N] [--json]: how well both networks predict
+// unseen cocktails.
 void AddReportCommand(CLI::App& app, const CommandStreams& streams);

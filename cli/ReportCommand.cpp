@@ -18,6 +18,8 @@ namespace {
 struct ReportRequest {
     std::string folder = ".";
     int32_t passes = kReportDefaultPasses;
+    // Threads asked for; 0 takes one per processor the program may run on.
+    int32_t threads = 0;
     bool json = false;
 };
 
@@ -97,6 +99,7 @@ void RunReport(const ReportRequest& request, const CommandStreams& streams) {
     const std::unique_ptr<BookFolder> loaded = LoadBookFolder(request.folder, streams.err);
     ReportOptions options;
     options.passes = request.passes;
+    options.threads = static_cast<unsigned>(request.threads);
     const ReportPlan plan = PlanReport(loaded->catalogue.Count(), loaded->book.Count(), options);
     if (plan.refusal) {
         Fail(streams, *plan.refusal);
@@ -131,6 +134,11 @@ void AddReportCommand(CLI::App& app, const CommandStreams& streams) {
     WholeNumberBetween(
         command->add_option("--passes", request->passes,
                             "Nombre de passes d'apprentissage de chaque réseau (par défaut 501)"),
+        1, std::numeric_limits<int32_t>::max());
+    WholeNumberBetween(
+        command->add_option("--threads", request->threads,
+                            "Nombre de fils de calcul (par défaut un par processeur utilisable, "
+                            "au plus dix) ; ne change aucun chiffre du rapport"),
         1, std::numeric_limits<int32_t>::max());
     command->add_flag("--json", request->json, "Écrit le rapport en JSON");
     command->callback([request, streams] { RunReport(*request, streams); });

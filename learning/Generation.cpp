@@ -84,10 +84,14 @@ std::vector<uint16_t> AllPositions(uint16_t size) {
     return positions;
 }
 
-GenerationOutcome MakeTries(CNeuralNet& notes, CNeuralNet& gout, uint16_t catalogueSize, uint16_t lines,
-                            int32_t tries, const WantedCocktail& wanted, const DrawSource& source,
-                            TryObserver& observer) {
+GenerationOutcome MakeTries(const CNeuralNet& notes, const CNeuralNet& gout, uint16_t catalogueSize,
+                            uint16_t lines, int32_t tries, const WantedCocktail& wanted,
+                            const DrawSource& source, TryObserver& observer) {
     GenerationOutcome outcome;
+    // The tries only read the networks: Evaluate gives Propagate's outputs and errors bit for bit without
+    // writing a record, at a fraction of its cost for a candidate's few lines.
+    EvaluationScratch notesRoom(notes);
+    EvaluationScratch goutRoom(gout);
     RandomGenerator& random = source.random;
     const auto draw = [&random] { return random.Draw(); };
     const std::vector<uint16_t>& pool = source.positions;
@@ -105,10 +109,10 @@ GenerationOutcome MakeTries(CNeuralNet& notes, CNeuralNet& gout, uint16_t catalo
         AddCandidateShares(candidate, vector.data());
         TryReport report;
         report.candidate = &candidate;
-        notes.Propagate(vector.data(), &report.rating);
+        notes.Evaluate(vector.data(), &report.rating, notesRoom);
         observer.Rated(report.rating);
         if (PassesRatingGate(wanted.rating, report.rating)) {
-            gout.Propagate(vector.data(), taste.data());
+            gout.Evaluate(vector.data(), taste.data(), goutRoom);
             report.passed = true;
             report.distance = TasteDistance(wanted, taste.data());
             report.taste = taste.data();

@@ -116,10 +116,11 @@ std::vector<uint16_t> AllPositions(uint16_t size);
 // Makes `tries` tries (none when not above 0) with the source's generator, which the caller has
 // reseeded, and reports each; a candidate replaces the best only when strictly closer. The observer may
 // end the tries early: the outcome is then that of the tries made. RefuseGeneration must have accepted
-// the settings. Errors of the networks pass through.
-GenerationOutcome MakeTries(CNeuralNet& notes, CNeuralNet& gout, uint16_t catalogueSize, uint16_t lines,
-                            int32_t tries, const WantedCocktail& wanted, const DrawSource& source,
-                            TryObserver& observer);
+// the settings. The networks are only read (Propagate's outputs and errors, nothing written). Errors of the
+// networks pass through.
+GenerationOutcome MakeTries(const CNeuralNet& notes, const CNeuralNet& gout, uint16_t catalogueSize,
+                            uint16_t lines, int32_t tries, const WantedCocktail& wanted,
+                            const DrawSource& source, TryObserver& observer);
 
 // One listed line of the generated cocktail.
 struct GeneratedRow {

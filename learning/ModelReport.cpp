@@ -3,6 +3,7 @@
 #include "book/Windows1252.h"
 #include "learning/MemoryCheck.h"
 #include "learning/TrainingRun.h"
+#include "learning/UsableProcessors.h"
 #include "neural/NeuralNet.h"
 #include "neural/Random.h"
 
@@ -28,9 +29,9 @@ constexpr std::array<TrainingKind, 2> kKinds = {TrainingKind::Rating, TrainingKi
 // them, which bounds the outputs kept.
 constexpr std::size_t kMostPassesWaiting = 32;
 
+// One thread per processor the program may run on.
 unsigned MachineThreads() {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return cores == 0 ? 1 : cores;
+    return UsableProcessors();
 }
 
 // Why a report of n ingredients, b cocktails and this many passes cannot be made, memory aside.

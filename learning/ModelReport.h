@@ -93,7 +93,8 @@ struct ModelReport {
 struct ReportOptions {
     // Passes of every fold's network.
     int32_t passes = kReportDefaultPasses;
-    // Threads for the folds; 0 takes one per core of the machine. Never changes the figures.
+    // Threads for the folds; 0 takes one per processor the program may run on (its affinity mask). Never
+    // changes the figures.
     unsigned threads = 0;
 };
 
@@ -105,8 +106,9 @@ std::size_t ReportFolds(std::size_t b);
 // to be summed and the figures, and afterwards the predictor's.
 std::size_t ReportBytes(std::size_t n, std::size_t b, int32_t passes, unsigned threads);
 
-// What a report of a book will do: the threads it takes (as many as asked, at most one per core and
-// per fold, fewer when memory would not hold their networks), or why it cannot start (French, UTF-8).
+// What a report of a book will do: the threads it takes (as many as asked, at most one per processor the
+// program may run on and per fold, fewer when memory would not hold their networks), or why it cannot
+// start (French, UTF-8).
 struct ReportPlan {
     unsigned threads = 0;
     std::optional<std::string> refusal;

@@ -491,6 +491,12 @@ SumGroup(const DenseGap& gap, uint32_t j, uint32_t rowCount, uint32_t k, uint32_
 
 template <bool Write, From F> struct Avx512Sums {
     NEURAL_AVX512 static void Run(const DenseGap& gap, float* sums) {
+        // A single row (a one-output layer) is a chain of dependent additions: the block's transposes would
+        // only add work beside it.
+        if (gap.size == 1) {
+            SumRowsFrom<Write, F>(gap, sums, 0);
+            return;
+        }
         const uint32_t width = gap.width, wide = width / 16 * 16, rest = width - wide;
         for (uint32_t j = 0; j < gap.size; j += 16) {
             const uint32_t rowCount = std::min(16u, gap.size - j);

@@ -1,5 +1,6 @@
 #include "neural/NeuralNet.h"
 
+#include "neural/BuildChoice.h"
 #include "neural/ColumnCopy.h"
 #include "neural/DenseRows.h"
 #include "neural/ErrorTerms.h"
@@ -15,6 +16,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <sys/mman.h>
 #include <utility>
 
 namespace {
@@ -32,6 +37,26 @@ constexpr uint32_t ColumnWise = 16;
 
 // The weight update skips columns while at most a quarter of the sources are active; denser inputs are
 // updated row by row, which walks the links in storage order.
+// The link records of a gap, all 0. A column of a wide gap lies one record per row, a row's length apart:
+// a learning step that visits a few columns touches a page per record, and the processor's table of page
+// translations, too small for so many, would be walked again and again. Large arrays are therefore asked to
+// be backed by huge pages (2 MiB) where the system allows it, before any page is touched. Allocated as an
+// array of Link, so that the owner's delete[] frees it.
+std::unique_ptr<Link[]> MakeLinks(size_t count) {
+    constexpr size_t huge = size_t{1} << 21;
+    const size_t bytes = count * sizeof(Link);
+    if (bytes < 2 * huge)
+        return std::make_unique<Link[]>(count);
+    void* raw = ::operator new[](bytes);
+    const auto first = (reinterpret_cast<uintptr_t>(raw) + huge - 1) & ~(uintptr_t{huge} - 1);
+    const auto end = (reinterpret_cast<uintptr_t>(raw) + bytes) & ~(uintptr_t{huge} - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    Link* links = static_cast<Link*>(raw);
+    std::uninitialized_value_construct_n(links, count);
+    return std::unique_ptr<Link[]>(links);
+}
+
 bool SparseEnough(uint32_t active, uint32_t width) {
     return uint64_t{active} * 4 <= width;
 }
@@ -79,6 +104,13 @@ CNeuralNet::CNeuralNet(uint16_t layerCount, const uint16_t* layerSizes, float le
 CNeuralNet::CNeuralNet(uint16_t layerCount, const uint16_t* layerSizes, float learningRate, uint16_t gain,
                        RandomGenerator& random)
     : LayerCount(layerCount), LearningRate(learningRate), Gain(static_cast<float>(gain)) {
+    // The first network chooses the build of the passes, by measuring a network of its shape.
+    if (layerCount >= 2) {
+        uint32_t widest = 0;
+        for (uint32_t i = 1; i + 1 < layerCount; ++i)
+            widest = std::max<uint32_t>(widest, layerSizes[i]);
+        neural::ChooseBuildFor(layerSizes[0], widest, layerSizes[layerCount - 1]);
+    }
     Neurons.reserve(layerCount);
     for (uint32_t i = 0; i < LayerCount; ++i)
         Neurons.push_back(std::make_unique<Neuron[]>(layerSizes[i]));
@@ -86,7 +118,7 @@ CNeuralNet::CNeuralNet(uint16_t layerCount, const uint16_t* layerSizes, float le
         Links.reserve(LayerCount - 1);
         for (uint32_t g = 0; g + 1 < LayerCount; ++g) {
             const size_t count = size_t{layerSizes[g]} * layerSizes[g + 1];
-            auto links = std::make_unique<Link[]>(count);
+            auto links = MakeLinks(count);
             for (size_t e = 0; e < count; ++e) {
                 const uint32_t r = random.Draw();
                 links[e].Weight = static_cast<float>(static_cast<long double>(r % 500) / 1000.0L);

@@ -145,8 +145,13 @@ bool UsesAvx512() {
     return BuildInUse() == Build::Avx512;
 }
 
-void UseBuild(Build build) {
+void SetBuildInUse(Build build) {
     BuildInUse() = std::min(build, BestBuild());
+}
+
+void UseBuild(Build build) {
+    SetBuildInUse(build);
+    MarkBuildAsked(BuildInUse());
 }
 
 } // namespace detail

@@ -41,12 +41,17 @@ bool HasAvx2();
 bool HasAvx512();
 // The widest build this processor can run.
 Build BestBuild();
-// Whether the network uses the AVX2 builds (the AVX-512 ones included), and the AVX-512 ones; by default
-// the widest the processor has.
+// Whether the network uses the AVX2 builds (the AVX-512 ones included), and the AVX-512 ones: the widest
+// the processor has until the first network's constructor chooses by measuring (neural/BuildChoice.h).
 bool UsesAvx2();
 bool UsesAvx512();
-// Makes the network use that build, or the widest one below it that the processor has; for tests.
+// Makes the network use that build, or the widest one below it that the processor has, from now on (no
+// calibration changes it afterwards); for tests and benchmarks.
 void UseBuild(Build build);
+// The same without fixing the choice: for the calibration that makes it (neural/BuildChoice.h).
+void SetBuildInUse(Build build);
+// Records that the build in use was asked for, so that no calibration runs.
+void MarkBuildAsked(Build build);
 } // namespace detail
 
 } // namespace neural

@@ -4,7 +4,8 @@
 # together so that a burst of other work on the machine falls on a few runs of many benchmarks rather than
 # on every run of a few; the table keeps the best run of each, the least disturbed. Extra arguments go to
 # the benchmark program (for instance --benchmark_filter=rating, or --engine_build=avx2 to measure the
-# engine's AVX2 build where the processor has AVX-512).
+# engine's AVX2 build where the processor has AVX-512). The table says which build ran and why: by default
+# the one the first network's calibration measured faster.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${CALVORA_BUILD_DIR:-$root/build}

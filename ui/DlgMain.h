@@ -148,7 +148,12 @@ public:
     // change of the series, and fits the chart's axes to what its series show. On a logarithmic axis a
     // value that is not above 0 takes its position but is not drawn; nor is an infinity or a NaN on any
     // axis.
+    // A line series (Series1, Series5) keeps the values themselves, 4 bytes each, and is given only the
+    // points its line needs at the plot's width (every point while they are few, at most 64 per pixel
+    // column); it is given them again when the plot's width changes.
     void ReplaceValues(QXYSeries* series, const std::vector<float>& values);
+    // The values last given to a line series, or none.
+    const std::vector<float>* LineValues(const QXYSeries* series) const;
     // Replaces a chart's title; a line feed starts a new line.
     void SetChartTitle(QChartView* chart, const QString& title);
     // A chart's title as last given, line feeds included.
@@ -366,6 +371,9 @@ private:
     BookModel* bookModel_ = nullptr;
     std::vector<IngredientBar> usageBars_;
     std::vector<PointCloud*> pointClouds_;
+    // The values of the line series, from which FeedLine gives each the points its line needs.
+    std::map<const QXYSeries*, std::vector<float>> lineValues_;
+    void FeedLine(QXYSeries* series);
     std::map<const QChartView*, QString> titles_;
     // The book's viewport, whose mouse clicks raise LstCocktailsClick and LstCocktailsDblClick.
     QObject* bookViewport_ = nullptr;

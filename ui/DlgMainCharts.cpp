@@ -2,6 +2,8 @@
 #include "ui/DlgMain.h"
 #include "ui/PointCloud.h"
 #include "ui/UsageBars.h"
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QtCharts/QLogValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -60,18 +62,101 @@ QAbstractAxis* HorizontalAxis(QChart* chart) {
 // Axes marked so are kept at the range they were given.
 constexpr const char* kFixedRange = "calvoraFixedRange";
 
+// Whether a value can be placed: a logarithmic axis cannot place 0 or less, and no axis can place an
+// infinity or a NaN.
+bool Drawable(double y, bool logarithmic) {
+    return std::isfinite(y) && (!logarithmic || y > 0);
+}
+
+// Each pixel column is cut into this many strips; below four points per strip a line series is given
+// every point.
+constexpr double kStripsPerColumn = 16;
+// The columns assumed while the chart has not been laid out yet.
+constexpr double kUnknownColumns = 2048;
+
+// The points a line series is given for values at positions 0, 1, 2...: every point that can be drawn
+// while they are few for the plot's pixel columns; else, in each strip of a column, the first, the lowest,
+// the highest and the last of its points, in order, through which the line passes as through all of them:
+// it enters and leaves the strip at the same places and covers the same heights in it.
+QList<QPointF> LinePoints(const std::vector<float>& values, bool logarithmic, double axisLow, double axisHigh,
+                          double columns) {
+    QList<QPointF> points;
+    std::size_t drawable = 0;
+    for (const float value : values) {
+        drawable += Drawable(static_cast<double>(value), logarithmic) ? 1 : 0;
+    }
+    const auto point = [&values](std::size_t i) {
+        return QPointF(static_cast<double>(i), static_cast<double>(values[i]));
+    };
+    if (static_cast<double>(drawable) <= 4 * kStripsPerColumn * columns || !(axisHigh > axisLow)) {
+        points.reserve(static_cast<qsizetype>(drawable));
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (Drawable(static_cast<double>(values[i]), logarithmic)) {
+                points.append(point(i));
+            }
+        }
+        return points;
+    }
+    const double scale = kStripsPerColumn * columns / (axisHigh - axisLow);
+    bool open = false;
+    double column = 0;
+    std::size_t first = 0, lowest = 0, highest = 0, last = 0;
+    const auto close = [&] {
+        std::size_t kept[] = {first, lowest, highest, last};
+        std::sort(std::begin(kept), std::end(kept));
+        for (std::size_t k = 0; k < 4; ++k) {
+            if (k == 0 || kept[k] != kept[k - 1]) {
+                points.append(point(kept[k]));
+            }
+        }
+    };
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!Drawable(static_cast<double>(values[i]), logarithmic)) {
+            continue;
+        }
+        const double at = std::floor((static_cast<double>(i) - axisLow) * scale);
+        if (!open || at != column) {
+            if (open) {
+                close();
+            }
+            open = true;
+            column = at;
+            first = lowest = highest = i;
+        }
+        lowest = values[i] < values[lowest] ? i : lowest;
+        highest = values[i] > values[highest] ? i : highest;
+        last = i;
+    }
+    if (open) {
+        close();
+    }
+    return points;
+}
+
 // The lowest and the highest corner of some lists of points, or none when they are all empty.
 class Corners {
 public:
     void Add(const QList<QPointF>& points) {
         for (const QPointF& point : points) {
-            if (!any_) {
-                low_ = high_ = point;
-                any_ = true;
-            }
-            low_ = QPointF(std::min(low_.x(), point.x()), std::min(low_.y(), point.y()));
-            high_ = QPointF(std::max(high_.x(), point.x()), std::max(high_.y(), point.y()));
+            Add(point);
         }
+    }
+    // The points values at positions 0, 1, 2... would give, without making them.
+    void AddValues(const std::vector<float>& values, bool logarithmic) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const auto y = static_cast<double>(values[i]);
+            if (Drawable(y, logarithmic)) {
+                Add(QPointF(static_cast<double>(i), y));
+            }
+        }
+    }
+    void Add(QPointF point) {
+        if (!any_) {
+            low_ = high_ = point;
+            any_ = true;
+        }
+        low_ = QPointF(std::min(low_.x(), point.x()), std::min(low_.y(), point.y()));
+        high_ = QPointF(std::max(high_.x(), point.x()), std::max(high_.y(), point.y()));
     }
     bool Any() const { return any_; }
     QPointF Low() const { return low_; }
@@ -141,6 +226,11 @@ void TFrmMain::BuildErrorChart() {
         series->attachAxis(bottom);
         series->attachAxis(left);
     }
+    // The lines' points follow the plot's width.
+    connect(chart, &QChart::plotAreaChanged, this, [this] {
+        FeedLine(Series1);
+        FeedLine(Series5);
+    });
 }
 
 void TFrmMain::BuildGeneratorCharts() {
@@ -188,23 +278,40 @@ void TFrmMain::ReplaceValues(QXYSeries* series, const std::vector<float>& values
         }
     }
     const bool logarithmic = chart != nullptr && IsLogarithmic(VerticalAxis(chart));
+    // A line series drawn by its chart keeps its values here, and is given only the points its line needs
+    // at the plot's width.
+    const bool line =
+        chart != nullptr && chart == series->chart() && series->type() == QAbstractSeries::SeriesTypeLine;
     QList<QPointF> points;
-    points.reserve(static_cast<qsizetype>(values.size()));
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const auto y = static_cast<double>(values[i]);
-        // A logarithmic axis cannot place 0 or less, and no axis can place an infinity or a NaN.
-        if (std::isfinite(y) && (!logarithmic || y > 0)) {
-            points.append(QPointF(static_cast<double>(i), y));
+    if (line) {
+        lineValues_[series] = values;
+    } else {
+        lineValues_.erase(series);
+        points.reserve(static_cast<qsizetype>(values.size()));
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const auto y = static_cast<double>(values[i]);
+            if (Drawable(y, logarithmic)) {
+                points.append(QPointF(static_cast<double>(i), y));
+            }
         }
     }
     if (chart != nullptr) {
         // Fit the chart to the new points and to what its other series show.
         Corners shown;
-        shown.Add(points);
+        if (line) {
+            shown.AddValues(values, logarithmic);
+        } else {
+            shown.Add(points);
+        }
         for (QAbstractSeries* other : chart->series()) {
             auto* xy = qobject_cast<QXYSeries*>(other);
             if (xy != nullptr && xy != series) {
-                shown.Add(xy->points());
+                const auto kept = lineValues_.find(xy);
+                if (kept != lineValues_.end()) {
+                    shown.AddValues(kept->second, logarithmic);
+                } else {
+                    shown.Add(xy->points());
+                }
             }
         }
         for (const PointCloud* cloud : pointClouds_) {
@@ -216,7 +323,37 @@ void TFrmMain::ReplaceValues(QXYSeries* series, const std::vector<float>& values
             FitAxes(chart, shown.Low(), shown.High());
         }
     }
-    series->replace(points);
+    if (line) {
+        FeedLine(series);
+    } else {
+        series->replace(points);
+    }
+}
+
+const std::vector<float>* TFrmMain::LineValues(const QXYSeries* series) const {
+    const auto kept = lineValues_.find(series);
+    return kept == lineValues_.end() ? nullptr : &kept->second;
+}
+
+void TFrmMain::FeedLine(QXYSeries* series) {
+    const auto kept = lineValues_.find(series);
+    QChart* chart = series->chart();
+    if (kept == lineValues_.end() || chart == nullptr) {
+        return;
+    }
+    const auto* horizontal = qobject_cast<QValueAxis*>(HorizontalAxis(chart));
+    double columns = chart->plotArea().width();
+    for (QGraphicsView* view :
+         chart->scene() != nullptr ? chart->scene()->views() : QList<QGraphicsView*>{}) {
+        columns *= view->devicePixelRatioF();
+        break;
+    }
+    if (!(columns >= 1)) {
+        columns = kUnknownColumns;
+    }
+    series->replace(LinePoints(kept->second, IsLogarithmic(VerticalAxis(chart)),
+                               horizontal != nullptr ? horizontal->min() : 0,
+                               horizontal != nullptr ? horizontal->max() : 0, columns));
 }
 
 void TFrmMain::SetChartTitle(QChartView* chart, const QString& title) {

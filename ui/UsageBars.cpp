@@ -1,5 +1,6 @@
 #include "ui/UsageBars.h"
 #include "ui/FileText.h"
+#include "ui/LongestText.h"
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPaintDevice>
@@ -54,9 +55,6 @@ void UsageBars::SetBars(const std::vector<IngredientBar>& bars) {
     labels_.reserve(static_cast<qsizetype>(bars.size()));
     QSet<QString> used;
     used.reserve(static_cast<qsizetype>(bars.size()));
-    const QFontMetricsF metrics(font_);
-    qreal longest = -1;
-    qsizetype longestAt = 0;
     for (const IngredientBar& bar : bars) {
         const QString name = FileTextToQString(bar.label);
         QString label = name;
@@ -64,17 +62,12 @@ void UsageBars::SetBars(const std::vector<IngredientBar>& bars) {
             label = QStringLiteral("%1 (%2)").arg(name).arg(n);
         }
         used.insert(label);
-        const qreal length = metrics.horizontalAdvance(label);
-        if (length > longest) {
-            longest = length;
-            longestAt = labels_.size();
-        }
         labels_.append(label);
         bars_.push_back({bar.value, QColor(bar.colour.red, bar.colour.green, bar.colour.blue), name});
     }
     room_->clear();
     if (!labels_.isEmpty()) {
-        room_->append(labels_[longestAt]);
+        room_->append(labels_[LongestText(labels_, QFontMetricsF(font_))]);
     }
     update();
 }

@@ -6,6 +6,7 @@
 #include "bench/neural/BenchSamples.h"
 #include "bench/neural/RatioTable.h"
 #include "bench/neural/StoreLoop.h"
+#include "neural/BuildChoice.h"
 #include "neural/NeuralNet.h"
 #include "neural/SigmoidBatch.h"
 
@@ -168,6 +169,12 @@ const char* BuildName() {
 }
 
 void PrintTable(const RatioTable& table) {
+    const neural::BuildChoice choice = neural::ChosenBuild();
+    std::printf("\nBuild chosen: %s, %s", choice.build.c_str(), choice.reason.c_str());
+    if (choice.avx2Seconds > 0 && choice.avx512Seconds > 0)
+        std::printf(": AVX2 %.1f us, AVX-512 %.1f us per round", choice.avx2Seconds * 1e6,
+                    choice.avx512Seconds * 1e6);
+    std::printf("\n");
     std::printf(
         "\nSteps per second (best of the repetitions), engine's %s build; ratio = engine / FANN (same "
         "shape, symmetric sigmoid)\n",
@@ -214,8 +221,8 @@ void PrintTable(const RatioTable& table) {
 
 } // namespace
 
-// --engine_build=portable, avx2 or avx512 runs the engine's passes of that build (by default the widest the
-// processor has); the argument is taken out before Google Benchmark reads the others.
+// --engine_build=portable, avx2 or avx512 runs the engine's passes of that build (by default the one the
+// first network's calibration chooses); the argument is taken out before Google Benchmark reads the others.
 bool ChooseBuild(int& argc, char** argv) {
     constexpr const char* prefix = "--engine_build=";
     for (int a = 1; a < argc; ++a) {

@@ -205,11 +205,23 @@ TEST_F(ReportCommandBook, ProblemsThatLoseRecordsStopItAndTheOthersAreListed) {
     EXPECT_EQ(nlohmann::json::parse(run.out)["cocktails"], 2);
 }
 
-TEST_F(ReportCommandBook, APassCountBelowOneIsAnArgumentError) {
-    for (const char* passes : {"0", "-3", "beaucoup"}) {
-        const CliRun run = Report(kGinTonic + kTonic, {"--passes", passes});
-        EXPECT_EQ(run.code, 2) << passes;
-        EXPECT_NE(run.err.find("arguments incorrects"), std::string::npos) << run.err;
+TEST_F(ReportCommandBook, APassOrThreadCountBelowOneIsAnArgumentError) {
+    for (const char* option : {"--passes", "--threads"}) {
+        for (const char* count : {"0", "-3", "beaucoup"}) {
+            const CliRun run = Report(kGinTonic + kTonic, {option, count});
+            EXPECT_EQ(run.code, 2) << option << ' ' << count;
+            EXPECT_NE(run.err.find("arguments incorrects"), std::string::npos) << run.err;
+        }
+    }
+}
+
+TEST(ReportCommand, TheThreadCountChangesNoFigure) {
+    const CliRun one = RunCli({"report", kIba, "--passes", "3", "--json", "--threads", "1"});
+    ASSERT_EQ(one.code, 0) << one.err;
+    for (const char* threads : {"3", "64"}) {
+        const CliRun many = RunCli({"report", kIba, "--passes", "3", "--json", "--threads", threads});
+        EXPECT_EQ(many.code, 0) << many.err;
+        EXPECT_EQ(many.out, one.out) << threads;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <numeric>
+#include <random>
 
 namespace {
 
@@ -277,5 +278,122 @@ TEST(GenerationRun, ErrorsStopAtTheirStep) {
         EXPECT_EQ(view.calls,
                   (std::vector<std::string>{"lines", "wanted", "tries", "clear", "start 0", "end"}));
         EXPECT_TRUE(view.ratings.empty());
+    }
+}
+
+namespace {
+
+// Records each try's candidate, rating and (when it passed) predicted taste.
+struct TasteRecorder : TryObserver {
+    std::vector<Candidate> candidates;
+    std::vector<float> ratings;
+    std::vector<std::vector<float>> tastes;
+    void Rated(float) override {}
+    void Measured(float) override {}
+    void TryDone(const TryReport& report) override {
+        candidates.push_back(*report.candidate);
+        ratings.push_back(report.rating);
+        tastes.emplace_back(report.taste == nullptr ? nullptr : report.taste,
+                            report.taste == nullptr ? nullptr : report.taste + kTasteCriteria);
+    }
+};
+
+// Every field of every neuron and link, as bits.
+std::vector<uint32_t> RecordBits(const CNeuralNet& net) {
+    std::vector<uint32_t> bits;
+    for (std::size_t i = 0; i < net.LayerCount; ++i) {
+        for (std::size_t j = 0; j < net.LayerSizes[i]; ++j) {
+            const Neuron& neuron = net.Neurons[i][j];
+            bits.insert(bits.end(), {Bits(neuron.Sum), Bits(neuron.Output), Bits(neuron.Delta)});
+        }
+    }
+    for (std::size_t g = 0; g + 1 < net.LayerCount; ++g) {
+        for (std::size_t e = 0; e < std::size_t{net.LayerSizes[g]} * net.LayerSizes[g + 1]; ++e) {
+            const Link& link = net.Links[g][e];
+            bits.insert(bits.end(), {Bits(link.Input), Bits(link.Weight), Bits(link.Product)});
+        }
+    }
+    return bits;
+}
+
+// Sparse cocktail-like samples over n ingredients (1 to 4 shares) with targets in [0, 1].
+struct Samples {
+    std::vector<std::vector<float>> inputs;
+    std::vector<std::vector<float>> targets;
+    Samples(std::size_t n, std::size_t outputs, std::size_t count, uint32_t seed) {
+        std::mt19937 random(seed);
+        for (std::size_t s = 0; s < count; ++s) {
+            std::vector<float> input(n, 0.0f);
+            const int lines = 1 + static_cast<int>(random() % 4);
+            for (int l = 0; l < lines; ++l) {
+                input[random() % n] = static_cast<float>(1 + random() % 10) / 10.0f;
+            }
+            inputs.push_back(input);
+            std::vector<float> target(outputs);
+            for (float& t : target) {
+                t = static_cast<float>(random() % 101) / 100.0f;
+            }
+            targets.push_back(target);
+        }
+    }
+};
+
+} // namespace
+
+// The tries of a trained pair give, try by try, the outputs the networks' forward pass gives for each
+// candidate's vector, and the networks learn afterwards exactly as networks that made those passes
+// themselves: every record of both, bit for bit, after more learning steps.
+TEST(GenerationRun, TriesGiveTheForwardPassOutputsAndLeaveLaterLearningAsItWas) {
+    constexpr std::size_t n = 60;
+    const FixedSecond clock(kSecond);
+    std::unique_ptr<CNeuralNet> nets[2][2];
+    for (auto& pair : nets) {
+        pair[0] = MakeTrainingNetwork(TrainingKind::Rating, n);
+        pair[1] = MakeTrainingNetwork(TrainingKind::Taste, n);
+    }
+    const Samples rating(n, 1, 40, 11), taste(n, kTasteCriteria, 40, 12);
+    const auto learn = [&](int times) {
+        for (int pass = 0; pass < times; ++pass) {
+            for (std::size_t s = 0; s < rating.inputs.size(); ++s) {
+                for (auto& pair : nets) {
+                    float error = 0;
+                    pair[0]->Learn(rating.inputs[s].data(), rating.targets[s].data(), error);
+                    pair[1]->Learn(taste.inputs[s].data(), taste.targets[s].data(), error);
+                }
+            }
+        }
+    };
+    learn(20);
+    WantedCocktail wanted;
+    wanted.rating = 30;
+    wanted.ticked = {true, true, false, true, false};
+    RandomGenerator random;
+    random.Reseed(77);
+    const std::vector<uint16_t> positions = AllPositions(static_cast<uint16_t>(n));
+    TasteRecorder tries;
+    MakeTries(*nets[0][0], *nets[0][1], static_cast<uint16_t>(n), 3, 3000, wanted, {random, positions},
+              tries);
+    ASSERT_EQ(tries.ratings.size(), 3000u);
+    std::size_t passed = 0;
+    std::vector<float> vector(n);
+    for (std::size_t t = 0; t < tries.candidates.size(); ++t) {
+        BuildCandidateVector(tries.candidates[t], static_cast<uint16_t>(n), vector.data());
+        float expected = 0;
+        nets[1][0]->Propagate(vector.data(), &expected);
+        EXPECT_EQ(Bits(tries.ratings[t]), Bits(expected)) << t;
+        ASSERT_EQ(tries.tastes[t].empty(), !PassesRatingGate(wanted.rating, expected)) << t;
+        if (!tries.tastes[t].empty()) {
+            ++passed;
+            std::vector<float> expectedTaste(kTasteCriteria);
+            nets[1][1]->Propagate(vector.data(), expectedTaste.data());
+            EXPECT_EQ(AllBits(tries.tastes[t]), AllBits(expectedTaste)) << t;
+        }
+    }
+    // Both sides of the gate were seen.
+    EXPECT_GT(passed, 100u);
+    EXPECT_LT(passed, 2900u);
+    learn(3);
+    for (std::size_t kind = 0; kind < 2; ++kind) {
+        EXPECT_EQ(RecordBits(*nets[0][kind]), RecordBits(*nets[1][kind])) << kind;
     }
 }

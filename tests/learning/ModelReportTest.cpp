@@ -7,14 +7,17 @@
 #include "learning/MemoryCheck.h"
 #include "learning/ReportText.h"
 #include "learning/TrainingRun.h"
+#include "learning/UsableProcessors.h"
 #include "neural/Random.h"
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
+#include <sched.h>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -397,6 +400,47 @@ TEST_F(ModelReportPlan, MemoryTakesFewerThreadsBeforeItRefuses) {
     ASSERT_TRUE(plan.refusal);
     EXPECT_EQ(plan.refusal->rfind("Mémoire insuffisante pour le rapport sur la qualité des réseaux", 0), 0u)
         << *plan.refusal;
+}
+
+// Under an affinity mask of k processors (set on a thread of its own, which the report's threads
+// inherit), the plan takes at most k threads however many are asked, and its memory check counts k.
+TEST_F(ModelReportPlan, ThreadsStayWithinTheProcessorsTheProgramMayRunOn) {
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    std::vector<int> processors;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) {
+            processors.push_back(cpu);
+        }
+    }
+    ASSERT_EQ(UsableProcessors(), processors.size());
+    const std::size_t n = 30, b = 90;
+    for (const std::size_t k : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+        if (k > processors.size()) {
+            break;
+        }
+        std::thread masked([&] {
+            cpu_set_t mask;
+            CPU_ZERO(&mask);
+            for (std::size_t i = 0; i < k; ++i) {
+                CPU_SET(processors[i], &mask);
+            }
+            ASSERT_EQ(sched_setaffinity(0, sizeof mask, &mask), 0);
+            EXPECT_EQ(UsableProcessors(), k);
+            SetMemoryProbe([] { return std::optional<uint64_t>(uint64_t{1} << 40); });
+            for (const unsigned asked : {0u, 10u}) {
+                EXPECT_EQ(PlanReport(n, b, {501, asked}).threads, k) << asked;
+            }
+            // Memory for k threads' networks is enough: the plan neither refuses nor takes fewer.
+            const std::size_t needed = ReportBytes(n, b, 501, static_cast<unsigned>(k));
+            SetMemoryProbe([needed] { return std::optional<uint64_t>(needed); });
+            const ReportPlan plan = PlanReport(n, b, {501, 0});
+            EXPECT_FALSE(plan.refusal);
+            EXPECT_EQ(plan.threads, k);
+        });
+        masked.join();
+    }
 }
 
 } // namespace

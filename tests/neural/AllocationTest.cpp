@@ -73,7 +73,13 @@ TEST(Allocation, PassesEvaluationsAndStepsAllocateNothing) {
 
 TEST(Allocation, FootprintIsWhatConstructionAllocates) {
     // Callers refuse runs that would not fit in memory from this figure, so it must follow the
-    // constructor: at most a few small tables (the per-layer and per-gap vectors) beside it.
+    // constructor: at most a few small tables (the per-layer and per-gap vectors) beside it. The first
+    // network of a process also chooses the build of the passes by measuring two small networks of its
+    // own, once: that is done before counting.
+    {
+        const uint16_t first[] = {4, 8, 1};
+        CNeuralNet warm(3, first, 0.3f, 1);
+    }
     for (const std::vector<uint16_t>& shape :
          {std::vector<uint16_t>{167, 501, 1}, std::vector<uint16_t>{167, 334, 5},
           std::vector<uint16_t>{4, 8, 1}, std::vector<uint16_t>{20, 40, 30, 5},

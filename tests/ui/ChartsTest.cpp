@@ -4,8 +4,10 @@
 #include "WindowFixture.h"
 #include "ui/PointCloud.h"
 #include "ui/UsageBars.h"
+#include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QtCharts/QLogValueAxis>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -60,6 +62,90 @@ TEST_F(ChartsTest, ALinearAxisShowsZeroAndNegativeValuesAndTheNoteAxisStaysFixed
     auto* free = qobject_cast<QValueAxis*>(window->Chart3->chart()->axes(Qt::Vertical).first());
     EXPECT_LE(free->min(), 0.0);
     EXPECT_GE(free->max(), 3.0);
+}
+
+// A curve of 300,000 passes keeps every value, gives its series at most 64 points per pixel column,
+// and is painted as the series of every point is; a wider plot gives it more points.
+TEST_F(ChartsTest, ALongCurveKeepsEveryValueAndIsPaintedAsWithEveryPoint) {
+    window->PCont->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    std::vector<float> means(300000), spreads(means.size());
+    for (std::size_t i = 0; i < means.size(); ++i) {
+        means[i] = 0.5f / static_cast<float>(1 + i % 1000) + (i % 7 == 0 ? 0.3f : 0.0f);
+        spreads[i] = i % 100000 == 5 ? 0.0f : 0.9f / static_cast<float>(1 + i / 300);
+    }
+    window->ReplaceValues(window->Series1, means);
+    window->ReplaceValues(window->Series5, spreads);
+    QCoreApplication::processEvents();
+    ASSERT_NE(window->LineValues(window->Series1), nullptr);
+    EXPECT_EQ(*window->LineValues(window->Series1), means);
+    EXPECT_EQ(*window->LineValues(window->Series5), spreads);
+    QChart* chart = window->Chart1->chart();
+    const double columns = chart->plotArea().width() * window->Chart1->devicePixelRatioF();
+    ASSERT_GT(columns, 100);
+    for (const QLineSeries* series : {window->Series1, window->Series5}) {
+        EXPECT_LE(series->count(), 64 * (columns + 2));
+        EXPECT_GT(series->count(), columns);
+        // In order, the ends and the lowest and highest values kept.
+        const QList<QPointF> points = series->points();
+        EXPECT_TRUE(
+            std::is_sorted(points.begin(), points.end(), [](QPointF a, QPointF b) { return a.x() < b.x(); }));
+        const std::vector<float>& values = *window->LineValues(series);
+        EXPECT_EQ(points.front().x(), 0.0);
+        EXPECT_EQ(points.back().x(), 299999.0);
+        double low = points.front().y(), high = low;
+        for (const QPointF& p : points) {
+            low = std::min(low, p.y());
+            high = std::max(high, p.y());
+            EXPECT_EQ(p.y(), static_cast<double>(values[static_cast<std::size_t>(p.x())]));
+        }
+        float lowest = std::numeric_limits<float>::infinity(), highest = 0;
+        for (const float v : values) {
+            if (v > 0) {
+                lowest = std::min(lowest, v);
+                highest = std::max(highest, v);
+            }
+        }
+        EXPECT_EQ(low, static_cast<double>(lowest));
+        EXPECT_EQ(high, static_cast<double>(highest));
+    }
+    const QImage reduced = Paint(window->Chart1);
+    // The same curves given every point, the axes as they are.
+    for (const auto& [series, values] :
+         {std::pair{window->Series1, &means}, std::pair{window->Series5, &spreads}}) {
+        QList<QPointF> all;
+        for (std::size_t i = 0; i < values->size(); ++i) {
+            if ((*values)[i] > 0) {
+                all.append(QPointF(static_cast<double>(i), static_cast<double>((*values)[i])));
+            }
+        }
+        series->replace(all);
+    }
+    QCoreApplication::processEvents();
+    const QImage full = Paint(window->Chart1);
+    if (qEnvironmentVariableIsSet("CALVORA_SHOTS")) {
+        reduced.save(qEnvironmentVariable("CALVORA_SHOTS") + QStringLiteral("/reduced.png"));
+        full.save(qEnvironmentVariable("CALVORA_SHOTS") + QStringLiteral("/full.png"));
+    }
+    ASSERT_EQ(reduced.size(), full.size());
+    // Pixels that differ more than a faint shade of antialiasing.
+    qsizetype differ = 0;
+    for (int y = 0; y < full.height(); ++y) {
+        for (int x = 0; x < full.width(); ++x) {
+            const QColor a = reduced.pixelColor(x, y), b = full.pixelColor(x, y);
+            differ += std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                std::abs(a.blue() - b.blue())}) > 64
+                          ? 1
+                          : 0;
+        }
+    }
+    EXPECT_LT(differ, full.width() * full.height() / 200) << differ;
+    // A wider chart: its lines are given their points again.
+    window->ReplaceValues(window->Series1, means);
+    const qsizetype narrow = window->Series1->count();
+    window->Chart1->resize(window->Chart1->width() + 400, window->Chart1->height());
+    QCoreApplication::processEvents();
+    EXPECT_GT(window->Series1->count(), narrow);
 }
 
 TEST_F(ChartsTest, TitleOnTwoLinesIsKeptAsGiven) {

@@ -378,7 +378,11 @@ TEST_F(LearningWindowTest, EscapeStopsAVeryLongRunAndNothingElseReactsMeanwhile)
             // A failed run: untrained, the passes made charted, the title as it was.
             EXPECT_FALSE(w.RnaNotesOk);
             EXPECT_GT(w.Series1->count(), 0);
-            EXPECT_EQ(w.Series5->count(), w.Series1->count());
+            // Both curves hold every pass made (their series take only the points their lines need).
+            ASSERT_NE(w.LineValues(w.Series1), nullptr);
+            ASSERT_NE(w.LineValues(w.Series5), nullptr);
+            EXPECT_GT(w.LineValues(w.Series1)->size(), 0u);
+            EXPECT_EQ(w.LineValues(w.Series5)->size(), w.LineValues(w.Series1)->size());
             EXPECT_EQ(w.ChartTitle(w.Chart1), title);
             EXPECT_EQ(w.PbEquilibrage->value(), 0);
         } else {
