@@ -3,6 +3,7 @@
 // beside new combinations.
 #include "learning/Invention.h"
 
+#include "InventionChecks.h"
 #include "LearningFixtures.h"
 #include "neural/Random.h"
 #include <algorithm>
@@ -165,74 +166,10 @@ std::set<std::string> FamilyNames(const Bar& bar, const Mix& mix) {
     return names;
 }
 
-// Checks every rule of a drink on the proposals, worked out here from the fixture rather than through
-// the rules' own code.
+// Every rule of a drink, on the fixture's bar.
 void ExpectEveryRule(const Bar& bar, const std::vector<std::size_t>& inBar, std::size_t maxLines,
                      const std::vector<InventedProposal>& proposals) {
-    // The kinds' limits: the book's largest share, at most the cap.
-    const std::map<IngredientKind, int32_t> limits = {
-        {IngredientKind::Spirit, 60},   {IngredientKind::Liqueur, 40},    {IngredientKind::Wine, 40},
-        {IngredientKind::Bitters, 10},  {IngredientKind::Citrus, 30},     {IngredientKind::Juice, 60},
-        {IngredientKind::Sweetener, 15}, {IngredientKind::Carbonated, 25}, {IngredientKind::Dairy, 40},
-        {IngredientKind::Herb, 5},      {IngredientKind::Spice, 20},      {IngredientKind::Other, 30}};
-    // The families of the book's cocktails, and every pair they hold.
-    std::set<std::set<std::string>> bookSets;
-    std::set<std::pair<std::string, std::string>> together(kClassicPairs);
-    for (std::size_t c = 0; c < bar.book.Count(); ++c) {
-        std::set<std::string> set;
-        for (const Ingredient& line : bar.book.At(c).Ingredients) {
-            set.insert(bar.facts.entries[bar.Position(line.Id)].family);
-        }
-        for (const std::string& a : set) {
-            for (const std::string& b : set) {
-                together.insert({a, b});
-            }
-        }
-        bookSets.insert(set);
-    }
-    std::set<std::set<std::string>> seen;
-    for (const InventedProposal& proposal : proposals) {
-        const Mix& mix = proposal.mix;
-        SCOPED_TRACE(testing::PrintToString(mix));
-        EXPECT_GE(mix.size(), 2u);
-        EXPECT_LE(mix.size(), maxLines);
-        int32_t total = 0;
-        bool base = false;
-        std::map<IngredientKind, int32_t> kinds;
-        std::map<std::string, int> families;
-        double strength = 0;
-        for (const MixLine& line : mix) {
-            EXPECT_NE(std::find(inBar.begin(), inBar.end(), line.position), inBar.end());
-            const IngredientFacts& facts = bar.facts.entries[line.position];
-            ASSERT_FALSE(facts.family.empty());
-            EXPECT_GE(line.share, 1);
-            total += line.share;
-            kinds[facts.kind] += line.share;
-            base = base || facts.kind == IngredientKind::Spirit || facts.kind == IngredientKind::Liqueur ||
-                   facts.kind == IngredientKind::Wine;
-            if (++families[facts.family] > 1) {
-                EXPECT_TRUE(facts.kind == IngredientKind::Spirit || facts.kind == IngredientKind::Herb ||
-                            facts.kind == IngredientKind::Spice)
-                    << facts.family;
-            }
-            strength += *facts.abv * line.share / 100.0;
-        }
-        EXPECT_EQ(total, 100);
-        EXPECT_TRUE(base);
-        for (const auto& [kind, share] : kinds) {
-            EXPECT_LE(share, limits.at(kind)) << KindName(kind);
-        }
-        const std::set<std::string> set = FamilyNames(bar, mix);
-        for (const std::string& a : set) {
-            for (const std::string& b : set) {
-                EXPECT_TRUE(a == b || together.count({a, b}) != 0 || together.count({b, a}) != 0)
-                    << a << " + " << b;
-            }
-        }
-        EXPECT_EQ(bookSets.count(set), 0u);
-        EXPECT_TRUE(seen.insert(set).second);
-        EXPECT_EQ(proposal.strength, strength);
-    }
+    ExpectEveryRule(bar.facts, bar.catalogue, bar.book, ClassicPair, inBar, maxLines, proposals);
 }
 
 TEST(InventionRules, KindLimitsComeFromTheBookUnderTheCaps) {
@@ -378,7 +315,7 @@ TEST(Invention, AVariationSwapsOneIngredientOfAMakeableCocktail) {
                                         [](const InventedProposal& p) { return p.idea == ProposalIdea::Variation; });
     ASSERT_NE(variation, outcome.proposals.end());
     EXPECT_EQ(FamilyNames(bar, variation->mix), (std::set<std::string>{"vodka", "vermouth", "bitter"}));
-    EXPECT_EQ(ProposalName(*variation, bar.catalogue, bar.book, rules), "Variation de Negroni");
+    EXPECT_EQ(ProposalName(*variation, bar.catalogue, bar.book, bar.facts), "Variation de Negroni");
     EXPECT_EQ(ProposalIdeaText(*variation, bar.catalogue, bar.book), "variation de Negroni : Vodka au lieu de Gin");
     EXPECT_EQ(bar.catalogue.At(variation->swappedIn).Id, 2);
     EXPECT_EQ(bar.catalogue.At(variation->swappedOut).Id, 1);
@@ -386,7 +323,7 @@ TEST(Invention, AVariationSwapsOneIngredientOfAMakeableCocktail) {
                                           [](const InventedProposal& p) { return p.idea == ProposalIdea::Combination; });
     ASSERT_NE(combination, outcome.proposals.end());
     EXPECT_EQ(ProposalIdeaText(*combination, bar.catalogue, bar.book), "nouvelle combinaison");
-    EXPECT_EQ(ProposalName(*combination, bar.catalogue, bar.book, rules).rfind("Cr\xE9" "ation ", 0), 0u);
+    EXPECT_EQ(ProposalName(*combination, bar.catalogue, bar.book, bar.facts).rfind("Cr\xE9" "ation ", 0), 0u);
 }
 
 TEST(Invention, TheSameSeedGivesTheSameProposalsFromItsOwnGenerator) {
