@@ -559,12 +559,12 @@ std::vector<GeneratedRow> ProposalRows(const InventedProposal& proposal, const I
 }
 
 std::string ProposalName(const InventedProposal& proposal, const IngredientCatalogue& catalogue,
-                         const CocktailBook& book, const InventionRules& rules) {
+                         const CocktailBook& book, const CatalogueFacts& facts) {
     if (proposal.idea == ProposalIdea::Variation) {
         return "Variation de " + book.NameAt(proposal.cocktail);
     }
     for (const MixLine& line : proposal.mix) {
-        if (IsBaseKind(rules.Kind(line.position))) {
+        if (line.position < facts.entries.size() && IsBaseKind(facts.entries[line.position].kind)) {
             return "Cr\xE9" "ation " + catalogue.At(line.position).Nom;
         }
     }

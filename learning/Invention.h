@@ -93,7 +93,7 @@ std::vector<GeneratedRow> ProposalRows(const InventedProposal& proposal, const I
 // The name a proposal is offered to be kept under (Windows-1252, as book names are): "Variation de
 // Negroni", or "Création au Gin" after its largest base.
 std::string ProposalName(const InventedProposal& proposal, const IngredientCatalogue& catalogue,
-                         const CocktailBook& book, const InventionRules& rules);
+                         const CocktailBook& book, const CatalogueFacts& facts);
 // Where its idea came from (French, UTF-8): the swap of a variation, or a new combination.
 std::string ProposalIdeaText(const InventedProposal& proposal, const IngredientCatalogue& catalogue,
                              const CocktailBook& book);
