@@ -149,6 +149,8 @@ std::optional<Mix> FitShares(const std::vector<std::size_t>& positions, const st
 struct Found {
     InventedProposal proposal;
     float score = 0;
+    // Breaks ties of the score (a predictor that knows no better than the mean scores every mix alike).
+    double familiarity = 0;
     // In what order it was found, to break ties.
     int32_t order = 0;
 };
@@ -184,8 +186,10 @@ public:
         const float score = proposal.prediction.rating - proposal.distance;
         PoolKey key{proposal.idea, rules_.FamilySet(mix)};
         const auto kept = pool_.find(key);
-        if (kept == pool_.end() || score > kept->second.score) {
-            Found found{std::move(proposal), score, scored_};
+        const double familiarity = rules_.Familiarity(proposal.mix);
+        if (kept == pool_.end() || score > kept->second.score ||
+            (score == kept->second.score && familiarity > kept->second.familiarity)) {
+            Found found{std::move(proposal), score, familiarity, scored_};
             if (kept == pool_.end()) {
                 pool_.emplace(std::move(key), std::move(found));
             } else {
@@ -417,10 +421,20 @@ void Combine(Search& search, const InventionRules& rules, const std::vector<std:
     }
 }
 
-// Whether a find ranks before another: a higher score, or the same found earlier.
+// Whether a find ranks before another: a higher score, a more familiar one of the same score, or the same
+// found earlier.
 bool Before(const Found* a, const Found* b) {
-    return a->score > b->score || (a->score == b->score && a->order < b->order);
+    if (a->score != b->score) {
+        return a->score > b->score;
+    }
+    if (a->familiarity != b->familiarity) {
+        return a->familiarity > b->familiarity;
+    }
+    return a->order < b->order;
 }
+
+// Most proposals varying the same book cocktail.
+constexpr std::size_t kVariationsOfOneCocktail = 2;
 
 // The proposals of the pool: above the wanted note, best first, each set of families once, with at
 // least one variation and one new combination when the pool has them.
@@ -438,10 +452,23 @@ std::vector<InventedProposal> Choose(const std::map<PoolKey, Found>& pool, const
         return std::find_if(chosen.begin(), chosen.end(), [&](const auto& c) { return *c.first == families; });
     };
     for (const auto& entry : ranked) {
+        const InventedProposal& proposal = entry.second->proposal;
+        const auto sameCocktail = std::count_if(chosen.begin(), chosen.end(), [&](const auto& c) {
+            return proposal.idea == ProposalIdea::Variation && c.second->proposal.idea == ProposalIdea::Variation &&
+                   c.second->proposal.cocktail == proposal.cocktail;
+        });
+        if (chosen.size() < kInventedProposals && chosenWith(*entry.first) == chosen.end() &&
+            static_cast<std::size_t>(sameCocktail) < kVariationsOfOneCocktail) {
+            chosen.push_back(entry);
+        }
+    }
+    // Too few other ideas: more variations of one cocktail rather than fewer proposals.
+    for (const auto& entry : ranked) {
         if (chosen.size() < kInventedProposals && chosenWith(*entry.first) == chosen.end()) {
             chosen.push_back(entry);
         }
     }
+    std::sort(chosen.begin(), chosen.end(), [](const auto& a, const auto& b) { return Before(a.second, b.second); });
     for (const ProposalIdea idea : {ProposalIdea::Variation, ProposalIdea::Combination}) {
         const auto has = [idea](const auto& entry) { return entry.second->proposal.idea == idea; };
         if (std::any_of(chosen.begin(), chosen.end(), has)) {

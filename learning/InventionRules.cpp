@@ -17,6 +17,7 @@ InventionRules::InventionRules(const CatalogueFacts& facts, const IngredientCata
     : facts_(facts) {
     const std::size_t families = facts_.families.size();
     pairs_.assign(families * families, 0);
+    support_.assign(families * families, 0);
     for (std::size_t a = 0; a < families; ++a) {
         pairs_[a * families + a] = 1;
         for (std::size_t b = a + 1; b < families; ++b) {
@@ -59,6 +60,8 @@ InventionRules::InventionRules(const CatalogueFacts& facts, const IngredientCata
                     const auto a = static_cast<std::size_t>(set[i]);
                     const auto b = static_cast<std::size_t>(set[j]);
                     pairs_[a * families + b] = pairs_[b * families + a] = 2;
+                    ++support_[a * families + b];
+                    ++support_[b * families + a];
                 }
             }
         }
@@ -97,6 +100,26 @@ bool InventionRules::TogetherInBook(int familyA, int familyB) const {
     }
     const std::size_t families = facts_.families.size();
     return pairs_[static_cast<std::size_t>(familyA) * families + static_cast<std::size_t>(familyB)] == 2;
+}
+
+int32_t InventionRules::BookSupport(int familyA, int familyB) const {
+    if (familyA < 0 || familyB < 0) {
+        return 0;
+    }
+    const std::size_t families = facts_.families.size();
+    return support_[static_cast<std::size_t>(familyA) * families + static_cast<std::size_t>(familyB)];
+}
+
+double InventionRules::Familiarity(const Mix& mix) const {
+    const std::vector<int> set = FamilySet(mix);
+    double familiarity = 0;
+    for (std::size_t i = 0; i < set.size(); ++i) {
+        for (std::size_t j = i + 1; j < set.size(); ++j) {
+            const int32_t support = BookSupport(set[i], set[j]);
+            familiarity += support > 0 ? std::min(support, 10) / 10.0 : GoTogether(set[i], set[j]) ? 0.05 : 0.0;
+        }
+    }
+    return familiarity;
 }
 
 std::vector<int> InventionRules::FamilySet(const Mix& mix) const {

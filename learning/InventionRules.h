@@ -61,6 +61,12 @@ public:
     bool GoTogether(int familyA, int familyB) const;
     // Whether two families are together in at least one book cocktail.
     bool TogetherInBook(int familyA, int familyB) const;
+    // How many book cocktails hold both families (0 when either is -1).
+    int32_t BookSupport(int familyA, int familyB) const;
+    // How much a mix's families look like the book's: over each pair of its distinct families, the
+    // number of book cocktails that hold both, at most 10, in tenths; a classic pair that no book
+    // cocktail holds counts half.
+    double Familiarity(const Mix& mix) const;
     // The families of a mix, each once, ascending (-1 for a line without family).
     std::vector<int> FamilySet(const Mix& mix) const;
     // Whether a set of families (as FamilySet gives it) is the set of a book cocktail.
@@ -76,6 +82,8 @@ private:
     std::array<int32_t, kIngredientKinds> limits_{};
     // Row-major families × families: 1 when the pair goes together, 2 when also in the book.
     std::vector<uint8_t> pairs_;
+    // Row-major families × families: how many book cocktails hold both.
+    std::vector<int32_t> support_;
     std::set<std::vector<int>> bookSets_;
 };
 
