@@ -140,7 +140,7 @@ BarDialog::BarDialog(TFrmMain& window) : QDialog(&window), window_(window) {
     PgBar->addTab(BuildBottlesPage(), QStringLiteral("Prochaine bouteille"));
     PgBar->addTab(BuildInventionPage(), QStringLiteral("Inventer avec mon bar"));
     layout->addWidget(PgBar, 1);
-    resize(1020, 640);
+    resize(1240, 660);
 
     // Every change of the catalogue or the book shows at once: the lists' book indices stay true.
     for (QAbstractItemModel* model : {window_.LstIngredients->model(), window_.LstCocktails->model()}) {
@@ -264,12 +264,13 @@ QWidget* BarDialog::BuildInventionPage() {
                   QStringLiteral("Douceur"), QStringLiteral("Longueur"), QStringLiteral("Écart"),
                   QStringLiteral("% vol")});
     LstPropositions->setSelectionMode(QAbstractItemView::SingleSelection);
-    // The mix and the idea take the width that the figures leave.
+    // The mix takes the width that the figures and the idea leave; the whole idea is in its tooltip.
     QHeaderView* header = LstPropositions->header();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(1, QHeaderView::Stretch);
-    header->setSectionResizeMode(2, QHeaderView::Stretch);
+    header->setSectionResizeMode(2, QHeaderView::Interactive);
+    LstPropositions->setColumnWidth(2, 170);
     column->addWidget(LstPropositions, 1);
     auto* keep = new QHBoxLayout;
     LstLignesProposition =
