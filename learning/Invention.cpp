@@ -270,8 +270,8 @@ bool MayJoin(const InventionRules& rules, const std::vector<std::size_t>& chosen
 }
 
 // Variations of the best-rated makeable cocktails: each line in turn swapped for a bar ingredient of
-// the same kind or one whose family the book pours with every other family of the cocktail, the
-// swapped-in ingredient taking the share of the line it replaces.
+// the same kind or one whose family the book pours with every other family of the cocktail (a spirit,
+// liqueur or wine only for another), the swapped-in ingredient taking the share of the line it replaces.
 void Vary(Search& search, const InventionRules& rules, const IngredientCatalogue& catalogue,
           const CocktailBook& book, const std::vector<std::size_t>& usable, int32_t budget) {
     constexpr std::size_t kVariedCocktails = 8;
@@ -336,6 +336,10 @@ void Vary(Search& search, const InventionRules& rules, const IngredientCatalogue
                 }
                 if (rules.Family(in) == rules.Family(out) ||
                     std::find(base.positions.begin(), base.positions.end(), in) != base.positions.end()) {
+                    continue;
+                }
+                // A base gives way only to another base: the drink keeps its character.
+                if (IsBaseKind(rules.Kind(out)) && !IsBaseKind(rules.Kind(in))) {
                     continue;
                 }
                 bool fits = rules.Kind(in) == rules.Kind(out);

@@ -292,7 +292,22 @@ TEST(Invention, EveryProposalFollowsEveryRuleAndTheSearchRanksThem) {
                 EXPECT_LE(score, previous);
                 previous = score;
                 fewerLines = fewerLines || p.mix.size() < static_cast<std::size_t>(lines);
-                variation = variation || p.idea == ProposalIdea::Variation;
+                if (p.idea == ProposalIdea::Variation) {
+                    variation = true;
+                    // The swapped-in ingredient is poured, the one taken out is not, the others stay; a
+                    // base gives way only to a base.
+                    const auto pours = [&](std::size_t position) {
+                        return std::any_of(p.mix.begin(), p.mix.end(),
+                                           [&](const MixLine& line) { return line.position == position; });
+                    };
+                    EXPECT_TRUE(pours(p.swappedIn));
+                    EXPECT_FALSE(pours(p.swappedOut));
+                    for (const Ingredient& line : bar.book.At(p.cocktail).Ingredients) {
+                        const std::size_t position = bar.Position(line.Id);
+                        EXPECT_TRUE(position == p.swappedOut || pours(position)) << line.Nom;
+                    }
+                    EXPECT_TRUE(!IsBaseKind(rules.Kind(p.swappedOut)) || IsBaseKind(rules.Kind(p.swappedIn)));
+                }
                 combination = combination || p.idea == ProposalIdea::Combination;
             }
             EXPECT_TRUE(combination);
