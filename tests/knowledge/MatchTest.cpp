@@ -1,4 +1,5 @@
 #include "knowledge/IngredientKnowledge.h"
+#include "knowledge/NameWords.h"
 
 #include <gtest/gtest.h>
 
@@ -250,4 +251,25 @@ TEST(FromText, BadLinesAreToldByFileAndLine) {
     EXPECT_EQ(small.Entries()[0].aliases, (std::vector<std::string>{"Genever", "Dry Gin"}));
     EXPECT_EQ(small.Match("Fresh Rums")->frenchName, "Rhum");
     EXPECT_TRUE(small.ClassicPair("Rhum", "Gin"));
+}
+
+TEST(FoldedWords, CaseAccentsLigaturesAndSeparatorsWhateverTheCharacters) {
+    const struct {
+        std::string name;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"Crème Brûlée", {"creme", "brulee"}},
+        {"Cre\xCC\x80me DE Mu\xCC\x82re", {"creme", "de", "mure"}},  // accents as combining marks
+        {"Œuf ÆBLE Straße", {"oeuf", "aeble", "strasse"}},
+        {"Rakı İSTANBUL", {"raki", "istanbul"}},
+        {"Jus\xC2\xA0" "d'orange—frais", {"jus", "d", "orange", "frais"}},
+        {"ＧＩＮ Tonic", {"gin", "tonic"}},  // full-width letters
+        {"Peychaud's 100% (US)", {"peychaud", "s", "100", "us"}},
+        {"Kümmel\xFF" "Geist\xC3", {"kummel", "geist"}},  // bytes that are no UTF-8 part words
+        {"Ουζο", {"ουζο"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FoldedWords(c.name), c.words) << c.name;
+    }
 }
