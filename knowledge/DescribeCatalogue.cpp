@@ -158,3 +158,13 @@ CatalogueFacts DescribeCatalogue(const IngredientKnowledge& knowledge, const Ing
     }
     return described;
 }
+
+std::optional<FamilyCorrection> NeededCorrection(const IngredientKnowledge& knowledge, std::string_view name,
+                                                 const FamilyCorrection& wanted) {
+    if (const KnownIngredient* match = knowledge.Match(name)) {
+        if (FamilyCorrection{match->family, match->kind, match->abv} == wanted) {
+            return std::nullopt;
+        }
+    }
+    return wanted;
+}

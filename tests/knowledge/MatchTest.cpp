@@ -1,5 +1,6 @@
 #include "knowledge/IngredientKnowledge.h"
 #include "knowledge/NameWords.h"
+#include "book/Windows1252.h"
 
 #include <gtest/gtest.h>
 
@@ -156,8 +157,10 @@ TEST(Match, NamesOfBooksAndTheirTraps) {
 }
 
 TEST(Match, EveryEntryMatchesItsOwnNames) {
-    // A French name or alias that another entry's longer alias takes over could never be matched.
+    // A French name or alias that another entry's longer alias takes over could never be matched. The French
+    // names become catalogue names: the data files must be able to hold them.
     for (const KnownIngredient& entry : Table().Entries()) {
+        EXPECT_TRUE(Utf8ToWindows1252(entry.frenchName).has_value()) << entry.frenchName;
         EXPECT_EQ(Table().Match(entry.frenchName), &entry) << entry.frenchName;
         for (const std::string& alias : entry.aliases) {
             const KnownIngredient* found = Table().Match(alias);
