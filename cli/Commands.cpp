@@ -12,4 +12,5 @@ void AddCommands(CLI::App& app, const CommandStreams& streams) {
     AddExportCommand(app, streams);
     AddImportCommand(app, streams);
     AddReportCommand(app, streams);
+    AddPredictCommand(app, streams);
 }

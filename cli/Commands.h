@@ -11,5 +11,7 @@ void AddCommands(CLI::App& app, const CommandStreams& streams);
 void AddExportCommand(CLI::App& app, const CommandStreams& streams);
 // calvora-book import FILE [FOLDER] [--format json|csv]: a JSON or CSV file merged into a folder's book.
 void AddImportCommand(CLI::App& app, const CommandStreams& streams);
+// calvora-book predict [FOLDER] FILE [--json]: the predictor's Note and tastes of the mixes of a file.
+void AddPredictCommand(CLI::App& app, const CommandStreams& streams);
 // calvora-book report [FOLDER] [--passes P] [--json]: how well both networks predict unseen cocktails.
 void AddReportCommand(CLI::App& app, const CommandStreams& streams);

@@ -1,6 +1,7 @@
 // calvora-book report: how well the two networks predict the cocktails they have not learned.
 #include "cli/BookFolder.h"
 #include "cli/Commands.h"
+#include "cli/FolderFacts.h"
 #include "learning/MemoryCheck.h"
 #include "learning/ModelReport.h"
 #include "learning/ReportText.h"
@@ -44,6 +45,35 @@ nlohmann::ordered_json NetworkJson(const NetworkQuality& quality, const std::vec
     return network;
 }
 
+// The predictor as JSON: its figures for the Note and for the tastes, and each cocktail's six targets and
+// held-out predictions.
+nlohmann::ordered_json PredictorJson(const PredictorQuality& quality, const std::vector<std::string>& names) {
+    auto both = [](double rating, double taste) {
+        nlohmann::ordered_json figures;
+        figures["rating"] = rating;
+        figures["taste"] = taste;
+        return figures;
+    };
+    nlohmann::ordered_json predictor;
+    predictor["heldOut"] = both(quality.rating.heldOut, quality.taste.heldOut);
+    predictor["training"] = both(quality.rating.training, quality.taste.training);
+    predictor["baseline"] = both(quality.rating.baseline, quality.taste.baseline);
+    nlohmann::ordered_json predictions = nlohmann::ordered_json::array();
+    for (std::size_t r = 0; r < names.size(); ++r) {
+        const auto first = static_cast<std::ptrdiff_t>(r * kPredictedRatings),
+                   last = static_cast<std::ptrdiff_t>((r + 1) * kPredictedRatings);
+        nlohmann::ordered_json prediction;
+        prediction["name"] = names[r];
+        prediction["targets"] =
+            std::vector<float>(quality.targets.begin() + first, quality.targets.begin() + last);
+        prediction["predicted"] =
+            std::vector<float>(quality.predicted.begin() + first, quality.predicted.begin() + last);
+        predictions.push_back(std::move(prediction));
+    }
+    predictor["predictions"] = std::move(predictions);
+    return predictor;
+}
+
 nlohmann::ordered_json ReportJson(const ModelReport& report) {
     nlohmann::ordered_json json;
     json["cocktails"] = report.cocktails;
@@ -52,6 +82,7 @@ nlohmann::ordered_json ReportJson(const ModelReport& report) {
     json["passes"] = report.passes;
     json["rating"] = NetworkJson(report.rating, report.names);
     json["taste"] = NetworkJson(report.taste, report.names);
+    json["predictor"] = PredictorJson(report.predictor, report.names);
     return json;
 }
 
@@ -71,10 +102,11 @@ void RunReport(const ReportRequest& request, const CommandStreams& streams) {
         Fail(streams, *plan.refusal);
     }
     options.threads = plan.threads;
+    const CatalogueFacts facts = LoadFolderFacts(*loaded, streams.err);
     const std::atomic<bool> cancel{false};
     std::optional<ModelReport> report;
     try {
-        report = RunModelReport(CopyReportBook(loaded->catalogue, loaded->book), options, {}, cancel);
+        report = RunModelReport(CopyReportBook(loaded->catalogue, loaded->book, facts), options, {}, cancel);
     } catch (const std::bad_alloc&) {
         Fail(streams, OutOfMemoryMessage(kReportTask));
     }

@@ -305,12 +305,18 @@ bool Consistent(const ReportBook& book) {
             return false;
         }
     }
-    return true;
+    return book.mixes.size() == book.Cocktails() && book.facts.entries.size() == book.ingredients &&
+           book.facts.familyIndex.size() == book.ingredients;
 }
 
 } // namespace
 
 ReportBook CopyReportBook(const IngredientCatalogue& catalogue, const CocktailBook& book) {
+    return CopyReportBook(catalogue, book, UnknownFacts(catalogue.Count()));
+}
+
+ReportBook CopyReportBook(const IngredientCatalogue& catalogue, const CocktailBook& book,
+                          const CatalogueFacts& facts) {
     ReportBook copy;
     copy.ingredients = catalogue.Count();
     copy.names.reserve(book.Count());
@@ -319,6 +325,8 @@ ReportBook CopyReportBook(const IngredientCatalogue& catalogue, const CocktailBo
     }
     copy.rating = BuildTrainingSet(TrainingKind::Rating, catalogue, book);
     copy.taste = BuildTrainingSet(TrainingKind::Taste, catalogue, book);
+    copy.mixes = RatedMixes(catalogue, book);
+    copy.facts = facts;
     return copy;
 }
 
@@ -347,6 +355,11 @@ std::size_t ReportBytes(std::size_t n, std::size_t b, int32_t passes, unsigned t
     // Per pass and network: two sums and a count while running, two figures after.
     const auto count = static_cast<std::size_t>(std::max(passes, 0));
     bytes += kKinds.size() * count * (4 * sizeof(double) + sizeof(std::size_t));
+    // The predictor, once the networks are gone: its features (at most one family per ingredient), two
+    // square matrices of the smaller side and its coefficients.
+    const std::size_t features = 2 * n + kIngredientKinds + 2;
+    const std::size_t side = std::min(b, features);
+    bytes = std::max(bytes, (3 * b * features + 3 * side * side + n * kPredictedRatings) * sizeof(double));
     return bytes;
 }
 
@@ -426,5 +439,10 @@ std::optional<ModelReport> RunModelReport(const ReportBook& book, const ReportOp
     report.names = book.names;
     report.rating = run.Quality(0);
     report.taste = run.Quality(1);
+    std::optional<PredictorQuality> predictor = MeasurePredictor(book.mixes, book.facts, cancel);
+    if (!predictor) {
+        return std::nullopt;
+    }
+    report.predictor = std::move(*predictor);
     return report;
 }

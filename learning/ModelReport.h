@@ -1,6 +1,8 @@
 #pragma once
 #include "book/Catalogue.h"
 #include "book/CocktailBook.h"
+#include "knowledge/IngredientFacts.h"
+#include "learning/PredictorReport.h"
 #include "learning/TrainingKind.h"
 #include "learning/TrainingSet.h"
 #include <atomic>
@@ -34,12 +36,18 @@ struct ReportBook {
     // The rating run's training set and the taste run's.
     TrainingSet rating;
     TrainingSet taste;
+    // Every cocktail as the predictor learns it, and the facts of the catalogue's ingredients.
+    std::vector<RatedMix> mixes;
+    CatalogueFacts facts;
 
     // Book size B.
     std::size_t Cocktails() const { return names.size(); }
 };
 
-// Copies what a report needs from the catalogue and the book.
+// Copies what a report needs from the catalogue, the book and the facts of the catalogue's ingredients.
+ReportBook CopyReportBook(const IngredientCatalogue& catalogue, const CocktailBook& book,
+                          const CatalogueFacts& facts);
+// The same with facts that say nothing of any ingredient.
 ReportBook CopyReportBook(const IngredientCatalogue& catalogue, const CocktailBook& book);
 
 // One network's figures. Pass p (from 1) is at index p - 1.
@@ -67,7 +75,7 @@ struct NetworkQuality {
     double LastTraining() const { return training.back(); }
 };
 
-// The report of both networks on one book.
+// The report of both networks and of the predictor on one book.
 struct ModelReport {
     std::size_t cocktails = 0;
     std::size_t ingredients = 0;
@@ -77,6 +85,8 @@ struct ModelReport {
     std::vector<std::string> names;
     NetworkQuality rating;
     NetworkQuality taste;
+    // The predictor's figures, by the same folds and errors.
+    PredictorQuality predictor;
 };
 
 // How a report runs.
@@ -92,7 +102,7 @@ std::size_t ReportFolds(std::size_t b);
 
 // The bytes a report on n ingredients and b cocktails needs at its peak with `threads` folds learning at
 // once: their networks and their room to evaluate the book, the copied training sets, the outputs waiting
-// to be summed and the figures.
+// to be summed and the figures, and afterwards the predictor's.
 std::size_t ReportBytes(std::size_t n, std::size_t b, int32_t passes, unsigned threads);
 
 // What a report of a book will do: the threads it takes (as many as asked, at most one per core and
@@ -109,7 +119,8 @@ ReportPlan PlanReport(std::size_t n, std::size_t b, const ReportOptions& options
 // folds' threads, one call at a time; it must not throw.
 using ReportProgress = std::function<void(uint64_t done, uint64_t total)>;
 
-// Runs the report on the threads of the options (the calling thread being one of them). Returns none once
+// Runs the report on the threads of the options (the calling thread being one of them), then measures the
+// predictor on the calling thread (it draws nothing and uses no threads). Returns none once
 // cancel is seen true: every fold checks it before each learning step and each forward pass, and nothing
 // of a cancelled report is kept. Throws std::invalid_argument for a book or pass count that PlanReport
 // refuses (memory aside); an error of a network (a floating-point error, memory) stops every fold and is

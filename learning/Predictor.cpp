@@ -25,11 +25,17 @@ constexpr double kAlphaStep = 1.7782794100389228;
 // A model replaces the mean only if its validated error is at least this much smaller, relatively: a gain
 // below it is as likely the validation's luck as the model's.
 constexpr double kLeastGain = 0.005;
-// ... and by this many standard errors of the mean difference of the absolute errors.
+// ... and by this many standard errors of the mean difference of the absolute errors, or by this many
+// when the leave-one-out errors are not checked on folds.
 constexpr double kStandardErrors = 1.5;
+constexpr double kUncheckedStandardErrors = 3.0;
 // Folds of the check of the whole fit against the mean: a cocktail is in fold i mod kCheckFolds, i
 // counting the learned cocktails.
 constexpr std::size_t kCheckFolds = 5;
+// From this many learned cocktails on, the leave-one-out errors are trusted as they are: on so many the
+// flattery of choosing the smallest is slight, and the check's five more decompositions would cost most
+// of the training.
+constexpr std::size_t kLeastUnchecked = 400;
 // Eigen's blocking of its products follows the cache sizes it finds; fixed sizes make the order of every
 // sum, hence every figure, the same on every machine.
 constexpr std::ptrdiff_t kCacheL1 = 32 * 1024, kCacheL2 = 256 * 1024, kCacheL3 = 2 * 1024 * 1024;
@@ -254,9 +260,9 @@ SmallRidge ValidateSmallRidge(const MatrixXd& t, const VectorXd& y, double mean)
 }
 
 // Whether a model's out-of-fold predictions beat the mean's by more than the spread of the gain allows
-// to be luck: the mean difference of the absolute errors must be below zero by kStandardErrors of its
-// standard errors.
-bool Gains(const VectorXd& y, const VectorXd& model, const VectorXd& mean) {
+// to be luck: the mean difference of the absolute errors must be below zero by `standardErrors` of its
+// standard errors, and by kLeastGain of the mean's error.
+bool Gains(const VectorXd& y, const VectorXd& model, const VectorXd& mean, double standardErrors) {
     const Index n = y.size();
     VectorXd d(n);
     for (Index i = 0; i < n; ++i) {
@@ -272,7 +278,7 @@ bool Gains(const VectorXd& y, const VectorXd& model, const VectorXd& mean) {
         squares += (d(i) - average) * (d(i) - average);
     }
     const double standardError = std::sqrt(squares / static_cast<double>(n - 1) / static_cast<double>(n));
-    return average < 0 && average + kStandardErrors * standardError < 0 && -sum > kLeastGain * AbsoluteError(y, mean);
+    return average < 0 && average + standardErrors * standardError < 0 && -sum > kLeastGain * AbsoluteError(y, mean);
 }
 
 } // namespace
@@ -348,6 +354,10 @@ Predictor Predictor::Train(const std::vector<RatedMix>& book, const CatalogueFac
     // learned cocktails: the leave-one-out errors it chooses by are the smallest of many and flatter it.
     std::array<bool, kPredictedRatings> allowed{};
     const std::size_t n = rows.size();
+    if (n >= kLeastUnchecked) {
+        allowed.fill(true);
+        return Fit(book, facts, rows, allowed, true, kUncheckedStandardErrors);
+    }
     if (n >= 2 * kCheckFolds) {
         const auto count = static_cast<Index>(n);
         MatrixXd y(count, static_cast<Index>(kPredictedRatings));
@@ -362,7 +372,7 @@ Predictor Predictor::Train(const std::vector<RatedMix>& book, const CatalogueFac
             }
             std::array<bool, kPredictedRatings> all;
             all.fill(true);
-            const Predictor check = Fit(book, facts, inner, all, false);
+            const Predictor check = Fit(book, facts, inner, all, false, kStandardErrors);
             for (std::size_t i = fold; i < n; i += kCheckFolds) {
                 const RatedMix& rated = book[rows[i]];
                 const std::array<double, kPredictedRatings> predicted = check.PredictRatings(rated.mix);
@@ -376,15 +386,15 @@ Predictor Predictor::Train(const std::vector<RatedMix>& book, const CatalogueFac
         }
         for (std::size_t k = 0; k < kPredictedRatings; ++k) {
             const auto c = static_cast<Index>(k);
-            allowed[k] = Gains(y.col(c), model.col(c), mean.col(c));
+            allowed[k] = Gains(y.col(c), model.col(c), mean.col(c), kStandardErrors);
         }
     }
-    return Fit(book, facts, rows, allowed, true);
+    return Fit(book, facts, rows, allowed, true, kStandardErrors);
 }
 
 Predictor Predictor::Fit(const std::vector<RatedMix>& book, const CatalogueFacts& facts,
                          const std::vector<std::size_t>& rows, const std::array<bool, kPredictedRatings>& allowed,
-                         bool fewRule) {
+                         bool fewRule, double standardErrors) {
     Predictor predictor;
     FeatureLayout layout;
     layout.ingredients = facts.entries.size();
@@ -455,7 +465,7 @@ Predictor Predictor::Fit(const std::vector<RatedMix>& book, const CatalogueFacts
     bool anyTaste = false;
     for (std::size_t k = 1; k < kPredictedRatings; ++k) {
         const auto c = static_cast<Index>(k);
-        if (allowed[k] && Gains(y.col(c), ridge[k].outOfFold, meanOutOfFold[k])) {
+        if (allowed[k] && !(fewRule && rows.size() < kFewestForTasteModel) && Gains(y.col(c), ridge[k].outOfFold, meanOutOfFold[k], standardErrors)) {
             setRidge(k);
             anyTaste = true;
             for (Index i = 0; i < n; ++i) {
@@ -475,14 +485,14 @@ Predictor Predictor::Fit(const std::vector<RatedMix>& book, const CatalogueFacts
     if (anyTaste) {
         fromTastes = ValidateSmallRidge(tastes, y.col(0), means(0));
     }
-    if (fromTastes.error < ridge[0].error && Gains(y.col(0), fromTastes.outOfFold, meanOutOfFold[0])) {
+    if (fromTastes.error < ridge[0].error && Gains(y.col(0), fromTastes.outOfFold, meanOutOfFold[0], standardErrors)) {
         predictor.models_[0] = OutputModel::FromTastes;
         predictor.alpha_[0] = fromTastes.alpha;
         predictor.tasteIntercept_ = fromTastes.intercept;
         for (std::size_t j = 0; j < kTasteCriteria; ++j) {
             predictor.perTaste_[j] = fromTastes.beta(static_cast<Index>(j));
         }
-    } else if (Gains(y.col(0), ridge[0].outOfFold, meanOutOfFold[0])) {
+    } else if (Gains(y.col(0), ridge[0].outOfFold, meanOutOfFold[0], standardErrors)) {
         setRidge(0);
     }
     return predictor;

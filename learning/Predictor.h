@@ -13,8 +13,9 @@
 // The predictor ("Prédicteur"): a ridge regression of the Note and the five tastes on what a mix is made
 // of (its shares by ingredient, by family and by kind, its number of lines and its strength). Each
 // output's regularisation is chosen by leave-one-out cross-validation over the learned cocktails, in
-// closed form from one eigen-decomposition; an output for which the whole fit does not beat the learned
-// cocktails' mean on folds of them (and on fewer than ten cocktails, every output) predicts that mean. The Note is predicted either directly or from the predicted tastes
+// closed form from one eigen-decomposition; an output for which the whole fit does not surely beat the
+// learned cocktails' mean on folds of them (from 400 cocktails on, on its leave-one-out errors) predicts
+// that mean, and so do the tastes on fewer than 40 cocktails and the Note on fewer than 60. The Note is predicted either directly or from the predicted tastes
 // (a second ridge on their out-of-fold values), whichever that validation finds better. No random draw
 // and no threads: the same book and facts give the same predictions bit for bit.
 
@@ -24,6 +25,8 @@ inline constexpr std::size_t kPredictedRatings = 1 + kTasteCriteria;
 // Below this many learned cocktails the Note is always predicted by their mean: on fewer, no model was
 // found to beat it.
 inline constexpr std::size_t kFewestForRatingModel = 60;
+// Below this many, the tastes too: what a validation on fewer finds is too often luck.
+inline constexpr std::size_t kFewestForTasteModel = 40;
 
 // One cocktail the predictor learns from: its mix and its six ratings (Note first, then the tastes).
 struct RatedMix {
@@ -76,10 +79,12 @@ public:
 
 private:
     // Learns from the given cocktails of the book; an output not allowed is predicted by its mean, and so
-    // is the Note on fewer than kFewestForRatingModel cocktails when fewRule is set.
+    // is the Note on fewer than kFewestForRatingModel cocktails and every taste on fewer than
+    // kFewestForTasteModel when fewRule is set, and every output
+    // whose leave-one-out gain over the mean is less than `standardErrors` of its standard errors.
     static Predictor Fit(const std::vector<RatedMix>& book, const CatalogueFacts& facts,
                          const std::vector<std::size_t>& rows, const std::array<bool, kPredictedRatings>& allowed,
-                         bool fewRule);
+                         bool fewRule, double standardErrors);
     // Before clipping: output o of a mix, linear in its shares.
     std::array<double, kPredictedRatings> Linear(const Mix& mix) const;
 

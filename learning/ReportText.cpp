@@ -56,6 +56,25 @@ std::string BestPassFigures(const NetworkQuality& quality) {
            FrenchDecimal(quality.training[best], 3) + " sur les cocktails appris).";
 }
 
+std::string PredictorHeading() {
+    return "Prédicteur";
+}
+
+std::string PredictorSentence(TrainingKind kind, const PredictorFigures& figures) {
+    const char* how = figures.heldOut < figures.baseline   ? " mieux que "
+                      : figures.heldOut > figures.baseline ? " moins bien que "
+                                                           : " aussi bien que ";
+    const auto [predictor, average] = ComparedFigures(figures.heldOut, figures.baseline);
+    return std::string(kind == TrainingKind::Rating ? "Pour la note" : "Pour le goût") +
+           ", le prédicteur prédit les cocktails inconnus" + how + "la moyenne du livre (" + predictor +
+           " contre " + average + ").";
+}
+
+std::string PredictorTrainingFigures(const PredictorQuality& quality) {
+    return "Sur les cocktails appris, le prédicteur fait " + FrenchDecimal(quality.rating.training, 3) +
+           " pour la note et " + FrenchDecimal(quality.taste.training, 3) + " pour le goût.";
+}
+
 std::optional<std::string> FewCocktailsWarning(std::size_t cocktails) {
     if (cocktails >= kFewCocktails) {
         return std::nullopt;
@@ -95,6 +114,12 @@ std::string ReportText(const ModelReport& report) {
             text += line;
             text += '\n';
         }
+    }
+    for (const std::string& line :
+         {std::string(), PredictorHeading(), PredictorSentence(TrainingKind::Rating, report.predictor.rating),
+          PredictorSentence(TrainingKind::Taste, report.predictor.taste), PredictorTrainingFigures(report.predictor)}) {
+        text += line;
+        text += '\n';
     }
     text += "\nLes cocktails les moins bien prédits par le réseau des notes (note, prédiction) :\n";
     for (const MissedCocktail& missed : WorstPredicted(report.rating, kWorstShown)) {

@@ -31,6 +31,15 @@ std::string QualitySentence(const NetworkQuality& quality);
 std::string LastPassFigures(const NetworkQuality& quality);
 // The best pass count and its figures.
 std::string BestPassFigures(const NetworkQuality& quality);
+// The predictor's heading: "Prédicteur".
+std::string PredictorHeading();
+// Whether the predictor predicts unseen cocktails' Note (or tastes) better than the book's average, and
+// both figures: "Pour la note, le prédicteur prédit les cocktails inconnus mieux que la moyenne du livre
+// (0,071 contre 0,074)."
+std::string PredictorSentence(TrainingKind kind, const PredictorFigures& figures);
+// The predictor's errors on the cocktails it learned: "Sur les cocktails appris, le prédicteur fait
+// 0,052 pour la note et 0,081 pour le goût."
+std::string PredictorTrainingFigures(const PredictorQuality& quality);
 // The warning for a book of fewer than kFewCocktails cocktails, or none.
 std::optional<std::string> FewCocktailsWarning(std::size_t cocktails);
 
@@ -48,6 +57,6 @@ struct MissedCocktail {
 // rating network), the farthest first, in book order between equals.
 std::vector<MissedCocktail> WorstPredicted(const NetworkQuality& quality, std::size_t count);
 
-// The whole report as text: the book's counts, for each network its sentence and figures, and the
-// cocktails the rating network predicts worst.
+// The whole report as text: the book's counts, for each network its sentence and figures, the
+// predictor's, and the cocktails the rating network predicts worst.
 std::string ReportText(const ModelReport& report);

@@ -1,6 +1,7 @@
 // The "Qualité des réseaux" window and the "Outils" item that opens it.
 #include "ui/ReportDialog.h"
 
+#include "knowledge/IngredientKnowledge.h"
 #include "learning/MemoryCheck.h"
 #include "learning/ReportText.h"
 #include "learning/TrainingRun.h"
@@ -136,6 +137,22 @@ TFrmQualite::TFrmQualite(TFrmMain& window) : QDialog(&window), window_(window) {
     networks->addWidget(Gout.chart->parentWidget());
     layout->addLayout(networks, 1);
 
+    auto* predictor =
+        Named(new QGroupBox(Utf8(PredictorHeading()), this), QStringLiteral("GroupBoxPredicteur"));
+    auto* predictorLayout = new QVBoxLayout(predictor);
+    for (auto [label, name] : {std::pair{&LblPredicteurNote, "LblPredicteurNote"},
+                               std::pair{&LblPredicteurGout, "LblPredicteurGout"},
+                               std::pair{&LblPredicteurAppris, "LblPredicteurAppris"}}) {
+        *label = Named(new QLabel(predictor), QString::fromLatin1(name));
+        (*label)->setWordWrap(true);
+        predictorLayout->addWidget(*label);
+    }
+    QFont bold = LblPredicteurNote->font();
+    bold.setBold(true);
+    LblPredicteurNote->setFont(bold);
+    LblPredicteurGout->setFont(bold);
+    layout->addWidget(predictor);
+
     auto* worst =
         Named(new QGroupBox(QStringLiteral("Les dix cocktails les moins bien prédits par le réseau des "
                                            "notes (chacun par le réseau qui ne l'a pas appris)"),
@@ -264,7 +281,9 @@ void TFrmQualite::Start(int32_t passes) {
     Clear();
     auto book = std::make_shared<ReportBook>();
     try {
-        *book = CopyReportBook(window_.Catalogue(), window_.Book());
+        *book = CopyReportBook(
+            window_.Catalogue(), window_.Book(),
+            DescribeCatalogue(IngredientKnowledge::Shipped(), window_.Catalogue(), window_.Book(), {}));
     } catch (const std::bad_alloc&) {
         ShowMessage(Utf8(OutOfMemoryMessage(kReportTask)));
         return;
@@ -381,6 +400,9 @@ void TFrmQualite::Clear() {
     }
     LblAvertissement->clear();
     LblAvertissement->hide();
+    for (QLabel* label : {LblPredicteurNote, LblPredicteurGout, LblPredicteurAppris}) {
+        label->clear();
+    }
     LstPiresCocktails->clear();
 }
 
@@ -398,6 +420,9 @@ void TFrmQualite::Show(ModelReport report) {
     }
     ShowNetwork(Notes, shown.rating);
     ShowNetwork(Gout, shown.taste);
+    LblPredicteurNote->setText(Utf8(PredictorSentence(TrainingKind::Rating, shown.predictor.rating)));
+    LblPredicteurGout->setText(Utf8(PredictorSentence(TrainingKind::Taste, shown.predictor.taste)));
+    LblPredicteurAppris->setText(Utf8(PredictorTrainingFigures(shown.predictor)));
     for (const MissedCocktail& missed : WorstPredicted(shown.rating, kWorstShown)) {
         auto* item = new QTreeWidgetItem(LstPiresCocktails);
         item->setText(0, Utf8(shown.names[missed.index]));

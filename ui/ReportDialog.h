@@ -62,6 +62,10 @@ public:
     // The rating network (ChNotes, SerieInconnusNotes, ..., BtnPassesNotes) and the taste network (..Gout).
     NetworkPanel Notes;
     NetworkPanel Gout;
+    // The predictor's block: its sentences for the Note and the tastes, and its errors on what it learned.
+    QLabel* LblPredicteurNote = nullptr;
+    QLabel* LblPredicteurGout = nullptr;
+    QLabel* LblPredicteurAppris = nullptr;
     QTreeWidget* LstPiresCocktails = nullptr;
 
 public slots:

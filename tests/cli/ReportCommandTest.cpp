@@ -4,6 +4,7 @@
 #include "LocaleGuard.h"
 #include "TestFiles.h"
 #include "book/DataFolder.h"
+#include "knowledge/IngredientKnowledge.h"
 #include "learning/ModelReport.h"
 #include "learning/ReportText.h"
 
@@ -64,7 +65,8 @@ TEST(ReportCommand, JsonHoldsTheCoresFiguresBitForBit) {
     EXPECT_TRUE(run.err.empty()) << run.err;
     const nlohmann::ordered_json json = nlohmann::ordered_json::parse(run.out);
     EXPECT_EQ(Keys(json),
-              (std::vector<std::string>{"cocktails", "ingredients", "folds", "passes", "rating", "taste"}));
+              (std::vector<std::string>{"cocktails", "ingredients", "folds", "passes", "rating", "taste",
+                                        "predictor"}));
     EXPECT_EQ(json["cocktails"], 90);
     EXPECT_EQ(json["ingredients"], 167);
     EXPECT_EQ(json["folds"], 5);
@@ -75,7 +77,9 @@ TEST(ReportCommand, JsonHoldsTheCoresFiguresBitForBit) {
     ASSERT_TRUE(DataFolder(kIba).Load(catalogue, book).empty());
     const std::atomic<bool> cancel{false};
     const std::optional<ModelReport> report =
-        RunModelReport(CopyReportBook(catalogue, book), {4, 1}, {}, cancel);
+        RunModelReport(
+            CopyReportBook(catalogue, book, DescribeCatalogue(IngredientKnowledge::Shipped(), catalogue, book, {})),
+            {4, 1}, {}, cancel);
     ASSERT_TRUE(report);
     for (const auto& [key, quality] :
          {std::pair{"rating", &report->rating}, std::pair{"taste", &report->taste}}) {
@@ -98,6 +102,26 @@ TEST(ReportCommand, JsonHoldsTheCoresFiguresBitForBit) {
             EXPECT_EQ(FloatBits(prediction["predicted"]), FloatBits(&quality->predicted[r * k], k)) << r;
         }
     }
+    const nlohmann::ordered_json& predictor = json["predictor"];
+    EXPECT_EQ(Keys(predictor), (std::vector<std::string>{"heldOut", "training", "baseline", "predictions"}));
+    for (const auto& [key, figures] : {std::pair{"rating", &report->predictor.rating},
+                                       std::pair{"taste", &report->predictor.taste}}) {
+        for (const auto& [name, value] : {std::pair{"heldOut", figures->heldOut},
+                                          std::pair{"training", figures->training},
+                                          std::pair{"baseline", figures->baseline}}) {
+            EXPECT_EQ(Keys(predictor[name]), (std::vector<std::string>{"rating", "taste"}));
+            EXPECT_EQ(std::bit_cast<uint64_t>(predictor[name][key].get<double>()), std::bit_cast<uint64_t>(value))
+                << name << ' ' << key;
+        }
+    }
+    ASSERT_EQ(predictor["predictions"].size(), 90u);
+    for (std::size_t r = 0; r < 90; ++r) {
+        const nlohmann::ordered_json& prediction = predictor["predictions"][r];
+        EXPECT_EQ(Keys(prediction), (std::vector<std::string>{"name", "targets", "predicted"}));
+        EXPECT_EQ(prediction["name"], report->names[r]);
+        EXPECT_EQ(FloatBits(prediction["targets"]), FloatBits(&report->predictor.targets[r * 6], 6)) << r;
+        EXPECT_EQ(FloatBits(prediction["predicted"]), FloatBits(&report->predictor.predicted[r * 6], 6)) << r;
+    }
     // Names are UTF-8.
     const nlohmann::ordered_json& predictions = json["rating"]["predictions"];
     EXPECT_TRUE(std::any_of(predictions.begin(), predictions.end(), [](const nlohmann::ordered_json& p) {
@@ -119,6 +143,9 @@ TEST(ReportCommand, TextAndJsonDoNotDependOnTheCLocale) {
          {"\nRéseau des notes\nLe réseau des notes prédit les cocktails inconnus ",
           "\nRéseau du goût\nLe réseau du goût prédit les cocktails inconnus ",
           "Après 3 passes : erreur moyenne de 0,", "Meilleur nombre de passes : ",
+          "\nPrédicteur\nPour la note, le prédicteur prédit les cocktails inconnus ",
+          "\nPour le goût, le prédicteur prédit les cocktails inconnus ",
+          "\nSur les cocktails appris, le prédicteur fait 0,",
           "Les cocktails les moins bien prédits par le réseau des notes (note, prédiction) :\n"}) {
         EXPECT_NE(text.out.find(part), std::string::npos) << part;
     }

@@ -149,6 +149,18 @@ void ExpectSame(const NetworkQuality& got, const NetworkQuality& want) {
     EXPECT_EQ(Bits(got.predicted), Bits(want.predicted));
 }
 
+// The predictor's figures and predictions, bit for bit.
+void ExpectSamePredictor(const PredictorQuality& a, const PredictorQuality& b) {
+    EXPECT_EQ(a.folds, b.folds);
+    for (const auto& [x, y] : {std::pair{a.rating, b.rating}, std::pair{a.taste, b.taste}}) {
+        EXPECT_EQ(std::bit_cast<uint64_t>(x.heldOut), std::bit_cast<uint64_t>(y.heldOut));
+        EXPECT_EQ(std::bit_cast<uint64_t>(x.training), std::bit_cast<uint64_t>(y.training));
+        EXPECT_EQ(std::bit_cast<uint64_t>(x.baseline), std::bit_cast<uint64_t>(y.baseline));
+    }
+    EXPECT_EQ(Bits(a.targets), Bits(b.targets));
+    EXPECT_EQ(Bits(a.predicted), Bits(b.predicted));
+}
+
 ModelReport Report(const ReportBook& book, int32_t passes, unsigned threads,
                    const ReportProgress& progress = {}) {
     const std::atomic<bool> cancel{false};
@@ -175,6 +187,14 @@ TEST(ModelReport, FiguresFollowTheFoldsPassByPass) {
         EXPECT_EQ(Bits(report.taste.targets), Bits(book.taste.targetValues));
         EXPECT_EQ(report.rating.outputs, 1u);
         EXPECT_EQ(report.taste.outputs, 5u);
+        // The predictor's block: the same folds and the same average as the networks'.
+        const std::atomic<bool> cancel{false};
+        ExpectSamePredictor(report.predictor, *MeasurePredictor(book.mixes, book.facts, cancel));
+        EXPECT_EQ(report.predictor.folds, report.folds);
+        EXPECT_EQ(std::bit_cast<uint64_t>(report.predictor.rating.baseline),
+                  std::bit_cast<uint64_t>(report.rating.baseline));
+        EXPECT_EQ(std::bit_cast<uint64_t>(report.predictor.taste.baseline),
+                  std::bit_cast<uint64_t>(report.taste.baseline));
     }
 }
 
@@ -255,6 +275,7 @@ TEST(ModelReport, AnyNumberOfThreadsGivesTheSameBitsAndLeavesTheProgramsGenerato
         EXPECT_EQ(ProgramRandom().State(), state) << threads;
         ExpectSame(many.rating, one.rating);
         ExpectSame(many.taste, one.taste);
+        ExpectSamePredictor(many.predictor, one.predictor);
     }
     // The program's draws after a report are those it would have made without one.
     RandomGenerator untouched;
@@ -319,6 +340,9 @@ TEST(ModelReport, ARatingThatIngredientsDoNotExplainIsNotPredictedBetterThanTheA
         EXPECT_GT(heldOut, report.rating.baseline);
     }
     EXPECT_LT(report.rating.LastTraining(), report.rating.baseline);
+    // The predictor falls back on the average.
+    EXPECT_LE(report.predictor.rating.heldOut, report.predictor.rating.baseline);
+    EXPECT_LE(report.predictor.taste.heldOut, report.predictor.taste.baseline);
 }
 
 class ModelReportPlan : public ::testing::Test {

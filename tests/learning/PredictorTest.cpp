@@ -1,4 +1,4 @@
-// The predictor: a tiny book against a literal ridge and a literal leave-one-out, the mean where nothing
+// The predictor: a small book against a literal ridge and a literal leave-one-out, the mean where nothing
 // is learnable, the size rule of the Note, the mask of cocktails left out, and the report's protocol.
 #include "learning/Predictor.h"
 
@@ -74,28 +74,28 @@ LiteralRidge FitRidge(const Matrix& x, const std::vector<double>& y, double alph
     return ridge;
 }
 
-// The tiny book: three ingredients nobody knows anything of, ten cocktails. Douceur follows the share
-// of the first ingredient with a little noise; Beaute is the same for every cocktail; the other ratings
-// are anything.
-std::vector<RatedMix> TinyBook() {
-    const std::vector<std::pair<Mix, std::array<float, 6>>> rows = {
-        {{{0, 60}, {1, 40}}, {0.7f, 0.5f, 0.3f, 0.2f, 0.58f, 0.9f}},
-        {{{0, 20}, {2, 80}}, {0.2f, 0.5f, 0.8f, 0.6f, 0.33f, 0.1f}},
-        {{{1, 50}, {2, 50}}, {0.9f, 0.5f, 0.1f, 0.4f, 0.21f, 0.5f}},
-        {{{0, 100}}, {0.4f, 0.5f, 0.6f, 0.9f, 0.8f, 0.3f}},
-        {{{0, 30}, {1, 30}, {2, 40}}, {0.1f, 0.5f, 0.5f, 0.5f, 0.37f, 0.7f}},
-        {{{1, 100}}, {0.6f, 0.5f, 0.9f, 0.1f, 0.19f, 0.2f}},
-        {{{0, 80}, {2, 20}}, {0.3f, 0.5f, 0.2f, 0.7f, 0.7f, 0.6f}},
-        {{{2, 100}}, {0.8f, 0.5f, 0.4f, 0.3f, 0.22f, 0.4f}},
-        {{{0, 40}, {1, 60}}, {0.5f, 0.5f, 0.7f, 0.8f, 0.45f, 0.8f}},
-        {{{0, 70}, {1, 10}, {2, 20}}, {0.6f, 0.5f, 0.3f, 0.2f, 0.61f, 0.5f}},
-    };
+// The small book: three ingredients nobody knows anything of, as few cocktails as the tastes need.
+// Douceur follows the share of the first ingredient with a little noise; Beaute is the same for every
+// cocktail; the other ratings are anything.
+std::vector<RatedMix> SmallBook() {
     std::vector<RatedMix> book;
-    for (const auto& [mix, ratings] : rows) book.push_back(RatedMix{mix, ratings});
+    for (int i = 0; i < static_cast<int>(kFewestForTasteModel); ++i) {
+        const int first = (i * 37) % 101, second = (i * 53) % (101 - first), third = 100 - first - second;
+        RatedMix rated;
+        for (const auto& [position, share] : {std::pair{0, first}, std::pair{1, second}, std::pair{2, third}}) {
+            if (share > 0) rated.mix.push_back(MixLine{static_cast<std::size_t>(position), share});
+        }
+        const float noise = static_cast<float>((i * 7) % 11 - 5) / 100.0f;
+        rated.ratings = {static_cast<float>((i * 29) % 100) / 100.0f, 0.5f,
+                         static_cast<float>((i * 31) % 100) / 100.0f, static_cast<float>((i * 43) % 100) / 100.0f,
+                         0.2f + 0.006f * static_cast<float>(first) + noise,
+                         static_cast<float>((i * 47) % 100) / 100.0f};
+        book.push_back(rated);
+    }
     return book;
 }
 
-// The features of a mix of the tiny book as the predictor defines them, written out, the columns that
+// The features of a mix of the small book as the predictor defines them, written out, the columns that
 // are zero for every mix left out: the three shares, the kind Other's share (every unknown ingredient
 // is of that kind), a tenth per line.
 std::vector<double> TinyFeatures(const Mix& mix) {
@@ -124,10 +124,10 @@ std::vector<double> AlphaGrid(const Matrix& x) {
     return grid;
 }
 
-TEST(PredictorTest, TinyBookMatchesALiteralRidgeChosenByLiteralLeaveOneOut) {
-    const std::vector<RatedMix> book = TinyBook();
+TEST(PredictorTest, ASmallBookMatchesALiteralRidgeChosenByLiteralLeaveOneOut) {
+    const std::vector<RatedMix> book = SmallBook();
     const Predictor predictor = Predictor::Train(book, UnknownFacts(3));
-    ASSERT_EQ(predictor.Learned(), 10u);
+    ASSERT_EQ(predictor.Learned(), kFewestForTasteModel);
     Matrix x;
     std::vector<double> sweetness;
     for (const RatedMix& rated : book) {
@@ -160,13 +160,17 @@ TEST(PredictorTest, TinyBookMatchesALiteralRidgeChosenByLiteralLeaveOneOut) {
         EXPECT_EQ(predictor.Predict(mix).taste[3], static_cast<float>(predictor.PredictRatings(mix)[4]));
     }
     EXPECT_EQ(predictor.PredictRatings(Mix{{0, 300}})[4], 1.0);
-    // A constant rating is its mean; the Note is a mean on so few cocktails.
+    // A constant rating is its mean; the Note is a mean on so few cocktails, and so are the tastes on one
+    // cocktail fewer.
     EXPECT_EQ(predictor.Models()[1], OutputModel::Mean);
     EXPECT_EQ(predictor.PredictRatings(Mix{{0, 50}})[1], static_cast<double>(0.5f));
     EXPECT_EQ(predictor.Models()[0], OutputModel::Mean);
     double noteSum = 0;
     for (const RatedMix& rated : book) noteSum += static_cast<double>(rated.ratings[0]);
-    EXPECT_EQ(predictor.PredictRatings(Mix{{0, 50}})[0], noteSum / 10.0);
+    EXPECT_EQ(predictor.PredictRatings(Mix{{0, 50}})[0], noteSum / static_cast<double>(book.size()));
+    std::vector<bool> last(book.size(), false);
+    last.back() = true;
+    EXPECT_EQ(Predictor::Train(book, UnknownFacts(3), last).Models()[4], OutputModel::Mean);
 }
 
 // b cocktails over n ingredients of four families and two kinds, 1 to 4 lines each; the ratings drawn
@@ -215,6 +219,12 @@ TEST(PredictorTest, RandomRatingsAreNeverPredictedWorseThanTheAverage) {
         EXPECT_LE(quality->rating.heldOut, quality->rating.baseline);
         EXPECT_LE(quality->taste.heldOut, quality->taste.baseline);
     }
+    // A book large enough for each fold's predictor to trust its leave-one-out errors unchecked.
+    const std::vector<RatedMix> large = SyntheticBook(100, 510, 8, [](RatedMix&) {});
+    const std::optional<PredictorQuality> quality = MeasurePredictor(large, SyntheticFacts(100), cancel);
+    ASSERT_TRUE(quality);
+    EXPECT_LE(quality->rating.heldOut, quality->rating.baseline);
+    EXPECT_LE(quality->taste.heldOut, quality->taste.baseline);
 }
 
 // Ratings that follow the families: the tastes are learned, and the Note, which follows the tastes, is

@@ -65,6 +65,24 @@ TEST(ReportText, TheSentenceSaysWhetherTheNetworkBeatsTheAverage) {
     EXPECT_FALSE(FewCocktailsWarning(20));
 }
 
+TEST(ReportText, ThePredictorsSentencesSayWhetherItBeatsTheAverage) {
+    EXPECT_EQ(PredictorHeading(), "Prédicteur");
+    EXPECT_EQ(PredictorSentence(TrainingKind::Rating, {0.0712, 0.05, 0.0734}),
+              "Pour la note, le prédicteur prédit les cocktails inconnus mieux que la moyenne du livre (0,071 "
+              "contre 0,073).");
+    EXPECT_EQ(PredictorSentence(TrainingKind::Taste, {0.1263, 0.05, 0.1261}),
+              "Pour le goût, le prédicteur prédit les cocktails inconnus moins bien que la moyenne du livre "
+              "(0,1263 contre 0,1261).");
+    EXPECT_EQ(PredictorSentence(TrainingKind::Taste, {0.125, 0.1, 0.125}),
+              "Pour le goût, le prédicteur prédit les cocktails inconnus aussi bien que la moyenne du livre "
+              "(0,125 contre 0,125).");
+    PredictorQuality quality;
+    quality.rating = {0.07, 0.0521, 0.074};
+    quality.taste = {0.1, 0.0809, 0.12};
+    EXPECT_EQ(PredictorTrainingFigures(quality),
+              "Sur les cocktails appris, le prédicteur fait 0,052 pour la note et 0,081 pour le goût.");
+}
+
 TEST(ReportText, TheWorstPredictedComeFarthestFirstInBookOrderBetweenEquals) {
     NetworkQuality quality = Quality(TrainingKind::Rating, {0.1}, 0.1);
     quality.targets = {0.5f, 1.0f, 0.25f, 0.75f, 0.0f};

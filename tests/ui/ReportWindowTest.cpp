@@ -1,6 +1,7 @@
 // The "Qualité des réseaux" window: its menu item, the report it shows, "Utiliser N passes", cancelling,
 // and the main window working on while a report runs over its own copy of the book.
 #include "WindowFixture.h"
+#include "knowledge/IngredientKnowledge.h"
 #include "learning/ModelReport.h"
 #include "learning/ReportText.h"
 #include "ui/ReportDialog.h"
@@ -61,7 +62,9 @@ protected:
     // The report the core makes of the window's book.
     ModelReport CoreReport(int32_t passes) const {
         const std::atomic<bool> cancel{false};
-        return *RunModelReport(CopyReportBook(window->Catalogue(), window->Book()), {passes, 1}, {}, cancel);
+        const CatalogueFacts facts =
+            DescribeCatalogue(IngredientKnowledge::Shipped(), window->Catalogue(), window->Book(), {});
+        return *RunModelReport(CopyReportBook(window->Catalogue(), window->Book(), facts), {passes, 1}, {}, cancel);
     }
 };
 
@@ -102,6 +105,14 @@ TEST_F(ReportWindowTest, TheMenuItemShowsTheReportOfTheBookAndUsePassesFillsEdNb
                   LastPassFigures(*want) + "\n" + BestPassFigures(*want));
         EXPECT_EQ(panel->usePasses->text().toStdString(), "Utiliser " + PassesText(want->bestPasses));
     }
+    // The predictor's block, from the same book.
+    EXPECT_EQ(report->LblPredicteurNote->text().toStdString(),
+              PredictorSentence(TrainingKind::Rating, core.predictor.rating));
+    EXPECT_EQ(report->LblPredicteurGout->text().toStdString(),
+              PredictorSentence(TrainingKind::Taste, core.predictor.taste));
+    EXPECT_EQ(report->LblPredicteurAppris->text().toStdString(), PredictorTrainingFigures(core.predictor));
+    EXPECT_EQ(Bits({shown.predictor.rating.heldOut, shown.predictor.taste.heldOut}),
+              Bits({core.predictor.rating.heldOut, core.predictor.taste.heldOut}));
     // Six cocktails: a warning, and all six in the list of the worst predicted, farthest first.
     EXPECT_TRUE(report->LblAvertissement->isVisible());
     EXPECT_NE(report->LblAvertissement->text().indexOf(QStringLiteral("ne compte que 6 cocktails")), -1);
@@ -194,6 +205,9 @@ TEST_F(ReportWindowTest, WhileItRunsTheWindowWorksOnAndCancelShowsNothing) {
         EXPECT_FALSE(panel->usePasses->isEnabled());
     }
     EXPECT_EQ(report->LstPiresCocktails->topLevelItemCount(), 0);
+    EXPECT_TRUE(report->LblPredicteurNote->text().isEmpty());
+    EXPECT_TRUE(report->LblPredicteurGout->text().isEmpty());
+    EXPECT_TRUE(report->LblPredicteurAppris->text().isEmpty());
     EXPECT_TRUE(messages.information.empty());
     EXPECT_TRUE(messages.errors.empty());
 
