@@ -4,6 +4,7 @@
 #include "cli/BookFolder.h"
 #include "cli/CommandLine.h"
 #include "cli/FolderBar.h"
+#include "cli/FolderFacts.h"
 #include "learning/FrenchNumber.h"
 #include "knowledge/IngredientKnowledge.h"
 #include "learning/BarInvention.h"
@@ -168,8 +169,8 @@ void AddInventCommand(CLI::App& app, const CommandStreams& streams) {
         settings.tries = options->tries;
         settings.seed = seed;
         const IngredientKnowledge& knowledge = IngredientKnowledge::Shipped();
-        const CatalogueFacts facts =
-            DescribeCatalogue(knowledge, loaded->catalogue, loaded->book, FamilyCorrections{});
+        // The user's corrections of familles.txt, else the shipped table, as the report learns them.
+        const CatalogueFacts facts = LoadFolderFacts(*loaded, streams.err);
         const InventionOutcome outcome = InventWithPredictor(
             facts, [&](std::string_view a, std::string_view b) { return knowledge.ClassicPair(a, b); },
             loaded->catalogue, loaded->book, barPositions, settings);
