@@ -1,12 +1,14 @@
-// calvora-book invent: trains both networks on the book, then invents cocktails from the bar's
-// ingredients as the bar's dialog does.
+// calvora-book invent: the predictor learns the book, then cocktails are invented from the bar's
+// ingredients as the bar's dialog invents them.
 #include "cli/BarCommands.h"
 #include "cli/BookFolder.h"
 #include "cli/CommandLine.h"
 #include "cli/FolderBar.h"
+#include "cli/FolderFacts.h"
 #include "learning/FrenchNumber.h"
-#include "learning/Invention.h"
-#include "learning/TrainingRun.h"
+#include "knowledge/IngredientKnowledge.h"
+#include "learning/BarInvention.h"
+#include "neural/Random.h"
 
 #include <array>
 #include <memory>
@@ -24,10 +26,9 @@ constexpr std::array<const char*, kTasteCriteria> kTasteWords = {"beauté", "ar�
 
 struct InventOptions {
     std::string folder = ".";
-    // The generator tab's defaults, and the training tab's default of "500" typed (501 passes).
+    // The generator tab's defaults.
     int32_t tries = 2000;
     int32_t lines = 3;
-    int32_t passes = 501;
     std::optional<uint32_t> seed;
     int32_t wantRating = 50;
     std::vector<std::string> wants;
@@ -72,55 +73,59 @@ WantedCocktail WantedOf(const InventOptions& options, std::ostream& err) {
     return WantedFromPositions(positions);
 }
 
-// A network of a kind trained on the book; a book it cannot learn ends the command.
-std::unique_ptr<CNeuralNet> Trained(TrainingKind kind, const BookFolder& loaded, int32_t passes,
-                                    RandomGenerator& weights, std::ostream& err) {
-    TrainedNetwork trained = TrainNetwork(kind, loaded.catalogue, loaded.book, passes, weights);
-    if (trained.refusal) {
-        err << "calvora-book : " << *trained.refusal << '\n';
-        throw CommandFailed{1};
+nlohmann::ordered_json TastesJson(const std::array<float, kTasteCriteria>& tastes) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const float taste : tastes) {
+        list.push_back(static_cast<double>(taste));
     }
-    return std::move(trained.network);
+    return list;
 }
 
-void PrintJson(const std::vector<InventedProposal>& proposals, const IngredientCatalogue& catalogue,
-               std::ostream& out) {
+// What both forms print of the proposals.
+struct Printed {
+    const InventionOutcome& outcome;
+    const BookFolder& loaded;
+    const CatalogueFacts& facts;
+};
+
+void PrintJson(const Printed& printed, std::ostream& out) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const InventedProposal& proposal : proposals) {
+    for (const InventedProposal& proposal : printed.outcome.proposals) {
         nlohmann::ordered_json lines = nlohmann::ordered_json::array();
-        for (const GeneratedRow& row : ProposalRows(proposal, catalogue)) {
+        for (const GeneratedRow& row : ProposalRows(proposal, printed.loaded.catalogue)) {
             lines.push_back({{"ingredient", NameUtf8(row.nom)}, {"share", row.percent}});
         }
-        nlohmann::ordered_json tastes = nlohmann::ordered_json::array();
-        for (const float taste : proposal.taste) {
-            tastes.push_back(static_cast<double>(taste));
-        }
         list.push_back(
-            {{"lines", lines}, {"rating", static_cast<double>(proposal.rating)}, {"tastes", tastes}});
+            {{"name", NameUtf8(ProposalName(proposal, printed.loaded.catalogue, printed.loaded.book, printed.facts))},
+             {"idea", ProposalIdeaText(proposal, printed.loaded.catalogue, printed.loaded.book)},
+             {"lines", lines},
+             {"rating", static_cast<double>(proposal.prediction.rating)},
+             {"tastes", TastesJson(proposal.prediction.taste)},
+             {"distance", static_cast<double>(proposal.distance)},
+             {"strength", proposal.strength}});
     }
     out << nlohmann::ordered_json{{"proposals", list}}.dump(2) << '\n';
 }
 
-void PrintText(const std::vector<InventedProposal>& proposals, const IngredientCatalogue& catalogue,
-               const InventOptions& options, uint32_t seed, std::ostream& out) {
-    out << "Réseaux équilibrés en " << options.passes << " passes, graine " << seed << " ; " << options.tries
-        << " essais de " << options.lines << " ingrédients tirés du bar.\n";
-    if (proposals.empty()) {
-        out << "Aucun mélange n'a dépassé la note voulue (" << options.wantRating << ").\n";
-        return;
-    }
+void PrintText(const Printed& printed, const InventOptions& options, uint32_t seed, std::ostream& out) {
+    out << "Prédicteur appris sur le livre, graine " << seed << " ; " << printed.outcome.scored
+        << " mélanges d'au plus " << options.lines << " ingrédients du bar évalués.\n";
+    const std::vector<InventedProposal>& proposals = printed.outcome.proposals;
     for (std::size_t k = 0; k < proposals.size(); ++k) {
         const InventedProposal& proposal = proposals[k];
-        out << "\nProposition " << k + 1 << " : note prédite "
-            << FrenchDecimal(static_cast<double>(proposal.rating), 2) << ", écart au goût voulu "
-            << FrenchDecimal(static_cast<double>(proposal.distance), 3) << "\n";
-        for (const GeneratedRow& row : ProposalRows(proposal, catalogue)) {
+        out << "\nProposition " << k + 1 << " : "
+            << NameUtf8(ProposalName(proposal, printed.loaded.catalogue, printed.loaded.book, printed.facts))
+            << " (" << ProposalIdeaText(proposal, printed.loaded.catalogue, printed.loaded.book) << ")\n"
+            << "  note prédite " << FrenchDecimal(static_cast<double>(proposal.prediction.rating), 2)
+            << ", écart au goût voulu " << FrenchDecimal(static_cast<double>(proposal.distance), 3) << ", "
+            << FrenchDecimal(proposal.strength, 1) << " % vol\n";
+        for (const GeneratedRow& row : ProposalRows(proposal, printed.loaded.catalogue)) {
             out << "  " << NameUtf8(row.nom) << " : " << row.percent << " %\n";
         }
         out << "  goûts prédits :";
         for (std::size_t i = 0; i < kTasteCriteria; ++i) {
             out << (i > 0 ? ", " : " ") << kTasteWords[i] << ' '
-                << FrenchDecimal(static_cast<double>(proposal.taste[i]), 2);
+                << FrenchDecimal(static_cast<double>(proposal.prediction.taste[i]), 2);
         }
         out << '\n';
     }
@@ -131,17 +136,15 @@ void PrintText(const std::vector<InventedProposal>& proposals, const IngredientC
 void AddInventCommand(CLI::App& app, const CommandStreams& streams) {
     auto options = std::make_shared<InventOptions>();
     CLI::App* command = AddCommand(
-        app, "invent", "Équilibre les deux RNA, puis invente des cocktails avec les ingrédients du bar");
+        app, "invent",
+        "Invente des cocktails avec les ingrédients du bar, notés par le prédicteur appris sur le livre");
     AddFolderArgument(*command, options->folder);
-    command->add_option("--tries", options->tries, "Nombre d'essais (2000 par défaut)");
-    command->add_option("--lines", options->lines, "Ingrédients par cocktail inventé (3 par défaut)");
-    WholeNumberBetween(command->add_option("--passes", options->passes,
-                                           "Passes d'apprentissage de chaque RNA (501 par défaut)"),
-                       0, std::numeric_limits<int32_t>::max());
-    command->add_option(
-        "--seed", options->seed,
-        "Graine des poids des RNA et des tirages (par défaut l'heure) : la même graine redonne le "
-        "même résultat");
+    command->add_option("--tries", options->tries, "Nombre de mélanges évalués (2000 par défaut)");
+    command->add_option("--lines", options->lines,
+                        "Ingrédients au plus par cocktail inventé (3 par défaut, au moins 2)");
+    command->add_option("--seed", options->seed,
+                        "Graine de la recherche (par défaut l'heure) : la même graine redonne les mêmes "
+                        "propositions");
     WholeNumberBetween(
         command->add_option("--want-rating", options->wantRating, "Note à dépasser (50 par défaut)"), 0, 100);
     command
@@ -151,33 +154,35 @@ void AddInventCommand(CLI::App& app, const CommandStreams& streams) {
         ->type_name("NOM=VALEUR");
     command->add_flag("--json", options->json, "Écrit le résultat en JSON");
     command->callback([options, streams] {
-        const WantedCocktail wanted = WantedOf(*options, streams.err);
+        InventionSettings settings;
+        settings.wanted = WantedOf(*options, streams.err);
         RequireBookFolder(options->folder, streams.err);
         const std::unique_ptr<BookFolder> loaded = LoadBookFolder(options->folder, streams.err);
         const HomeBar bar = LoadFolderBar(*loaded, streams.err);
         const std::vector<std::size_t> barPositions = bar.OwnedPositions(loaded->catalogue);
-        // What the settings refuse is told before the networks are trained.
-        if (auto refusal =
-                RefuseInventionSettings(loaded->catalogue, barPositions, options->lines, options->tries)) {
+        if (auto refusal = RefuseInventionSettings(barPositions, options->lines, options->tries)) {
             streams.err << "calvora-book : " << *refusal << '\n';
             throw CommandFailed{1};
         }
         const uint32_t seed = options->seed ? *options->seed : static_cast<uint32_t>(CurrentSeconds());
-        RandomGenerator weights;
-        weights.Reseed(seed);
-        std::unique_ptr<CNeuralNet> notes =
-            Trained(TrainingKind::Rating, *loaded, options->passes, weights, streams.err);
-        std::unique_ptr<CNeuralNet> gout =
-            Trained(TrainingKind::Taste, *loaded, options->passes, weights, streams.err);
-        RandomGenerator draws;
-        draws.Reseed(seed);
-        const std::vector<InventedProposal> proposals =
-            Invent(*notes, *gout, loaded->catalogue, loaded->book, barPositions,
-                   static_cast<uint16_t>(options->lines), options->tries, wanted, draws);
+        settings.lines = options->lines;
+        settings.tries = options->tries;
+        settings.seed = seed;
+        const IngredientKnowledge& knowledge = IngredientKnowledge::Shipped();
+        // The user's corrections of familles.txt, else the shipped table, as the report learns them.
+        const CatalogueFacts facts = LoadFolderFacts(*loaded, streams.err);
+        const InventionOutcome outcome = InventWithPredictor(
+            facts, [&](std::string_view a, std::string_view b) { return knowledge.ClassicPair(a, b); },
+            loaded->catalogue, loaded->book, barPositions, settings);
+        if (outcome.refusal) {
+            streams.err << "calvora-book : " << *outcome.refusal << '\n';
+            throw CommandFailed{1};
+        }
+        const Printed printed{outcome, *loaded, facts};
         if (options->json) {
-            PrintJson(proposals, loaded->catalogue, streams.out);
+            PrintJson(printed, streams.out);
         } else {
-            PrintText(proposals, loaded->catalogue, *options, seed, streams.out);
+            PrintText(printed, *options, seed, streams.out);
         }
     });
 }

@@ -4,7 +4,7 @@
 #   tabs (the default)  each of the four tabs with the charts drawn: both networks trained, one
 #                       cocktail generated, the usage chart counted (tab1.png .. tab4.png);
 #   bar                 "Outils" > "Mon bar…" with a home bar (gins, vermouths, citrus juices, syrups,
-#                       soda water, rums, bitters), both networks trained, on each of its pages:
+#                       soda water, rums, bitters), networks untrained, on each of its pages:
 #                       bar1.png (makeable now), bar2.png (almost makeable), bar3.png (next bottles),
 #                       bar4.png (invention, with five proposals), bar5.png (the bar filtered by "lim");
 #   report              "Outils" > "Qualité des réseaux…" once its report is shown (report.png).
@@ -112,7 +112,6 @@ tabs)
   shoot 4
   ;;
 bar)
-  train_both
   did=$(tool 1 'Mon bar')
   sleep 1
   eval "$(xdotool getwindowgeometry --shell "$did")"

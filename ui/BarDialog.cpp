@@ -1,6 +1,8 @@
 // The bar's dialog: the bar as a checkable list, and what it makes of the book.
 #include "ui/BarDialog.h"
 
+#include "knowledge/IngredientKnowledge.h"
+#include "learning/BarInvention.h"
 #include "learning/BarSummary.h"
 #include "learning/FrenchNumber.h"
 #include "ui/BarListModel.h"
@@ -12,12 +14,14 @@
 #include "ui/Messages.h"
 #include "ui/Ratings.h"
 #include "ui/WholeNumber.h"
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -136,7 +140,7 @@ BarDialog::BarDialog(TFrmMain& window) : QDialog(&window), window_(window) {
     PgBar->addTab(BuildBottlesPage(), QStringLiteral("Prochaine bouteille"));
     PgBar->addTab(BuildInventionPage(), QStringLiteral("Inventer avec mon bar"));
     layout->addWidget(PgBar, 1);
-    resize(1020, 640);
+    resize(1240, 660);
 
     // Every change of the catalogue or the book shows at once: the lists' book indices stay true.
     for (QAbstractItemModel* model : {window_.LstIngredients->model(), window_.LstCocktails->model()}) {
@@ -237,31 +241,36 @@ QWidget* BarDialog::BuildBottlesPage() {
 QWidget* BarDialog::BuildInventionPage() {
     auto* page = new QWidget(PgBar);
     auto* column = new QVBoxLayout(page);
-    auto* intro =
-        new QLabel(QStringLiteral("Le générateur tire ses mélanges parmi les ingrédients de votre bar, "
-                                  "avec les réglages de l'onglet « Génération magique de cocktails » "
-                                  "(ingrédients, essais, note et goûts voulus) et les RNA équilibrés. "
-                                  "Les cocktails déjà dans le livre ne sont pas proposés."),
-                   page);
+    auto* intro = new QLabel(
+        QStringLiteral("Des cocktails qu'un barman verserait, avec les seuls ingrédients de votre bar : un "
+                       "alcool ou un vin au moins, des familles qui vont ensemble et des parts comme dans "
+                       "les cocktails du livre, jamais les familles d'un cocktail du livre. Le prédicteur, "
+                       "appris sur le livre, les note ; l'onglet « Génération magique de cocktails » donne "
+                       "le nombre d'ingrédients au plus, les essais, la note et les goûts voulus."),
+        page);
     intro->setWordWrap(true);
     column->addWidget(intro);
     auto* row = new QHBoxLayout;
     BtnInventer = Named(new QPushButton(QStringLiteral("Inventer avec mon bar"), page), "BtnInventer");
     row->addWidget(BtnInventer);
     LblInvention = Named(new QLabel(page), "LblInvention");
+    LblInvention->setWordWrap(true);
     row->addWidget(LblInvention, 1);
     column->addLayout(row);
     LstPropositions =
         MakeList(page, "LstPropositions",
-                 {QStringLiteral("N°"), QStringLiteral("Mélange"), QStringLiteral("Note"),
+                 {QStringLiteral("N°"), QStringLiteral("Mélange"), QStringLiteral("Idée"), QStringLiteral("Note"),
                   QStringLiteral("Beauté"), QStringLiteral("Arôme"), QStringLiteral("Fraîcheur"),
-                  QStringLiteral("Douceur"), QStringLiteral("Longueur"), QStringLiteral("Écart")});
+                  QStringLiteral("Douceur"), QStringLiteral("Longueur"), QStringLiteral("Écart"),
+                  QStringLiteral("% vol")});
     LstPropositions->setSelectionMode(QAbstractItemView::SingleSelection);
-    // The mix takes the width that the figures leave.
+    // The mix takes the width that the figures and the idea leave; the whole idea is in its tooltip.
     QHeaderView* header = LstPropositions->header();
     header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(1, QHeaderView::Stretch);
+    header->setSectionResizeMode(2, QHeaderView::Interactive);
+    LstPropositions->setColumnWidth(2, 170);
     column->addWidget(LstPropositions, 1);
     auto* keep = new QHBoxLayout;
     LstLignesProposition =
@@ -275,6 +284,30 @@ QWidget* BarDialog::BuildInventionPage() {
     name->addWidget(new QLabel(QStringLiteral("Nom du cocktail à garder :"), page));
     EdNomProposition = Named(new QLineEdit(page), "EdNomProposition");
     name->addWidget(EdNomProposition);
+    auto* ratingsLabel = new QLabel(QStringLiteral("Votre note et vos goûts, sur 100 (partis des valeurs "
+                                                   "prédites : corrigez-les après l'avoir goûté) :"),
+                                    page);
+    ratingsLabel->setWordWrap(true);
+    name->addWidget(ratingsLabel);
+    auto* ratings = new QGridLayout;
+    const auto addRating = [&](const char* objectName, const QString& label, int index) {
+        auto* box = Named(new QSpinBox(page), objectName);
+        box->setRange(kSliderMin, kSliderMax);
+        ratings->addWidget(new QLabel(label, page), index / 3 * 2, index % 3);
+        ratings->addWidget(box, index / 3 * 2 + 1, index % 3);
+        return box;
+    };
+    EdNoteProposition = addRating("EdNoteProposition", QStringLiteral("Note"), 0);
+    static constexpr std::array<const char*, kTasteCriteria> kTasteBoxes = {
+        "EdBeauteProposition", "EdAromeProposition", "EdFraicheurProposition", "EdDouceurProposition",
+        "EdLongueurProposition"};
+    const std::array<QString, kTasteCriteria> tasteLabels = {
+        QStringLiteral("Beauté"), QStringLiteral("Arôme"), QStringLiteral("Fraîcheur"),
+        QStringLiteral("Douceur"), QStringLiteral("Longueur")};
+    for (std::size_t i = 0; i < kTasteCriteria; ++i) {
+        EdGoutsProposition[i] = addRating(kTasteBoxes[i], tasteLabels[i], static_cast<int>(i) + 1);
+    }
+    name->addLayout(ratings);
     BtnGarderProposition = Named(new QPushButton(QStringLiteral("Ajouter le cocktail a la liste"), page),
                                  "BtnGarderProposition");
     name->addWidget(BtnGarderProposition);
@@ -371,58 +404,63 @@ void BarDialog::SelectCocktails(const std::vector<std::size_t>& indices) {
 }
 
 void BarDialog::BtnInventerClick() {
-    const GenerationNetworks networks{window_.RnaNotes.get(), window_.RnaNotesOk, window_.RnaGout.get(),
-                                      window_.RnaGoutOk};
-    // As the generator tab: untrained networks first, then the typed settings.
-    if (!networks.notesOk || !networks.goutOk || networks.notes == nullptr || networks.gout == nullptr) {
-        ShowMessage(QString::fromUtf8(kNetworksNotTrained));
-        return;
-    }
     const int32_t lines = ParseWholeNumber(window_.EdNbIngredients->text().toStdString());
     const int32_t tries = ParseWholeNumber(window_.EdNbCombinaisons->text().toStdString());
     const IngredientCatalogue& catalogue = window_.Catalogue();
+    const CocktailBook& book = window_.Book();
     const std::vector<std::size_t> bar = window_.Bar().OwnedPositions(catalogue);
-    if (const auto refusal = RefuseInvention(networks, catalogue, bar, lines, tries)) {
+    if (const auto refusal = RefuseInventionSettings(bar, lines, tries)) {
         ShowMessage(QString::fromStdString(*refusal));
         return;
     }
-    const WantedCocktail wanted = WantedFromPositions(GeneratorTabWanted(window_));
-    // A generator of the invention's own, never the program's, seeded once: each click goes on drawing,
-    // so two clicks within one second still give other mixes.
+    // The search's own seed, never the program's generator: from the clock once, then the next each click.
     if (!inventionSeeded_) {
-        inventionRandom_.Reseed(static_cast<uint32_t>(CurrentSeconds()));
+        nextSeed_ = static_cast<uint32_t>(CurrentSeconds());
         inventionSeeded_ = true;
     }
-    const std::vector<InventedProposal> proposals =
-        Invent(*networks.notes, *networks.gout, catalogue, window_.Book(), bar, static_cast<uint16_t>(lines),
-               tries, wanted, inventionRandom_);
+    InventionSettings settings;
+    settings.lines = lines;
+    settings.tries = tries;
+    settings.wanted = WantedFromPositions(GeneratorTabWanted(window_));
+    settings.seed = nextSeed_++;
+    const IngredientKnowledge& knowledge = IngredientKnowledge::Shipped();
+    const CatalogueFacts facts = DescribeCatalogue(knowledge, catalogue, book, FamilyCorrections{});
+    const InventionOutcome outcome = InventWithPredictor(
+        facts, [&](std::string_view a, std::string_view b) { return knowledge.ClassicPair(a, b); }, catalogue,
+        book, bar, settings);
     proposals_.clear();
     LstPropositions->clear();
-    for (std::size_t k = 0; k < proposals.size(); ++k) {
-        const InventedProposal& proposal = proposals[k];
+    for (std::size_t k = 0; k < outcome.proposals.size(); ++k) {
+        const InventedProposal& proposal = outcome.proposals[k];
         std::vector<GeneratedRow> rows = ProposalRows(proposal, catalogue);
         QStringList mix;
         for (const GeneratedRow& row : rows) {
             mix << QStringLiteral("%1 %2 %").arg(FileTextToQString(row.nom)).arg(row.percent);
         }
         QStringList texts = {QString::number(k + 1), mix.join(QStringLiteral(", ")),
-                             Hundredths(proposal.rating)};
-        for (const float taste : proposal.taste) {
+                             QString::fromStdString(ProposalIdeaText(proposal, catalogue, book)),
+                             Hundredths(proposal.prediction.rating)};
+        for (const float taste : proposal.prediction.taste) {
             texts << Hundredths(taste);
         }
-        texts << QString::fromStdString(FrenchDecimal(static_cast<double>(proposal.distance), 3));
+        texts << QString::fromStdString(FrenchDecimal(static_cast<double>(proposal.distance), 3))
+              << QString::fromStdString(FrenchDecimal(proposal.strength, 1));
         auto* item = new QTreeWidgetItem(LstPropositions, texts);
         item->setToolTip(1, texts[1]);
-        proposals_.push_back(std::move(rows));
+        item->setToolTip(2, texts[2]);
+        proposals_.push_back({std::move(rows),
+                              FileTextToQString(ProposalName(proposal, catalogue, book, facts)),
+                              proposal.prediction});
     }
     LblInvention->setText(
-        proposals.empty()
-            ? QStringLiteral("Aucun mélange de votre bar n'a dépassé la note voulue en %1 essais.").arg(tries)
-            : QStringLiteral("%1 propositions sur %2 essais de %3 ingrédients ; notes et goûts "
-                             "prédits sur 100.")
-                  .arg(proposals.size())
-                  .arg(tries)
-                  .arg(lines));
+        outcome.refusal
+            ? QString::fromStdString(*outcome.refusal)
+            : QStringLiteral("%1 propositions d'au plus %2 ingrédients, parmi %3 mélanges évalués (graine %4) ; "
+                             "notes et goûts prédits sur 100.")
+                  .arg(outcome.proposals.size())
+                  .arg(lines)
+                  .arg(outcome.scored)
+                  .arg(settings.seed));
     if (LstPropositions->topLevelItemCount() > 0) {
         LstPropositions->setCurrentItem(LstPropositions->topLevelItem(0));
     }
@@ -435,22 +473,35 @@ void BarDialog::ShowProposalLines() {
     if (chosen < 0 || static_cast<std::size_t>(chosen) >= proposals_.size()) {
         return;
     }
-    for (const GeneratedRow& row : proposals_[static_cast<std::size_t>(chosen)]) {
+    const Shown& shown = proposals_[static_cast<std::size_t>(chosen)];
+    for (const GeneratedRow& row : shown.rows) {
         AppendIngredientRow(LstLignesProposition, row.nom, row.percent, row.id);
+    }
+    EdNomProposition->setText(shown.name);
+    EdNoteProposition->setValue(RatingToSlider(shown.prediction.rating));
+    for (std::size_t i = 0; i < kTasteCriteria; ++i) {
+        EdGoutsProposition[i]->setValue(RatingToSlider(shown.prediction.taste[i]));
     }
 }
 
 bool BarDialog::ProposesIngredient(int32_t id) const {
-    return std::any_of(proposals_.begin(), proposals_.end(), [id](const std::vector<GeneratedRow>& rows) {
-        return std::any_of(rows.begin(), rows.end(), [id](const GeneratedRow& row) { return row.id == id; });
+    return std::any_of(proposals_.begin(), proposals_.end(), [id](const Shown& shown) {
+        return std::any_of(shown.rows.begin(), shown.rows.end(),
+                           [id](const GeneratedRow& row) { return row.id == id; });
     });
 }
 
 void BarDialog::BtnGarderPropositionClick() {
-    // As the generator tab keeps its cocktail: all six ratings 0.
+    // The ratings the user gave, which start from the predicted ones: a kept invention is never learned
+    // as a drink rated 0.
+    Cocktail ratings;
+    ratings.Note = SliderToRating(EdNoteProposition->value());
+    for (std::size_t i = 0; i < kTasteCriteria; ++i) {
+        ratings.*kCocktailRatings[i + 1] = SliderToRating(EdGoutsProposition[i]->value());
+    }
     window_.AddCocktailFromRows(EdNomProposition->text(), LstLignesProposition,
                                 QStringLiteral("Donner un nom au cocktail"),
-                                QStringLiteral("Inventer d'abord un cocktail avec votre bar"), Cocktail{});
+                                QStringLiteral("Inventer d'abord un cocktail avec votre bar"), ratings);
 }
 
 void TFrmMain::MonBar1Click() {

@@ -2,6 +2,7 @@
 #include "learning/GenerationRun.h"
 #include "learning/Invention.h"
 #include <QDialog>
+#include <array>
 #include <QPointer>
 #include <QString>
 #include <cstddef>
@@ -12,6 +13,7 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 class QShowEvent;
+class QSpinBox;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -69,15 +71,20 @@ public:
     QTreeWidget* LstPropositions = nullptr;
     QTreeWidget* LstLignesProposition = nullptr;
     QLineEdit* EdNomProposition = nullptr;
+    // The note and the five tastes the kept cocktail is saved with, from 0 to 100: the chosen
+    // proposal's predicted values until the user changes them.
+    QSpinBox* EdNoteProposition = nullptr;
+    std::array<QSpinBox*, kTasteCriteria> EdGoutsProposition{};
     QPushButton* BtnGarderProposition = nullptr;
 
 public slots:
     // Selects in the book the cocktails of the list's selected rows, or of all its rows when none is
     // selected, and shows the book's tab.
     void SelectInBook(const QTreeWidget* list);
-    // Invents cocktails from the bar with the generator tab's settings and the trained networks.
+    // Invents cocktails from the bar with the generator tab's settings, scored by the predictor learned
+    // from the book.
     void BtnInventerClick();
-    // Keeps the chosen proposal in the book under the typed name, all six ratings 0.
+    // Keeps the chosen proposal in the book under the typed name, with the note and tastes typed.
     void BtnGarderPropositionClick();
 
 protected:
@@ -98,12 +105,18 @@ private:
 
     TFrmMain& window_;
     BarListModel* barModel_ = nullptr;
-    // The rows of each invented proposal, taken from the catalogue when it was invented.
-    std::vector<std::vector<GeneratedRow>> proposals_;
+    // What the dialog keeps of an invented proposal, taken from the catalogue when it was invented.
+    struct Shown {
+        std::vector<GeneratedRow> rows;
+        QString name;
+        MixPrediction prediction;
+    };
+    std::vector<Shown> proposals_;
     // Whether the lists miss a change, and how many holds are alive.
     bool outOfDate_ = false;
     int holds_ = 0;
-    // The invention's own generator, seeded from the clock at the first invention.
-    RandomGenerator inventionRandom_;
+    // The seed of the next invention: from the clock at the first one, then one more at each, so two
+    // clicks within one second still search otherwise.
+    uint32_t nextSeed_ = 0;
     bool inventionSeeded_ = false;
 };

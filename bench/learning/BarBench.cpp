@@ -2,8 +2,10 @@
 // the generator tab's default generation on the real book, timed in the same iterations.
 #include "BenchBook.h"
 
+#include "knowledge/IngredientKnowledge.h"
+#include "learning/BarInvention.h"
 #include "learning/BarSummary.h"
-#include "learning/Invention.h"
+#include "learning/Predictor.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <random>
@@ -105,38 +107,45 @@ std::vector<std::size_t> RealBar() {
     return bar.OwnedPositions(RealBook().catalogue);
 }
 
-// The generator tab's default generation (2000 tries of 3 lines, wanted rating 50) and an invention with
-// the same settings from the real bar, one after the other in every iteration, range(0) criteria ticked.
+// The generator tab's default generation (2000 tries of 3 lines, wanted rating 50), which is what the
+// invention used to make (the same tries drawn among the bar), and the invention with the same settings
+// from the real bar, one after the other in every iteration, range(0) criteria ticked. The invention is
+// timed as the dialog makes it: the facts described, the predictor learned, then the search.
 void BM_InventionBesideGeneration(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     TrainedNetworks& networks = TrainedOnRealBook();
     const std::vector<std::size_t> bar = RealBar();
     WantedPositions positions;
+    positions.rating = 0;
     for (int64_t i = 0; i < state.range(0); ++i) {
         positions.ticked[static_cast<std::size_t>(i)] = true;
     }
-    const WantedCocktail wanted = WantedFromPositions(positions);
     const GenerationNetworks scoring{networks.notes.get(), true, networks.gout.get(), true};
-    if (auto refusal = RefuseInvention(scoring, RealBook().catalogue, bar, 3, 2000)) {
-        StopOnRefusal(*refusal);
-    }
+    const IngredientKnowledge& knowledge = IngredientKnowledge::Shipped();
+    const auto classic = [&](std::string_view a, std::string_view b) { return knowledge.ClassicPair(a, b); };
+    InventionSettings settings;
+    settings.wanted = WantedFromPositions(positions);
+    positions.rating = 50;
+    settings.wanted.rating = 50;
     double generationSeconds = 0;
     double inventionSeconds = 0;
     std::size_t proposals = 0;
+    int32_t scored = 0;
     uint32_t seed = 1;
     for (auto _ : state) {
         const auto start = Clock::now();
         BatchGenerationView view(3, 2000, positions);
         RunGeneration(scoring, RealBook().catalogue, view);
         const auto generated = Clock::now();
-        RandomGenerator random;
-        random.Reseed(seed++);
-        const std::vector<InventedProposal> invented =
-            Invent(*networks.notes, *networks.gout, RealBook().catalogue, RealBook().book, bar, 3, 2000,
-                   wanted, random);
+        settings.seed = seed++;
+        const CatalogueFacts facts =
+            DescribeCatalogue(knowledge, RealBook().catalogue, RealBook().book, FamilyCorrections{});
+        const InventionOutcome invented =
+            InventWithPredictor(facts, classic, RealBook().catalogue, RealBook().book, bar, settings);
         const auto done = Clock::now();
-        benchmark::DoNotOptimize(invented.data());
-        proposals = invented.size();
+        benchmark::DoNotOptimize(invented.proposals.data());
+        proposals = invented.proposals.size();
+        scored = invented.scored;
         generationSeconds += std::chrono::duration<double>(generated - start).count();
         inventionSeconds += std::chrono::duration<double>(done - generated).count();
     }
@@ -145,6 +154,33 @@ void BM_InventionBesideGeneration(benchmark::State& state) {
     state.counters["invention_ms"] = inventionSeconds * 1000 / iterations;
     state.counters["invention_over_generation"] = inventionSeconds / generationSeconds;
     state.counters["proposals"] = static_cast<double>(proposals);
+    state.counters["scored"] = static_cast<double>(scored);
+}
+
+// The invention's parts alone: describing the catalogue (0), learning the predictor (1), the search (2).
+void BM_InventionParts(benchmark::State& state) {
+    const std::vector<std::size_t> bar = RealBar();
+    const IngredientKnowledge& knowledge = IngredientKnowledge::Shipped();
+    const auto classic = [&](std::string_view a, std::string_view b) { return knowledge.ClassicPair(a, b); };
+    const CatalogueFacts facts =
+        DescribeCatalogue(knowledge, RealBook().catalogue, RealBook().book, FamilyCorrections{});
+    const std::vector<RatedMix> mixes = RatedMixes(RealBook().catalogue, RealBook().book);
+    const Predictor predictor = Predictor::Train(mixes, facts);
+    const InventionRules rules(facts, RealBook().catalogue, RealBook().book, classic);
+    InventionSettings settings;
+    settings.wanted.rating = 50;
+    uint32_t seed = 1;
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            benchmark::DoNotOptimize(
+                DescribeCatalogue(knowledge, RealBook().catalogue, RealBook().book, FamilyCorrections{}));
+        } else if (state.range(0) == 1) {
+            benchmark::DoNotOptimize(Predictor::Train(mixes, facts));
+        } else {
+            settings.seed = seed++;
+            benchmark::DoNotOptimize(Invent(predictor, rules, RealBook().catalogue, RealBook().book, bar, settings));
+        }
+    }
 }
 
 } // namespace
@@ -152,5 +188,6 @@ void BM_InventionBesideGeneration(benchmark::State& state) {
 BENCHMARK(BM_BarSummary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NextBottlesAndPairs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InventionBesideGeneration)->Arg(0)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_InventionParts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

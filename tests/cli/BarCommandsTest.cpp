@@ -83,57 +83,54 @@ TEST_F(BarCommandsTest, ABadLineOfTheBarEndsWithCodeOne) {
     }
 }
 
-TEST_F(BarCommandsTest, InventRepeatsWithTheSameSeedAndDrawsFromTheBarOnly) {
-    WriteBar("1\n2\n5\n");
-    const std::vector<std::string> arguments = {"invent", "--seed",  "77",        "--passes",
-                                                "20",     "--tries", "300",       "--want-rating",
-                                                "0",      "--want",  "beaute=80", "--json"};
+TEST_F(BarCommandsTest, InventRepeatsWithTheSameSeedAndPoursFromTheBarOnly) {
+    WriteBar("1\n2\n3\n4\n5\n");
+    const std::vector<std::string> arguments = {"invent", "--seed", "77",  "--lines",   "4",
+                                                "--want-rating", "0", "--want", "beaute=80", "--json"};
     const CliRun first = Run(arguments);
     ASSERT_EQ(first.code, 0) << first.err;
     EXPECT_EQ(Run(arguments).out, first.out);
     const nlohmann::json proposals = nlohmann::json::parse(first.out)["proposals"];
-    ASSERT_EQ(proposals.size(), 5u);
+    ASSERT_FALSE(proposals.empty());
+    ASSERT_LE(proposals.size(), 5u);
     std::set<std::string> mixes;
     for (const nlohmann::json& proposal : proposals) {
         int total = 0;
+        std::set<std::string> names;
         for (const nlohmann::json& line : proposal["lines"]) {
             const std::string name = line["ingredient"];
-            EXPECT_TRUE(name == "Gin" || name == "Citron vert" || name == "Vermouth") << name;
+            EXPECT_TRUE(names.insert(name).second) << name;
+            EXPECT_TRUE(name == "Gin" || name == "Citron vert" || name == "Vermouth" || name == "Tonic" ||
+                        name == "Crème de cassis")
+                << name;
             total += line["share"].get<int>();
         }
         EXPECT_EQ(total, 100);
+        EXPECT_GE(names.size(), 2u);
+        EXPECT_LE(names.size(), 4u);
         EXPECT_EQ(proposal["tastes"].size(), 5u);
+        EXPECT_FALSE(proposal["name"].get<std::string>().empty());
+        EXPECT_FALSE(proposal["idea"].get<std::string>().empty());
+        EXPECT_GT(proposal["strength"].get<double>(), 0.0);
         mixes.insert(proposal["lines"].dump());
     }
-    EXPECT_EQ(mixes.size(), 5u);
-    // Another seed trains and draws otherwise; the text form says what was done.
-    EXPECT_NE(Run({"invent", "--seed", "78", "--passes", "20", "--tries", "300", "--json"}).out, first.out);
-    const CliRun text = Run({"invent", "--seed", "77", "--passes", "20", "--tries", "300"});
+    EXPECT_EQ(mixes.size(), proposals.size());
+    // The text form says what was done and which idea each proposal came from.
+    const CliRun text = Run({"invent", "--seed", "77", "--lines", "4", "--want-rating", "0"});
     ASSERT_EQ(text.code, 0) << text.err;
     EXPECT_NE(text.out.find("graine 77"), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("Proposition 1 : note prédite"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Proposition 1 : "), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("  note prédite "), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(" % vol\n"), std::string::npos) << text.out;
 }
 
-TEST_F(BarCommandsTest, InventNeverProposesABookCocktail) {
-    // Gin alone at 100 %, the only mix of one line from this bar, is in the book.
-    WriteBytes(folder.Path() / "cocktails.txt", Line("Gin sec", {{1, 100}}, "0.800000"));
-    WriteBar("1\n");
-    const CliRun run = Run({"invent", "--lines", "1", "--want-rating", "0", "--passes", "5", "--json"});
-    ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(nlohmann::json::parse(run.out)["proposals"], nlohmann::json::array());
-}
-
-TEST_F(BarCommandsTest, AFloatingPointErrorOfTheTrainingEndsWithCodeOne) {
-    // Shares that overflow the networks' sums: the training run's error is told, the command fails.
-    WriteBytes(folder.Path() / "cocktails.txt",
-               Line("Gimlet", {{1, 2000000000}, {2, 2000000000}}, "0.800000"));
-    WriteBar("1\n2\n");
-    const CliRun run = Run({"invent", "--passes", "50", "--seed", "1"});
-    EXPECT_EQ(run.code, 1) << run.err;
-    EXPECT_NE(run.err.find("calvora-book : D\u00e9bordement en virgule flottante en apprenant le cocktail "
-                           "\u00ab Gimlet \u00bb : son ingr\u00e9dient n\u00b0 1 a une part de 2000000000 %"),
-              std::string::npos)
-        << run.err;
+TEST_F(BarCommandsTest, InventNeverProposesTheFamiliesOfABookCocktail) {
+    // Gin and vermouth: the Martini's families, whatever the shares.
+    WriteBar("1\n5\n");
+    const CliRun run = Run({"invent", "--lines", "2", "--want-rating", "0", "--json"});
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_NE(run.err.find("cocktail du livre"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty());
 }
 
 TEST_F(BarCommandsTest, InventRefusesWhatItCannotDo) {
@@ -147,6 +144,8 @@ TEST_F(BarCommandsTest, InventRefusesWhatItCannotDo) {
         {"", {"invent"}, 1, "Votre bar est vide"},
         {"99\n", {"invent"}, 1, "Votre bar est vide"},
         {"1\n", {"invent", "--lines", "0"}, 1, "au moins un ingrédient"},
+        {"1\n", {"invent", "--lines", "1"}, 1, "au moins deux ingrédients"},
+        {"3\n", {"invent"}, 1, "ni alcool ni vin"},
         {"1\n", {"invent", "--tries", "-1"}, 1, "essais"},
         {"1\n", {"invent", "--want", "amertume=20"}, 2, "--want amertume=20"},
         {"1\n", {"invent", "--want", "douceur=101"}, 2, "--want douceur=101"},
@@ -166,7 +165,7 @@ TEST_F(BarCommandsTest, InventRefusesWhatItCannotDo) {
         EXPECT_TRUE(missing.out.empty()) << missing.out;
         EXPECT_NE(missing.err.find("ailleurs n'existe pas"), std::string::npos) << missing.err;
     }
-    // A book without cocktails gives the networks nothing to learn.
+    // A book without cocktails gives the predictor nothing to learn.
     WriteBytes(folder.Path() / "cocktails.txt", "");
     WriteBar("1\n");
     const CliRun empty = Run({"invent"});

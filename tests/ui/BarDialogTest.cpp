@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 #include "learning/GenerationRun.h"
 #include "neural/Random.h"
+#include "ui/Ratings.h"
 #include "ui/FileDialogs.h"
 #include <QAction>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -182,62 +184,77 @@ TEST_F(BarDialogTest, ChangesWhileClosedOrDuringAnImportShowWhenTheyAreDone) {
     EXPECT_EQ(Rows("LstPresqueFaisables"), (std::vector<QString>{"Gimlet", "Gin tonic", "Gin vert", "Kir"}));
 }
 
-TEST_F(BarDialogTest, InventionUsesTheTrainedNetworksAndKeepsAProposalInTheBook) {
-    OpenDialog("2\n3\n4\n");
-    Click("BtnInventer");
-    ASSERT_EQ(messages.information.size(), 1u);
-    EXPECT_EQ(messages.information[0], QString::fromUtf8(kNetworksNotTrained));
-    messages.Clear();
-
-    Type("EdNbIt", "0");
-    Click("Button1");
-    Click("Button2");
+TEST_F(BarDialogTest, InventionNeedsNoTrainedNetworksAndKeepsAProposalWithTheUsersRatings) {
+    // Gin, Tonic, Lime and Angostura; the networks were never trained.
+    OpenDialog("2\n3\n4\n6\n");
     Find<QSlider>("TbNoteVoulue")->setValue(0);
-    Type("EdNbCombinaisons", "300");
-    // The clock stands still: a second click in the same second still draws other mixes.
+    Type("EdNbIngredients", "3");
+    // The clock stands still: a second click in the same second searches with another seed.
     struct StillClock {
         StillClock() {
             SetSecondsClock([] { return int64_t{1'700'000'000}; });
         }
         ~StillClock() { SetSecondsClock(nullptr); }
     } still;
+    const uint32_t before = ProgramRandom().State();
     Click("BtnInventer");
     EXPECT_TRUE(messages.information.empty());
+    EXPECT_EQ(ProgramRandom().State(), before);
     const std::vector<QString> mixes = Rows("LstPropositions", 1);
     ASSERT_FALSE(mixes.empty());
-    Click("BtnInventer");
-    EXPECT_NE(Rows("LstPropositions", 1), mixes);
     EXPECT_LE(mixes.size(), 5u);
-    for (const QString& mix : mixes) {
-        for (const QString& part : mix.split(QStringLiteral(", "))) {
+    EXPECT_TRUE(Find<QLabel>("LblInvention")->text().contains(QStringLiteral("graine 1700000000")));
+    for (std::size_t k = 0; k < mixes.size(); ++k) {
+        for (const QString& part : mixes[k].split(QStringLiteral(", "))) {
             const QString name = part.section(QLatin1Char(' '), 0, -3);
-            EXPECT_TRUE(name == "Gin" || name == "Tonic" || name == "Lime") << mix.toStdString();
+            EXPECT_TRUE(name == "Gin" || name == "Tonic" || name == "Lime" || name == "Angostura")
+                << mixes[k].toStdString();
         }
+        EXPECT_FALSE(Rows("LstPropositions", 2)[k].isEmpty());
+        EXPECT_FALSE(Rows("LstPropositions", 10)[k].isEmpty());
     }
-    // The first proposal is shown line by line; kept under a name, it enters the book with ratings 0.
+    Click("BtnInventer");
+    EXPECT_TRUE(Find<QLabel>("LblInvention")->text().contains(QStringLiteral("graine 1700000001")));
+
+    // The first proposal is shown line by line, with its name and its predicted note and tastes to
+    // start from.
     const std::vector<QString> lines = Rows("LstLignesProposition");
     ASSERT_FALSE(lines.empty());
+    EXPECT_FALSE(Find<QLineEdit>("EdNomProposition")->text().isEmpty());
+    const QTreeWidgetItem* first = Find<QTreeWidget>("LstPropositions")->topLevelItem(0);
+    EXPECT_EQ(QString::number(Find<QSpinBox>("EdNoteProposition")->value()), first->text(3));
+    EXPECT_EQ(QString::number(Find<QSpinBox>("EdFraicheurProposition")->value()), first->text(6));
+    Type("EdNomProposition", "");
     Click("BtnGarderProposition");
     EXPECT_EQ(messages.information, (std::vector<QString>{"Donner un nom au cocktail"}));
+    // Kept under a name with the note the user typed and the predicted tastes: never all 0.
     Type("EdNomProposition", "Invention");
+    Find<QSpinBox>("EdNoteProposition")->setValue(85);
     Click("BtnGarderProposition");
     const int row = BookRow("Invention");
     ASSERT_GE(row, 0);
     const Cocktail& kept = window->Book().At(static_cast<std::size_t>(row));
     EXPECT_EQ(kept.Ingredients.size(), lines.size());
-    EXPECT_EQ(kept.Note, 0.0f);
-    EXPECT_EQ(kept.Beaute, 0.0f);
+    EXPECT_EQ(kept.Note, 0.85f);
+    EXPECT_EQ(kept.Fraicheur, SliderToRating(first->text(6).toInt()));
+    EXPECT_EQ(kept.Longueur, SliderToRating(first->text(8).toInt()));
     int total = 0;
     for (const Ingredient& line : kept.Ingredients) {
         total += line.Qtite;
     }
     EXPECT_EQ(total, 100);
 
-    // Emptied, the bar gives nothing to invent from.
-    for (const char* name : {"Gin", "Tonic", "Lime"}) {
+    // Tonic alone has no base: the page says why and proposes nothing.
+    for (const char* name : {"Gin", "Lime", "Angostura"}) {
         ToggleBarEntry(name);
     }
     messages.Clear();
+    Click("BtnInventer");
+    EXPECT_TRUE(messages.information.empty());
+    EXPECT_EQ(Find<QLabel>("LblInvention")->text(), QString::fromUtf8(kNoBaseInBar));
+    EXPECT_TRUE(Rows("LstPropositions").empty());
+    // Emptied, the bar gives nothing to invent from.
+    ToggleBarEntry("Tonic");
     Click("BtnInventer");
     ASSERT_EQ(messages.information.size(), 1u);
     EXPECT_TRUE(messages.information[0].startsWith(QStringLiteral("Votre bar est vide")));
@@ -246,16 +263,13 @@ TEST_F(BarDialogTest, InventionUsesTheTrainedNetworksAndKeepsAProposalInTheBook)
 // An ingredient that only an invented proposal uses stays in the catalogue while the proposal can still be
 // kept, as one the generated cocktail uses does: every line of the book must name a catalogue entry.
 TEST_F(BarDialogTest, AnIngredientOfAProposalCannotBeRemoved) {
-    // Angostura and Fresh lime juice are in no cocktail.
-    OpenDialog("6\n7\n");
-    Type("EdNbIt", "0");
-    Click("Button1");
-    Click("Button2");
+    // Angostura and Fresh lime juice are in no cocktail; with Gin they make a new drink.
+    OpenDialog("2\n6\n7\n");
     Find<QSlider>("TbNoteVoulue")->setValue(0);
-    Type("EdNbIngredients", "2");
-    Type("EdNbCombinaisons", "50");
+    Type("EdNbIngredients", "3");
     Click("BtnInventer");
     ASSERT_FALSE(Rows("LstLignesProposition").empty());
+    ASSERT_TRUE(Rows("LstLignesProposition").size() == 3) << Find<QLabel>("LblInvention")->text().toStdString();
     messages.Clear();
     window->PCont->setCurrentIndex(1);
     Settle();
