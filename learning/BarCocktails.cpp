@@ -20,6 +20,10 @@ BarCoverage CoverBar(const std::vector<bool>& owned, const CatalogueFacts* famil
         if (families == nullptr || p >= families->familyIndex.size()) {
             return -1;
         }
+        // A suggested family is a guess: only a known entry's family (the table's or the user's) counts.
+        if (p < families->entries.size() && !families->entries[p].known) {
+            return -1;
+        }
         const int f = families->familyIndex[p];
         return f >= 0 && static_cast<std::size_t>(f) < firstOfFamily.size() ? f : -1;
     };

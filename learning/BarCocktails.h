@@ -36,8 +36,8 @@ struct BarCoverage {
     std::vector<std::size_t> need;
 };
 
-// The coverage of a bar (owned: one flag per catalogue position); families null or without an entry for
-// a position counts that position alone.
+// The coverage of a bar (owned: one flag per catalogue position); families null, or without a family for a
+// position, or with only a suggested one (the entry is not known), counts that position alone.
 BarCoverage CoverBar(const std::vector<bool>& owned, const CatalogueFacts* families);
 
 // One standing per book cocktail, in book order; owned holds one flag per catalogue position.

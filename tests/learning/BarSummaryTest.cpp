@@ -282,11 +282,24 @@ TEST(BarSummary, BottlesAndPairsAreTheBestOfEveryOneCounted) {
             family[p] = random() % 3 == 0 ? -1 : static_cast<int>(random() % families);
             facts.familyIndex.push_back(family[p]);
             facts.entries.push_back({});
+            facts.entries.back().known = true;
         }
         const BarSummary byFamily = SummariseBar(catalogue, book, bar, &facts);
         ASSERT_EQ(byFamily.bottles, BruteForce(catalogue, book, owned, 1, family)) << round;
         ASSERT_EQ(byFamily.pairs, BruteForce(catalogue, book, owned, 2, family)) << round;
     }
+}
+
+// Facts of known entries with these families (-1: none).
+CatalogueFacts Known(const std::vector<int>& familyIndex, const std::vector<std::string>& families) {
+    CatalogueFacts facts{{}, familyIndex, families};
+    for (const int f : familyIndex) {
+        IngredientFacts entry;
+        entry.known = true;
+        entry.family = f >= 0 ? families[static_cast<std::size_t>(f)] : std::string();
+        facts.entries.push_back(entry);
+    }
+    return facts;
 }
 
 // Gin 0 (Id 1), London Dry Gin 1 (Id 2), Old Tom Gin 2 (Id 3), Rhum 3 (Id 4), Rhum blanc 4 (Id 5),
@@ -301,7 +314,7 @@ struct FamilyBook {
                                                    {"Sirop", 6},
                                                    {"Tonic", 7},
                                                    {"Vermouth", 8}});
-    CatalogueFacts facts{std::vector<IngredientFacts>(8), {0, 0, 0, 1, 1, -1, 2, -1}, {"Gin", "Rhum", "Tonic"}};
+    CatalogueFacts facts = Known({0, 0, 0, 1, 1, -1, 2, -1}, {"Gin", "Rhum", "Tonic"});
     CocktailBook book = MakeBook({
         {"Gin Tonic", {1, 7}, 0.8f},
         {"Martinez", {3, 8, 1}, 0.9f},
@@ -360,6 +373,14 @@ TEST(BarSummary, AnEntryOfTheSameFamilyCoversALineAndFamiliesAreBoughtOnce) {
     EXPECT_EQ(Names(f.catalogue, families.pairs[0].ingredients), (std::vector<std::string>{"Rhum", "Tonic"}));
     EXPECT_EQ(Names(f.book, families.pairs[0].cocktails),
               (std::vector<std::string>{"Daiquiri", "Gin Tonic", "Rhum Tonic"}));
+
+    // A family only suggested for an unknown entry is a guess and covers nothing: Old Tom Gin is missing.
+    FamilyBook guessed;
+    guessed.facts.entries[2].known = false;
+    guessed.facts.entries[2].suggested = true;
+    const BarSummary suggested = SummariseBar(guessed.catalogue, guessed.book, bar, &guessed.facts);
+    EXPECT_EQ(AlmostNames(guessed, suggested)[2],
+              (std::pair<std::string, std::vector<std::string>>{"Martinez", {"Old Tom Gin", "Vermouth"}}));
 
     // Without families each entry counts alone: the gins are missing, and no name is a family's.
     const BarSummary strict = SummariseBar(f.catalogue, f.book, bar);
