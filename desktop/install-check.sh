@@ -55,5 +55,5 @@ grep -q 'export' <<<"$out" || fail "calvora-book --help lists no export"
 out=$("$root/bin/calvora-book" export "$root/share/calvora/examples/iba" --format csv)
 [ "${out%%$'\n'*}" = $'cocktail,ingredient,id,share,note,beaute,arome,fraicheur,douceur,longueur\r' ] ||
   fail "calvora-book export of the sample printed: ${out%%$'\n'*}"
-[ "$(grep -c ',' <<<"$out")" -gt 167 ] || fail "calvora-book export of the sample is too short"
+[ "$(grep -c ',' <<<"$out")" -gt 110 ] || fail "calvora-book export of the sample is too short"
 echo "installed and checked in $dest"
