@@ -162,7 +162,7 @@ BarDialog::BarDialog(TFrmMain& window) : QDialog(&window), window_(window) {
     PgBar->addTab(BuildBottlesPage(), QStringLiteral("Prochaine bouteille"));
     PgBar->addTab(BuildInventionPage(), QStringLiteral("Inventer avec mon bar"));
     layout->addWidget(PgBar, 1);
-    resize(1020, 640);
+    resize(1060, 640);
 
     // Every change of the catalogue or the book shows at once: the lists' book indices stay true.
     for (QAbstractItemModel* model : {window_.LstIngredients->model(), window_.LstCocktails->model()}) {
@@ -195,7 +195,7 @@ QWidget* BarDialog::BuildBarSide() {
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new QLabel(QStringLiteral("Cochez les ingrédients que vous avez :"), side));
     EdFiltreBar = Named(new QLineEdit(side), "EdFiltreBar");
-    EdFiltreBar->setPlaceholderText(QStringLiteral("Filtrer (par exemple « lim »)"));
+    EdFiltreBar->setPlaceholderText(QStringLiteral("Filtrer (par exemple « citron »)"));
     EdFiltreBar->setClearButtonEnabled(true);
     column->addWidget(EdFiltreBar);
     LstBar = Named(new QListView(side), "LstBar");
@@ -213,7 +213,7 @@ QWidget* BarDialog::BuildBarSide() {
                                            "Dry Gin » sert pour les cocktails au « Gin »"));
     column->addWidget(ChkFamilles);
     connect(ChkFamilles, &QCheckBox::toggled, this, [this] { RunGuarded([&] { Refresh(); }); });
-    side->setFixedWidth(270);
+    side->setFixedWidth(310);
     connect(EdFiltreBar, &QLineEdit::textChanged, barModel_, &BarListModel::SetFilterText);
     return side;
 }

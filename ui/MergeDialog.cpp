@@ -69,9 +69,9 @@ MergeDialog::MergeDialog(TFrmMain& window) : QDialog(&window), window_(window) {
     LstNomsDoublon = MakeList(this, "LstNomsDoublon",
                               {QStringLiteral("Nom"), QStringLiteral("Id"), QStringLiteral("Cocktails"),
                                QStringLiteral("Dans le bar")});
-    LstNomsDoublon->setColumnWidth(0, 220);
-    LstNomsDoublon->setColumnWidth(1, 50);
-    LstNomsDoublon->setColumnWidth(2, 70);
+    LstNomsDoublon->setColumnWidth(0, 170);
+    LstNomsDoublon->setColumnWidth(1, 45);
+    LstNomsDoublon->setColumnWidth(2, 65);
     names->addWidget(LstNomsDoublon, 1);
     BtnFusionner = Named(new QPushButton(QStringLiteral("Fusionner en gardant ce nom"), this), "BtnFusionner");
     names->addWidget(BtnFusionner, 0, Qt::AlignLeft);
@@ -79,7 +79,7 @@ MergeDialog::MergeDialog(TFrmMain& window) : QDialog(&window), window_(window) {
     column->addLayout(lists, 1);
     LblDoublons = Named(new QLabel(this), "LblDoublons");
     column->addWidget(LblDoublons);
-    resize(900, 520);
+    resize(960, 520);
 
     for (QAbstractItemModel* model : {window_.LstIngredients->model(), window_.LstCocktails->model()}) {
         connect(model, &QAbstractItemModel::rowsInserted, this, &MergeDialog::Follow);
