@@ -102,16 +102,16 @@ void PrintJson(const BookFolder& loaded, const BarSummary& summary, std::ostream
     out << report.dump(2) << '\n';
 }
 
-void PrintChoices(const BookFolder& loaded, const BarSummary& summary, const std::vector<BottleChoice>& choices,
-                  std::ostream& out) {
+void PrintChoices(const BookFolder& loaded, const BarSummary& summary,
+                  const std::vector<BottleChoice>& choices, std::ostream& out) {
     if (choices.empty()) {
         out << "  aucune ne rend faisable un cocktail bien noté de plus\n";
     }
     for (std::size_t k = 0; k < choices.size(); ++k) {
         const BottleChoice& choice = choices[k];
         const std::size_t count = choice.cocktails.size();
-        out << "  " << k + 1 << ". " << Joined(NeedNames(loaded, summary, choice.ingredients), " + ")
-            << " : " << count << (count == 1 ? " cocktail" : " cocktails") << " (notes "
+        out << "  " << k + 1 << ". " << Joined(NeedNames(loaded, summary, choice.ingredients), " + ") << " : "
+            << count << (count == 1 ? " cocktail" : " cocktails") << " (notes "
             << FrenchDecimal(choice.noteSum, 2)
             << ") : " << Joined(CocktailNames(loaded.book, choice.cocktails), ", ") << '\n';
     }

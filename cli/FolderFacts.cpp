@@ -14,7 +14,8 @@ CatalogueFacts LoadFolderFacts(BookFolder& loaded, std::ostream& err) {
     if (!problems.empty()) {
         err << DescribeLoadProblems(problems) << '\n'
             << "calvora-book : les familles de " << loaded.folder.string()
-            << " n'ont pas pu être lues entièrement ; corrigez " << kFamiliesFile << " avant de recommencer.\n";
+            << " n'ont pas pu être lues entièrement ; corrigez " << kFamiliesFile
+            << " avant de recommencer.\n";
         throw CommandFailed{1};
     }
     return DescribeCatalogue(IngredientKnowledge::Shipped(), loaded.catalogue, loaded.book, corrections);

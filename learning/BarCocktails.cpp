@@ -124,7 +124,8 @@ std::vector<AlmostMakeable> AlmostMakeableCocktails(const std::vector<BarStandin
 }
 
 std::vector<BarSubstitute> BarSubstitutes(const IngredientCatalogue& catalogue, const CocktailBook& book,
-                                          const BarCoverage& coverage, const std::vector<BarStanding>& standings) {
+                                          const BarCoverage& coverage,
+                                          const std::vector<BarStanding>& standings) {
     const IdPositions positions(catalogue);
     std::vector<BarSubstitute> substitutes;
     for (std::size_t i = 0; i < standings.size() && i < book.Count(); ++i) {
@@ -142,9 +143,9 @@ std::vector<BarSubstitute> BarSubstitutes(const IngredientCatalogue& catalogue, 
             if (with < 0 || static_cast<std::size_t>(with) == p) {
                 continue;
             }
-            const bool seen = std::any_of(substitutes.begin() + static_cast<std::ptrdiff_t>(first),
-                                          substitutes.end(),
-                                          [p](const BarSubstitute& s) { return s.line == p; });
+            const bool seen =
+                std::any_of(substitutes.begin() + static_cast<std::ptrdiff_t>(first), substitutes.end(),
+                            [p](const BarSubstitute& s) { return s.line == p; });
             if (!seen) {
                 substitutes.push_back({i, p, static_cast<std::size_t>(with)});
             }

@@ -61,7 +61,8 @@ struct BarSubstitute {
 // Every substitute of the cocktails within reach (makeable or one or two away), in book order, then line
 // order; an ingredient on two lines of one cocktail counted once.
 std::vector<BarSubstitute> BarSubstitutes(const IngredientCatalogue& catalogue, const CocktailBook& book,
-                                          const BarCoverage& coverage, const std::vector<BarStanding>& standings);
+                                          const BarCoverage& coverage,
+                                          const std::vector<BarStanding>& standings);
 
 // The book indices of the makeable cocktails, in book order.
 std::vector<std::size_t> MakeableCocktails(const std::vector<BarStanding>& standings);

@@ -103,12 +103,12 @@ QString NeedNames(const IngredientCatalogue& catalogue, const BarSummary& summar
 }
 
 // The substitutes of each cocktail that has some ("Gin → London Dry Gin, ..."), by book index.
-std::map<std::size_t, QString> SubstituteTexts(const IngredientCatalogue& catalogue, const BarSummary& summary) {
+std::map<std::size_t, QString> SubstituteTexts(const IngredientCatalogue& catalogue,
+                                               const BarSummary& summary) {
     std::map<std::size_t, QStringList> lists;
     for (const BarSubstitute& s : summary.substitutes) {
-        lists[s.cocktail] << QStringLiteral("%1 → %2")
-                                 .arg(FileTextToQString(catalogue.At(s.line).Nom),
-                                      FileTextToQString(catalogue.At(s.with).Nom));
+        lists[s.cocktail] << QStringLiteral("%1 → %2").arg(FileTextToQString(catalogue.At(s.line).Nom),
+                                                           FileTextToQString(catalogue.At(s.with).Nom));
     }
     std::map<std::size_t, QString> texts;
     for (const auto& [cocktail, list] : lists) {
@@ -221,8 +221,9 @@ QWidget* BarDialog::BuildBarSide() {
 QWidget* BarDialog::BuildMakeablePage() {
     auto* page = new QWidget(PgBar);
     auto* column = new QVBoxLayout(page);
-    LstFaisables = MakeList(page, "LstFaisables",
-                            {QStringLiteral("Cocktail"), QStringLiteral("Note"), QStringLiteral("À la place")});
+    LstFaisables =
+        MakeList(page, "LstFaisables",
+                 {QStringLiteral("Cocktail"), QStringLiteral("Note"), QStringLiteral("À la place")});
     LstFaisables->setColumnWidth(0, 260);
     LstFaisables->setColumnWidth(1, 50);
     column->addWidget(LstFaisables, 1);
@@ -364,20 +365,19 @@ void BarDialog::Refresh() {
     LstFaisables->clear();
     for (const std::size_t i : summary.makeable) {
         const Cocktail& cocktail = book.At(i);
-        QTreeWidgetItem* row = AddRow(LstFaisables,
-                                      {CocktailName(book, i), QString::number(RatingToSlider(cocktail.Note)),
-                                       TextOf(substitutes, i)},
-                                      {i});
+        QTreeWidgetItem* row = AddRow(
+            LstFaisables,
+            {CocktailName(book, i), QString::number(RatingToSlider(cocktail.Note)), TextOf(substitutes, i)},
+            {i});
         row->setIcon(0, window_.ImageList1->Icon(BookIcon(cocktail)));
     }
     LstPresqueFaisables->clear();
     for (const AlmostMakeable& almost : summary.almost) {
-        QTreeWidgetItem* row =
-            AddRow(LstPresqueFaisables,
-                   {CocktailName(book, almost.cocktail),
-                    NeedNames(catalogue, summary, almost.missing, QStringLiteral(", ")),
-                    TextOf(substitutes, almost.cocktail)},
-                   {almost.cocktail});
+        QTreeWidgetItem* row = AddRow(LstPresqueFaisables,
+                                      {CocktailName(book, almost.cocktail),
+                                       NeedNames(catalogue, summary, almost.missing, QStringLiteral(", ")),
+                                       TextOf(substitutes, almost.cocktail)},
+                                      {almost.cocktail});
         row->setIcon(0, window_.ImageList1->Icon(BookIcon(book.At(almost.cocktail))));
     }
     FillChoices(LstBouteilles, catalogue, book, summary, summary.bottles);

@@ -205,8 +205,8 @@ bool TFrmMain::SaveDataFiles() {
         return AskQuestion(question, {QStringLiteral("Écraser"), QStringLiteral("Ne rien enregistrer")}, 1) ==
                0;
     };
-    const SaveResult result = SaveBookBarAndFamilies(dataFolder_, barFolder_, familiesFolder_, catalogue_, book_,
-                                                     bar_, corrections_, overwrite);
+    const SaveResult result = SaveBookBarAndFamilies(dataFolder_, barFolder_, familiesFolder_, catalogue_,
+                                                     book_, bar_, corrections_, overwrite);
     if (!result.problems.empty()) {
         ShowMessage(QString::fromStdString(DescribeSaveProblems(result.problems)));
     }

@@ -1,12 +1,12 @@
-// The window's knowledge of its ingredients: the facts of the catalogue.
+// The window's knowledge of its ingredients: the facts of the catalogue, the user's corrections and the
+// merging of duplicate spellings.
 #include "ui/DlgMain.h"
 
 #include "knowledge/Duplicates.h"
 #include "ui/BarDialog.h"
 #include "ui/BookModels.h"
-#include "ui/Messages.h"
 #include "ui/FileText.h"
-
+#include "ui/Messages.h"
 
 CatalogueFacts TFrmMain::Facts() const {
     return DescribeCatalogue(IngredientKnowledge::Shipped(), catalogue_, book_, corrections_);
@@ -46,7 +46,8 @@ void TFrmMain::MergeIngredients(int32_t keep, const std::vector<int32_t>& others
     for (const int32_t id : others) {
         const QString user = UserOutsideBook(id);
         if (const Ingredient* entry = catalogue_.TrouverIngredient(id); entry != nullptr && !user.isEmpty()) {
-            ShowMessage(QStringLiteral("Impossible de fusionner l'ingrédient %1 : %2").arg(QStringLiteral("« %1 »").arg(FileTextToQString(entry->Nom)), user));
+            ShowMessage(QStringLiteral("Impossible de fusionner l'ingrédient « %1 » : %2")
+                            .arg(FileTextToQString(entry->Nom), user));
             return;
         }
     }

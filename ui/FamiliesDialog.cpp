@@ -31,8 +31,8 @@ enum Column { kNameColumn, kFrenchColumn, kFamilyColumn, kKindColumn, kStrengthC
 
 // The kinds as the dialog names them, in the order of IngredientKind.
 const std::array<const char*, kIngredientKinds> kKindLabels = {
-    "spiritueux", "liqueur", "vin, bière, cidre", "amer", "agrume", "jus",
-    "sucrant", "boisson gazeuse", "laitage, œuf", "herbe, eau", "épice, sauce", "autre"};
+    "spiritueux", "liqueur",         "vin, bière, cidre", "amer",       "agrume",       "jus",
+    "sucrant",    "boisson gazeuse", "laitage, œuf",      "herbe, eau", "épice, sauce", "autre"};
 
 template <class Widget> Widget* Named(Widget* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
@@ -133,7 +133,8 @@ FamiliesDialog::FamiliesDialog(TFrmMain& window) : QDialog(&window), window_(win
     EdDegre->setMaximumWidth(70);
     edit->addWidget(EdDegre);
     BtnCorriger = Named(new QPushButton(QStringLiteral("Corriger"), this), "BtnCorriger");
-    BtnCorriger->setToolTip(QStringLiteral("Garde cette famille, cette sorte et ce degré pour l'ingrédient choisi"));
+    BtnCorriger->setToolTip(
+        QStringLiteral("Garde cette famille, cette sorte et ce degré pour l'ingrédient choisi"));
     edit->addWidget(BtnCorriger);
     BtnReprendre = Named(new QPushButton(QStringLiteral("Reprendre la table"), this), "BtnReprendre");
     BtnReprendre->setToolTip(QStringLiteral("Oublie la correction de l'ingrédient choisi"));
@@ -191,8 +192,8 @@ void FamiliesDialog::Refresh() {
             }
             unknown += known ? 0 : 1;
             auto* row = new QTreeWidgetItem(
-                LstFamilles, {FileTextToQString(catalogue.At(p).Nom), QString::fromStdString(entry.frenchName),
-                              QString::fromStdString(entry.family),
+                LstFamilles, {FileTextToQString(catalogue.At(p).Nom),
+                              QString::fromStdString(entry.frenchName), QString::fromStdString(entry.family),
                               entry.known || corrected || entry.suggested ? KindLabel(entry.kind) : QString(),
                               StrengthText(entry.abv), SourceText(entry, corrected)});
             row->setData(0, kIdRole, id);
@@ -200,7 +201,8 @@ void FamiliesDialog::Refresh() {
                 QFont font = row->font(kFamilyColumn);
                 font.setItalic(true);
                 row->setFont(kFamilyColumn, font);
-                row->setToolTip(kFamilyColumn, QStringLiteral("Famille suggérée d'après les cocktails du livre"));
+                row->setToolTip(kFamilyColumn,
+                                QStringLiteral("Famille suggérée d'après les cocktails du livre"));
             }
             if (chosen && *chosen == id) {
                 current = row;
@@ -236,7 +238,8 @@ void FamiliesDialog::ApplyFilter() {
     const IngredientKnowledge& knowledge = IngredientKnowledge::Shipped();
     for (int r = 0; r < LstFamilles->topLevelItemCount(); ++r) {
         QTreeWidgetItem* row = LstFamilles->topLevelItem(r);
-        const bool shown = text.empty() || MatchesSearch(knowledge, row->text(kNameColumn).toStdString(), text) ||
+        const bool shown = text.empty() ||
+                           MatchesSearch(knowledge, row->text(kNameColumn).toStdString(), text) ||
                            MatchesSearch(knowledge, row->text(kFamilyColumn).toStdString(), text);
         row->setHidden(!shown);
     }
@@ -279,13 +282,15 @@ void FamiliesDialog::BtnCorrigerClick() {
     }
     for (const QChar c : family) {
         if (c.category() == QChar::Other_Control) {
-            ShowMessage(QStringLiteral("Le nom de la famille ne peut pas contenir de tabulation ni de retour à la ligne"));
+            ShowMessage(QStringLiteral(
+                "Le nom de la famille ne peut pas contenir de tabulation ni de retour à la ligne"));
             return;
         }
     }
     const std::optional<std::optional<double>> strength = ParseStrength(EdDegre->text());
     if (!strength) {
-        ShowMessage(QStringLiteral("Le degré doit être un nombre de 0 à 100 (par exemple 40 ou 12,5), ou rester vide"));
+        ShowMessage(QStringLiteral(
+            "Le degré doit être un nombre de 0 à 100 (par exemple 40 ou 12,5), ou rester vide"));
         return;
     }
     FamilyCorrection correction;

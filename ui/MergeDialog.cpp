@@ -38,9 +38,10 @@ std::size_t CocktailsUsing(const CocktailBook& book, int32_t id) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < book.Count(); ++i) {
         const std::vector<Ingredient>& lines = book.At(i).Ingredients;
-        count += std::any_of(lines.begin(), lines.end(), [id](const Ingredient& line) { return line.Id == id; })
-                     ? 1
-                     : 0;
+        count +=
+            std::any_of(lines.begin(), lines.end(), [id](const Ingredient& line) { return line.Id == id; })
+                ? 1
+                : 0;
     }
     return count;
 }
@@ -53,10 +54,11 @@ MergeDialog::MergeDialog(TFrmMain& window) : QDialog(&window), window_(window) {
     setModal(false);
     auto* column = new QVBoxLayout(this);
     auto* intro = new QLabel(
-        QStringLiteral("Ces ingrédients d'une même famille s'écrivent de la même façon, à la casse, aux accents, "
-                       "à la ponctuation et aux mots comme « fresh » près. Choisissez le nom à garder : la fusion "
-                       "fait pointer vers lui les lignes des cocktails et le bar, et retire les autres du "
-                       "catalogue. « Sauvegarder » l'enregistre ; quitter sans sauvegarder l'annule."),
+        QStringLiteral(
+            "Ces ingrédients d'une même famille s'écrivent de la même façon, à la casse, aux accents, "
+            "à la ponctuation et aux mots comme « fresh » près. Choisissez le nom à garder : la fusion "
+            "fait pointer vers lui les lignes des cocktails et le bar, et retire les autres du "
+            "catalogue. « Sauvegarder » l'enregistre ; quitter sans sauvegarder l'annule."),
         this);
     intro->setWordWrap(true);
     column->addWidget(intro);
@@ -73,7 +75,8 @@ MergeDialog::MergeDialog(TFrmMain& window) : QDialog(&window), window_(window) {
     LstNomsDoublon->setColumnWidth(1, 45);
     LstNomsDoublon->setColumnWidth(2, 65);
     names->addWidget(LstNomsDoublon, 1);
-    BtnFusionner = Named(new QPushButton(QStringLiteral("Fusionner en gardant ce nom"), this), "BtnFusionner");
+    BtnFusionner =
+        Named(new QPushButton(QStringLiteral("Fusionner en gardant ce nom"), this), "BtnFusionner");
     names->addWidget(BtnFusionner, 0, Qt::AlignLeft);
     lists->addLayout(names, 2);
     column->addLayout(lists, 1);
@@ -135,7 +138,8 @@ void MergeDialog::Refresh() {
     BtnFusionner->setEnabled(!groups_.empty());
     if (!groups_.empty()) {
         // The group at the same place: after a merge, the next one.
-        LstDoublons->setCurrentItem(LstDoublons->topLevelItem(std::min(chosen, LstDoublons->topLevelItemCount() - 1)));
+        LstDoublons->setCurrentItem(
+            LstDoublons->topLevelItem(std::min(chosen, LstDoublons->topLevelItemCount() - 1)));
     }
     ShowGroup();
 }
@@ -155,9 +159,9 @@ void MergeDialog::ShowGroup() {
             continue;
         }
         const std::size_t used = CocktailsUsing(window_.Book(), id);
-        auto* row = new QTreeWidgetItem(LstNomsDoublon,
-                                        {FileTextToQString(entry->Nom), QString::number(id), QString::number(used),
-                                         window_.Bar().Contains(id) ? QStringLiteral("oui") : QString()});
+        auto* row = new QTreeWidgetItem(
+            LstNomsDoublon, {FileTextToQString(entry->Nom), QString::number(id), QString::number(used),
+                             window_.Bar().Contains(id) ? QStringLiteral("oui") : QString()});
         row->setData(0, kIdRole, id);
         if (mostUsed == nullptr || used > most) {
             mostUsed = row;

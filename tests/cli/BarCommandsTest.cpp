@@ -93,7 +93,8 @@ TEST_F(BarCommandsTest, BottlesCountsTheSameFamilyUnlessStrict) {
     }
     const CliRun text = Run({"bottles"});
     ASSERT_EQ(text.code, 0) << text.err;
-    EXPECT_NE(text.out.find("  Gin Tonic (note 0,70) : Gin → London Dry Gin\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("  Gin Tonic (note 0,70) : Gin → London Dry Gin\n"), std::string::npos)
+        << text.out;
     EXPECT_NE(text.out.find("  Martini : il manque Vermouth ; Gin → London Dry Gin\n"), std::string::npos)
         << text.out;
 

@@ -72,7 +72,8 @@ TEST_F(SampleBook, ASixBottleBarMakesNegroniAndAmericanoAndHasDaiquiriOneBottleA
     }
     // Its sugar is covered by the sugar syrup; only a rum is missing, and buying one makes it.
     EXPECT_EQ(daiquiri["missing"], nlohmann::json({"Rhum"})) << run.out;
-    EXPECT_NE(report["substitutes"].dump().find(R"({"cocktail":"Daiquiri","line":"Sucre","with":"Sirop de sucre"})"),
+    EXPECT_NE(report["substitutes"].dump().find(
+                  R"({"cocktail":"Daiquiri","line":"Sucre","with":"Sirop de sucre"})"),
               std::string::npos)
         << report["substitutes"].dump();
     bool rum = false;

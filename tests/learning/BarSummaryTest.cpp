@@ -339,7 +339,7 @@ std::vector<std::pair<std::string, std::vector<std::string>>> AlmostNames(const 
 
 TEST(BarSummary, AnEntryOfTheSameFamilyCoversALineAndFamiliesAreBoughtOnce) {
     const FamilyBook f;
-    const HomeBar bar({2, 6});  // London Dry Gin, Sirop
+    const HomeBar bar({2, 6}); // London Dry Gin, Sirop
     const BarSummary families = SummariseBar(f.catalogue, f.book, bar, &f.facts);
     EXPECT_EQ(Names(f.book, families.makeable), (std::vector<std::string>{"Gin pur"}));
     // The gins are covered; the rums, on two lines of Rhum Tonic, are one need shown by the family's name;

@@ -167,10 +167,11 @@ TEST_F(BarDialogTest, AnEntryOfTheSameFamilyStandsInUntilFamiliesAreUnticked) {
     EXPECT_EQ(families->text(), QStringLiteral("Compter les ingrédients de la même famille"));
     EXPECT_TRUE(families->isChecked());
     EXPECT_EQ(Rows("LstFaisables"), (std::vector<QString>{"Gin seul", "Gin tonic"}));
-    EXPECT_EQ(Rows("LstFaisables", 2),
-              (std::vector<QString>{QStringLiteral("Gin → London Dry Gin"), QStringLiteral("Gin → London Dry Gin")}));
+    EXPECT_EQ(Rows("LstFaisables", 2), (std::vector<QString>{QStringLiteral("Gin → London Dry Gin"),
+                                                             QStringLiteral("Gin → London Dry Gin")}));
     EXPECT_EQ(Rows("LstPresqueFaisables"), (std::vector<QString>{"Gimlet", "Kir"}));
-    EXPECT_EQ(Rows("LstPresqueFaisables", 2), (std::vector<QString>{QStringLiteral("Gin → London Dry Gin"), ""}));
+    EXPECT_EQ(Rows("LstPresqueFaisables", 2),
+              (std::vector<QString>{QStringLiteral("Gin → London Dry Gin"), ""}));
     // No gin to buy.
     for (const QString& bottle : Rows("LstBouteilles")) {
         EXPECT_NE(bottle, "Gin");

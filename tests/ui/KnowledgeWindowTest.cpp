@@ -13,8 +13,9 @@ namespace {
 
 // Gin 1, London Dry Gin 2, Mystère 3 (no table entry), Tonic 4.
 const std::string kIngredients = Cp1252("Gin\t1\tLondon Dry Gin\t2\tMystère\t3\tTonic\t4\t");
-const std::string kCocktails = Cp1252("Gin tonic\t2\t1\t50\t4\t50\t0.800000\t0.5\t0.5\t0.5\t0.5\t0.5\r\n"
-                                      "Mystère tonic\t2\t3\t50\t4\t50\t0.700000\t0.5\t0.5\t0.5\t0.5\t0.5\r\n");
+const std::string kCocktails =
+    Cp1252("Gin tonic\t2\t1\t50\t4\t50\t0.800000\t0.5\t0.5\t0.5\t0.5\t0.5\r\n"
+           "Mystère tonic\t2\t3\t50\t4\t50\t0.700000\t0.5\t0.5\t0.5\t0.5\t0.5\r\n");
 
 class KnowledgeWindowTest : public WindowTest {
 protected:
@@ -170,8 +171,9 @@ TEST_F(KnowledgeWindowTest, MergingAGroupRepointsTheLinesAndTheBarAndIsUndoneByN
     Choose("LstNomsDoublon", "Gin");
     Click("BtnFusionner");
     ASSERT_EQ(messages.information.size(), 1u);
-    EXPECT_EQ(messages.information[0], QStringLiteral("Impossible de fusionner l'ingrédient « GIN » : le cocktail en "
-                                                      "cours de création l'utilise"));
+    EXPECT_EQ(messages.information[0],
+              QStringLiteral("Impossible de fusionner l'ingrédient « GIN » : le cocktail en "
+                             "cours de création l'utilise"));
     EXPECT_NE(CatalogueRow("GIN"), -1);
     Click("BtnRaz");
     messages.Clear();
@@ -213,10 +215,18 @@ TEST(ParseStrength, TakesFrenchAndDotDecimalsBetweenZeroAndAHundred) {
         std::optional<std::optional<double>> strength;
     };
     const Case cases[] = {
-        {"", std::optional<double>{}},     {"  ", std::optional<double>{}}, {"40", 40.0},
-        {"12,5", 12.5},                    {"12.5 %", 12.5},                {"0", 0.0},
-        {"100", 100.0},                    {"100,1", std::nullopt},          {"-1", std::nullopt},
-        {"quarante", std::nullopt},        {"4O", std::nullopt},             {"nan", std::nullopt},
+        {"", std::optional<double>{}},
+        {"  ", std::optional<double>{}},
+        {"40", 40.0},
+        {"12,5", 12.5},
+        {"12.5 %", 12.5},
+        {"0", 0.0},
+        {"100", 100.0},
+        {"100,1", std::nullopt},
+        {"-1", std::nullopt},
+        {"quarante", std::nullopt},
+        {"4O", std::nullopt},
+        {"nan", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ParseStrength(QString::fromUtf8(c.text)), c.strength) << c.text;
