@@ -88,6 +88,9 @@ std::string LineFault(std::string_view line, int32_t& id, FamilyCorrection& corr
     if (fields[1].empty()) {
         return "la famille est vide";
     }
+    if (std::any_of(fields[1].begin(), fields[1].end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+        return "la famille contient un caractère de contrôle";
+    }
     correction.family = std::string(fields[1]);
     const std::optional<IngredientKind> kind = KindFromName(fields[2]);
     if (!kind) {

@@ -19,8 +19,8 @@ struct FamiliesRead {
 
 // Reads familles.txt: lines end with LF or CR LF, blank lines are ignored, spaces around a field are
 // allowed, the strength takes a point or a comma. A line that is not one valid correction (fields, Id,
-// empty family, kind, strength outside 0 to 100, an Id corrected twice, text that is not UTF-8) is left out
-// with a problem and reading goes on.
+// empty family or one with a control character, kind, strength outside 0 to 100, an Id corrected twice,
+// text that is not UTF-8) is left out with a problem and reading goes on.
 FamiliesRead ParseFamilies(std::string_view bytes);
 // familles.txt for the corrections: by ascending Id, each line ended by CR LF as the data files end theirs;
 // control characters of a family become spaces, and a correction whose family is then blank is left out.

@@ -35,6 +35,11 @@ inline constexpr std::array<std::string_view, kIngredientKinds> kIngredientKindN
     "spirit", "liqueur", "wine", "bitters", "citrus", "juice", "sweetener",
     "carbonated", "dairy", "herb", "spice", "other"};
 
+// The kinds' names in French, as the program shows them, in enum order.
+inline constexpr std::array<std::string_view, kIngredientKinds> kIngredientKindFrenchNames = {
+    "spiritueux", "liqueur", "vin", "bitter", "agrume", "jus", "sucrant",
+    "gazeux", "laitier", "herbe", "épice", "autre"};
+
 // The kind a name spells, or none.
 inline std::optional<IngredientKind> KindFromName(std::string_view name) {
     for (std::size_t i = 0; i < kIngredientKinds; ++i)
@@ -45,6 +50,11 @@ inline std::optional<IngredientKind> KindFromName(std::string_view name) {
 // The name of a kind.
 inline std::string_view KindName(IngredientKind kind) {
     return kIngredientKindNames[static_cast<std::size_t>(kind)];
+}
+
+// The French name of a kind.
+inline std::string_view KindFrenchName(IngredientKind kind) {
+    return kIngredientKindFrenchNames[static_cast<std::size_t>(kind)];
 }
 
 // What the program knows of one catalogue entry.

@@ -98,6 +98,11 @@ struct FamilyCorrection {
 // The user's corrections, by ingredient Id.
 using FamilyCorrections = std::map<int32_t, FamilyCorrection>;
 
+// The correction to keep for a catalogue name (UTF-8) whose facts the user set to wanted: none when the table
+// already says the same of it, so that only corrections are stored.
+std::optional<FamilyCorrection> NeededCorrection(const IngredientKnowledge& knowledge, std::string_view name,
+                                                 const FamilyCorrection& wanted);
+
 // The facts of every catalogue position: the user's correction where there is one, else the table's
 // entry, else a family suggested from the book (see SuggestFamilies).
 CatalogueFacts DescribeCatalogue(const IngredientKnowledge& knowledge, const IngredientCatalogue& catalogue,

@@ -3,6 +3,8 @@
 #include "knowledge/IngredientKnowledge.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <array>
 #include <memory>
 #include <stdexcept>
@@ -10,6 +12,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
+#include <unordered_map>
 
 namespace {
 
@@ -28,7 +31,7 @@ const icu::Transliterator& Folder() {
     thread_local const std::unique_ptr<icu::Transliterator> folder = [] {
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::Transliterator> made(icu::Transliterator::createInstance(
-            "NFD; [:Nonspacing Mark:] Remove; Lower; NFC; Latin-ASCII", UTRANS_FORWARD, status));
+            "NFD; [:Nonspacing Mark:] Remove; Lower; NFC; Latin-ASCII; Lower", UTRANS_FORWARD, status));
         if (U_FAILURE(status) || !made) {
             throw std::runtime_error(std::string("Le découpage des noms en mots n'est pas disponible (ICU : ") +
                                      u_errorName(status) + ")");
@@ -39,7 +42,7 @@ const icu::Transliterator& Folder() {
 }
 
 // A word's singular: the usual English and French plural endings taken off, short words left alone.
-std::string Singular(std::string word) {
+std::string SingularOnce(std::string word) {
     const auto ends = [&word](std::string_view end) {
         return word.size() >= end.size() && word.compare(word.size() - end.size(), end.size(), end) == 0;
     };
@@ -59,6 +62,14 @@ std::string Singular(std::string word) {
     return word;
 }
 
+// The singular of a word, taken until nothing changes, so that a key's words are their own singulars.
+std::string Singular(std::string word) {
+    for (std::string next = SingularOnce(word); next != word; next = SingularOnce(word)) {
+        word = std::move(next);
+    }
+    return word;
+}
+
 template <std::size_t N>
 bool IsIn(const std::array<std::string_view, N>& words, const std::string& word) {
     return std::find(words.begin(), words.end(), word) != words.end();
@@ -67,9 +78,11 @@ bool IsIn(const std::array<std::string_view, N>& words, const std::string& word)
 } // namespace
 
 std::vector<std::string> FoldedWords(std::string_view name) {
-    icu::UnicodeString text = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
-    Folder().transliterate(text);
+    // ASCII is folded here; every other character through the transliterator, once per thread (folding a
+    // name one character at a time gives what folding it whole gives: no step looks beyond a character
+    // and its marks, and a mark alone folds to nothing).
+    thread_local std::unordered_map<UChar32, std::string> folded;
+    constexpr std::size_t kMostRemembered = 4096;
     std::vector<std::string> words;
     std::string word;
     const auto flush = [&] {
@@ -78,13 +91,49 @@ std::vector<std::string> FoldedWords(std::string_view name) {
             word.clear();
         }
     };
-    for (int32_t i = 0; i < text.length();) {
-        const UChar32 c = text.char32At(i);
-        i += U16_LENGTH(c);
-        if (u_isalnum(c)) {
-            icu::UnicodeString(c).toUTF8String(word);
-        } else {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(name.data());
+    const auto length = static_cast<int32_t>(std::min<std::size_t>(name.size(), INT32_MAX));
+    for (int32_t i = 0; i < length;) {
+        if (bytes[i] < 0x80) {
+            // Whatever the C locale says of letters.
+            const char c = static_cast<char>(bytes[i++]);
+            if (c >= 'A' && c <= 'Z') {
+                word += static_cast<char>(c - 'A' + 'a');
+            } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+                word += c;
+            } else {
+                flush();
+            }
+            continue;
+        }
+        UChar32 c = 0;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0) {
             flush();
+            continue;
+        }
+        auto found = folded.find(c);
+        std::string fresh;
+        if (found == folded.end()) {
+            icu::UnicodeString text(c);
+            Folder().transliterate(text);
+            text.toUTF8String(fresh);
+            if (folded.size() < kMostRemembered) {
+                found = folded.emplace(c, fresh).first;
+            }
+        }
+        const std::string& text = found == folded.end() ? fresh : found->second;
+        const auto* out = reinterpret_cast<const uint8_t*>(text.data());
+        const auto outLength = static_cast<int32_t>(text.size());
+        for (int32_t j = 0; j < outLength;) {
+            const int32_t start = j;
+            UChar32 d = 0;
+            U8_NEXT(out, j, outLength, d);
+            if (d >= 0 && u_isalnum(d)) {
+                word.append(text, static_cast<std::size_t>(start), static_cast<std::size_t>(j - start));
+            } else {
+                flush();
+            }
         }
     }
     flush();
@@ -94,8 +143,12 @@ std::vector<std::string> FoldedWords(std::string_view name) {
 std::vector<std::string> SpellingWords(std::string_view name) {
     std::vector<std::string> words;
     for (std::string& word : FoldedWords(name)) {
-        if (word.size() > 1 && !IsIn(kFreshnessWords, word)) {
-            words.push_back(Singular(std::move(word)));
+        if (word.size() < 2 || IsIn(kFreshnessWords, word)) {
+            continue;
+        }
+        std::string singular = Singular(std::move(word));
+        if (!IsIn(kFreshnessWords, singular)) {
+            words.push_back(std::move(singular));
         }
     }
     return words;

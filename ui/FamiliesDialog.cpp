@@ -297,7 +297,13 @@ void FamiliesDialog::BtnCorrigerClick() {
     correction.family = family.toStdString();
     correction.kind = static_cast<IngredientKind>(CbSorte->currentIndex());
     correction.abv = *strength;
-    window_.SetCorrection(*id, correction);
+    // Facts that the table already gives are no correction: only what differs is kept.
+    const Ingredient* entry = window_.Catalogue().TrouverIngredient(*id);
+    if (entry == nullptr) {
+        return;
+    }
+    window_.SetCorrection(*id, NeededCorrection(IngredientKnowledge::Shipped(),
+                                                FileTextToQString(entry->Nom).toStdString(), correction));
 }
 
 void FamiliesDialog::BtnReprendreClick() {

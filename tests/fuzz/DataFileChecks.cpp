@@ -6,6 +6,8 @@
 #include "book/Loader.h"
 #include "book/Names.h"
 #include "book/Windows1252.h"
+#include "knowledge/FamiliesFile.h"
+#include "knowledge/IngredientKnowledge.h"
 
 #include <algorithm>
 #include <array>
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <unicode/unistr.h>
 #include <unordered_set>
 
 namespace {
@@ -251,10 +254,47 @@ std::vector<std::string> CheckNameText(std::string_view bytes) {
     return faults.Take();
 }
 
+std::vector<std::string> CheckFamiliesFile(std::string_view bytes) {
+    Faults faults("familles.txt");
+    const FamiliesRead first = ParseFamilies(bytes);
+    // The reader counts only LF as a line end (a CR before it is part of the ending).
+    const int lines = 1 + static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
+    faults.Check(first.problems.size() <= kMaxProblemsPerFile + 1, "plus de problèmes listés que la limite");
+    for (const ParseProblem& problem : first.problems) {
+        faults.Check(problem.line >= 1 && problem.line <= lines,
+                     "problème à la ligne " + std::to_string(problem.line) + " hors du fichier");
+    }
+    const std::string saved = FormatFamilies(first.corrections);
+    const FamiliesRead again = ParseFamilies(saved);
+    faults.Check(again.problems.empty(), "la relecture d'une sauvegarde signale des problèmes");
+    faults.Check(again.corrections == first.corrections, "les corrections changent à la relecture");
+    faults.Check(FormatFamilies(again.corrections) == saved, "une deuxième sauvegarde donne d'autres octets");
+    return faults.Take();
+}
+
+std::vector<std::string> CheckNameMatch(std::string_view bytes) {
+    Faults faults("nom d'ingrédient");
+    const IngredientKnowledge& table = IngredientKnowledge::Shipped();
+    for (const std::string& name : {std::string(bytes), Windows1252ToUtf8(bytes)}) {
+        const std::string key = SpellingKey(name);
+        std::string back;
+        icu::UnicodeString::fromUTF8(key).toUTF8String(back);
+        faults.Check(back == key, "la clé d'orthographe n'est pas du texte UTF-8");
+        faults.Check(SpellingKey(key) == key, "la clé d'orthographe n'est pas sa propre clé");
+        faults.Check(MatchesSearch(table, name, name), "la recherche du nom lui-même ne le trouve pas");
+        table.Match(name);
+    }
+    return faults.Take();
+}
+
 std::vector<std::string> CheckFuzzInput(std::string_view bytes) {
     std::vector<std::string> faults = CheckIngredientsFile(bytes);
     const std::vector<std::string> names = CheckNameText(bytes);
     faults.insert(faults.end(), names.begin(), names.end());
+    const std::vector<std::string> families = CheckFamiliesFile(bytes);
+    faults.insert(faults.end(), families.begin(), families.end());
+    const std::vector<std::string> matches = CheckNameMatch(bytes);
+    faults.insert(faults.end(), matches.begin(), matches.end());
     const std::vector<std::string> more = CheckCocktailsFile(bytes);
     faults.insert(faults.end(), more.begin(), more.end());
     if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos) {

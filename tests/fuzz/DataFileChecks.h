@@ -22,6 +22,14 @@ std::vector<std::string> CheckFilePair(std::string_view ingredients, std::string
 // has a Windows-1252 form, taken to Windows-1252 and back.
 std::vector<std::string> CheckNameText(std::string_view bytes);
 
-// One fuzz input: the whole bytes as ingredients.txt, as cocktails.txt and as a name, and, when they
+// Checks bytes read as familles.txt: every problem names a line of the file, and a save of the corrections
+// read reads back as the same corrections with no problem (and saves to the same bytes).
+std::vector<std::string> CheckFamiliesFile(std::string_view bytes);
+// Checks bytes as a catalogue name, UTF-8 and Windows-1252, against the ingredient table: its spelling key
+// is UTF-8 and stays its own key, and a search for the name itself finds it.
+std::vector<std::string> CheckNameMatch(std::string_view bytes);
+
+// One fuzz input: the whole bytes as ingredients.txt, as cocktails.txt, as familles.txt and as a name, and,
+// when they
 // hold a NUL byte, the bytes before the first NUL as ingredients.txt with those after it as cocktails.txt.
 std::vector<std::string> CheckFuzzInput(std::string_view bytes);

@@ -102,6 +102,20 @@ TEST_F(SmallBook, CorrectionsComeFirstAndFamiliesAreNumberedByPosition) {
     EXPECT_EQ(facts.families, firstSeen);
 }
 
+TEST(NeededCorrection, OnlyWhatDiffersFromTheTableIsKept) {
+    const IngredientKnowledge& table = IngredientKnowledge::Shipped();
+    const FamilyCorrection asTable{"Gin", IngredientKind::Spirit, 40.0};
+    EXPECT_EQ(NeededCorrection(table, "Gin", asTable), std::nullopt);
+    for (const FamilyCorrection& other : {FamilyCorrection{"Genièvre", IngredientKind::Spirit, 40.0},
+                                          FamilyCorrection{"Gin", IngredientKind::Liqueur, 40.0},
+                                          FamilyCorrection{"Gin", IngredientKind::Spirit, 47.0},
+                                          FamilyCorrection{"Gin", IngredientKind::Spirit, std::nullopt}}) {
+        EXPECT_EQ(NeededCorrection(table, "Gin", other), other);
+    }
+    // An unknown name keeps whatever the user says of it.
+    EXPECT_EQ(NeededCorrection(table, "Mystery Spirit", asTable), asTable);
+}
+
 TEST(SampleBook, EveryIngredientIsKnown) {
     DataFolder folder(kIba);
     IngredientCatalogue catalogue;

@@ -56,6 +56,8 @@ TEST(FamiliesFile, LinesThatAreNoCorrectionAreLeftOutAndReported) {
         {"gin\tGin\tspirit\t40\n", {}, {{1, "« gin » n'est pas un identifiant"}}},
         {"99999999999\tGin\tspirit\t40\n", {}, {{1, "32 bits"}}},
         {"1\t\tspirit\t40\n", {}, {{1, "la famille est vide"}}},
+        // Found by the fuzzer: a family holding a NUL or a lone CR read as it was, then saved otherwise.
+        {std::string("1\tBitter\0i\tbitters\t40\n2\tGin\rsec\tspirit\t40\n", 42), {}, {{1, "caractère de contrôle"}, {2, "caractère de contrôle"}}},
         {"1\tGin\tSpiritueux\t40\n", {}, {{1, "« Spiritueux » n'est pas un type d'ingrédient (spirit, liqueur"}}},
         {"1\tGin\tspirit\tfort\n2\tGin\tspirit\t101\n3\tGin\tspirit\t-1\n4\tGin\tspirit\tnan\n5\tGin\tspirit\t4e1\n",
          {},

@@ -1,4 +1,6 @@
 #include "knowledge/IngredientKnowledge.h"
+#include "knowledge/NameWords.h"
+#include "book/Windows1252.h"
 
 #include <gtest/gtest.h>
 
@@ -155,8 +157,10 @@ TEST(Match, NamesOfBooksAndTheirTraps) {
 }
 
 TEST(Match, EveryEntryMatchesItsOwnNames) {
-    // A French name or alias that another entry's longer alias takes over could never be matched.
+    // A French name or alias that another entry's longer alias takes over could never be matched. The French
+    // names become catalogue names: the data files must be able to hold them.
     for (const KnownIngredient& entry : Table().Entries()) {
+        EXPECT_TRUE(Utf8ToWindows1252(entry.frenchName).has_value()) << entry.frenchName;
         EXPECT_EQ(Table().Match(entry.frenchName), &entry) << entry.frenchName;
         for (const std::string& alias : entry.aliases) {
             const KnownIngredient* found = Table().Match(alias);
@@ -250,4 +254,25 @@ TEST(FromText, BadLinesAreToldByFileAndLine) {
     EXPECT_EQ(small.Entries()[0].aliases, (std::vector<std::string>{"Genever", "Dry Gin"}));
     EXPECT_EQ(small.Match("Fresh Rums")->frenchName, "Rhum");
     EXPECT_TRUE(small.ClassicPair("Rhum", "Gin"));
+}
+
+TEST(FoldedWords, CaseAccentsLigaturesAndSeparatorsWhateverTheCharacters) {
+    const struct {
+        std::string name;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"Crème Brûlée", {"creme", "brulee"}},
+        {"Cre\xCC\x80me DE Mu\xCC\x82re", {"creme", "de", "mure"}},  // accents as combining marks
+        {"Œuf ÆBLE Straße", {"oeuf", "aeble", "strasse"}},
+        {"Rakı İSTANBUL", {"raki", "istanbul"}},
+        {"Jus\xC2\xA0" "d'orange—frais", {"jus", "d", "orange", "frais"}},
+        {"ＧＩＮ Tonic", {"gin", "tonic"}},  // full-width letters
+        {"Peychaud's 100% (US)", {"peychaud", "s", "100", "us"}},
+        {"Kümmel\xFF" "Geist\xC3", {"kummel", "geist"}},  // bytes that are no UTF-8 part words
+        {"Ουζο", {"ουζο"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FoldedWords(c.name), c.words) << c.name;
+    }
 }

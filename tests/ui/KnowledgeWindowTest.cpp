@@ -78,6 +78,14 @@ TEST_F(KnowledgeWindowTest, FamiliesShowsTheUnknownFirstAndKeepsACorrection) {
     ASSERT_EQ(makeable->topLevelItemCount(), 1);
     EXPECT_EQ(makeable->topLevelItem(0)->text(0), "Gin tonic");
 
+    // The table's own facts, shown for the chosen entry, are no correction.
+    Choose("LstFamilles", "London Dry Gin");
+    EXPECT_EQ(Find<QComboBox>("CbFamille")->currentText(), "Gin");
+    Click("BtnCorriger");
+    EXPECT_TRUE(messages.information.empty());
+    EXPECT_TRUE(window->Corrections().empty());
+    EXPECT_FALSE(window->HasUnsavedChanges());
+
     // A strength that is no number is refused, and nothing changes.
     Choose("LstFamilles", QStringLiteral("Mystère"));
     Find<QComboBox>("CbFamille")->setCurrentText("Gin");
