@@ -228,6 +228,10 @@ void FamiliesDialog::Refresh() {
     }
     CbFamille->setCurrentText(typed);
     ApplyFilter();
+    // The entry chosen before, else the first: the editors always show an entry's facts.
+    if (current == nullptr && LstFamilles->topLevelItemCount() > 0) {
+        current = LstFamilles->topLevelItem(0);
+    }
     if (current != nullptr) {
         LstFamilles->setCurrentItem(current);
     }
