@@ -1,16 +1,10 @@
 #include "cli/FolderFacts.h"
 
-#include "knowledge/FamiliesFolder.h"
+#include "cli/FolderFamilies.h"
 #include "knowledge/IngredientKnowledge.h"
-
-#include <ostream>
 
 CatalogueFacts LoadFolderFacts(BookFolder& loaded, std::ostream& err) {
     FamiliesFolder families;
-    FamilyCorrections corrections;
-    const std::vector<LoadProblem> problems = families.Load(*loaded.data, corrections);
-    if (!problems.empty()) {
-        err << DescribeLoadProblems(problems) << '\n';
-    }
+    const FamilyCorrections corrections = LoadFolderFamilies(loaded, families, err);
     return DescribeCatalogue(IngredientKnowledge::Shipped(), loaded.catalogue, loaded.book, corrections);
 }

@@ -3,7 +3,7 @@
 #include "knowledge/IngredientFacts.h"
 #include <iosfwd>
 
-// The facts of a loaded folder's ingredients as the learners take them: the user's corrections of its
-// familles.txt (its load problems listed on err in French), else the shipped table, else a family
-// suggested from the book.
+// What the program knows of a loaded folder's catalogue: the shipped table, with the user's corrections
+// of the folder's familles.txt. A problem in that file is listed on err in French and the command cannot
+// go on: CommandFailed (exit code 1) is thrown.
 CatalogueFacts LoadFolderFacts(BookFolder& loaded, std::ostream& err);

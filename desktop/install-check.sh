@@ -62,7 +62,7 @@ grep -q 'export' <<<"$out" || fail "calvora-book --help lists no export"
 out=$("$root/bin/calvora-book" export "$root/share/calvora/examples/iba" --format csv)
 [ "${out%%$'\n'*}" = $'cocktail,ingredient,id,share,note,beaute,arome,fraicheur,douceur,longueur\r' ] ||
   fail "calvora-book export of the sample printed: ${out%%$'\n'*}"
-[ "$(grep -c ',' <<<"$out")" -gt 167 ] || fail "calvora-book export of the sample is too short"
+[ "$(grep -c ',' <<<"$out")" -gt 110 ] || fail "calvora-book export of the sample is too short"
 # The installed command reads the installed ingredient table: every ingredient of the sample is known.
 out=$("$root/bin/calvora-book" families "$root/share/calvora/examples/iba")
 grep -q ' connus, 0 inconnu\.$' <<<"$out" || fail "calvora-book families of the sample printed: ${out##*$'\n'}"

@@ -6,7 +6,14 @@
 #   bar                 "Outils" > "Mon bar…" with a home bar (gins, vermouths, citrus juices, syrups,
 #                       soda water, rums, bitters), networks untrained, on each of its pages:
 #                       bar1.png (makeable now), bar2.png (almost makeable), bar3.png (next bottles),
-#                       bar4.png (invention, with five proposals), bar5.png (the bar filtered by "lim");
+#                       bar4.png (invention, with five proposals), bar5.png (the bar filtered by
+#                       "citron");
+#   six                 "Mon bar…" with six bottles (gin, sweet vermouth, Campari, lime juice, sugar syrup,
+#                       soda water): six1.png (makeable now), six2.png (almost makeable, with what stands in);
+#   families            "Outils" > "Ingrédients et familles…": families1.png (every entry),
+#                       families2.png (filtered by "citron");
+#   merge               "Outils" > "Fusionner des doublons…" on the book with four spellings added
+#                       ("jus de citron vert frais", "ANGOSTURA", "Sirop de Sucre", "gin"): merge.png;
 #   report              "Outils" > "Qualité des réseaux…" once its report is shown (report.png).
 # Needs a built program (scripts/build.sh); CALVORA_BUILD_DIR chooses the build folder.
 set -euo pipefail
@@ -17,12 +24,12 @@ if [ $# -eq 2 ]; then
 fi
 case "$kind" in
 tabs) screen=1280x1024 ;;
-bar) screen=1400x1000 ;;
+bar | six | families | merge) screen=1400x1000 ;;
 report) screen=1400x1050 ;;
 *) kind= ;;
 esac
 if [ $# -ne 1 ] || [ -z "$kind" ]; then
-  echo "usage: $0 [tabs|bar|report] <output folder>" >&2
+  echo "usage: $0 [tabs|bar|six|families|merge|report] <output folder>" >&2
   exit 2
 fi
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,10 +44,17 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$root/examples/iba/ingredients.txt" "$root/examples/iba/cocktails.txt" "$work/"
 if [ "$kind" = bar ]; then
-  # The Ids of the IBA catalogue's gins, vermouths, lemon and lime juices, syrups, soda water, rums and
+  # The Ids of the IBA catalogue's gins, vermouths, lemon and lime juices, sugar syrup, soda water, rums and
   # bitters.
-  printf '%s\n' 19 88 120 149 166 128 6 105 134 24 71 40 154 51 28 52 58 118 68 125 26 50 37 16 42 146 \
-    >"$work/bar.txt"
+  printf '%s\n' 19 120 149 128 6 12 28 68 26 37 16 146 >"$work/bar.txt"
+fi
+if [ "$kind" = six ]; then
+  # Gin, Vermouth rouge, Campari, Jus de citron vert, Sirop de sucre, Eau gazeuse.
+  printf '%s\n' 19 128 137 12 28 68 >"$work/bar.txt"
+fi
+if [ "$kind" = merge ]; then
+  # Spellings of ingredients already in the catalogue, as a user's typing adds them.
+  printf 'jus de citron vert frais\t900\tANGOSTURA\t901\tSirop de Sucre\t902\tgin\t903\t' >>"$work/ingredients.txt"
 fi
 mkdir -m 0700 "$work/runtime"
 
@@ -77,8 +91,9 @@ train_both() {
   click_run $((page_x + 152 + 68)) $((page_y + 8 + 12)) 8 636
   click_run $((page_x + 8 + 68)) $((page_y + 8 + 12)) 8 636
 }
-# Chooses the item of the "Outils" menu at this place (1 "Mon bar…", 2 "Qualité des réseaux…") and
-# waits for the window it opens, whose title is given.
+# Chooses the item of the "Outils" menu at this place (1 "Mon bar…", 2 "Qualité des réseaux…",
+# 3 "Ingrédients et familles…", 4 "Fusionner des doublons…") and waits for the window it opens, whose
+# title is given.
 tool() {
   click $((window_x + 72)) $((window_y + 8))
   sleep 0.5
@@ -121,8 +136,31 @@ bar)
   click $((X + 687)) $((Y + 23)); sleep 1; shoot bar3
   click $((X + 837)) $((Y + 23)); sleep 1
   click $((X + 371)) $((Y + 104)); sleep 2; shoot bar4
-  click $((X + 145)) $((Y + 41)); sleep 0.5; xdotool type --delay 100 "lim"; sleep 1
+  click $((X + 145)) $((Y + 41)); sleep 0.5; xdotool type --delay 100 "citron"; sleep 1
   click $((X + 373)) $((Y + 23)); sleep 1; shoot bar5
+  ;;
+six)
+  did=$(tool 1 'Mon bar')
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$did")"
+  shoot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$1.png"; }
+  shoot six1
+  click $((X + 538)) $((Y + 23)); sleep 1; shoot six2
+  ;;
+families)
+  did=$(tool 3 'Ingrédients et familles')
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$did")"
+  shoot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$1.png"; }
+  shoot families1
+  click $((X + 300)) $((Y + 60)); sleep 0.5; xdotool type --delay 100 "citron"; sleep 1
+  shoot families2
+  ;;
+merge)
+  did=$(tool 4 'Fusionner des doublons')
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$did")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/merge.png"
   ;;
 report)
   tool 2 'Qualité des réseaux' >/dev/null

@@ -15,6 +15,7 @@
 #include "ui/Ratings.h"
 #include "ui/WholeNumber.h"
 #include <QGridLayout>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,6 +28,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -63,15 +66,6 @@ QString CocktailName(const CocktailBook& book, std::size_t index) {
     return FileTextToQString(book.NameAt(index));
 }
 
-QString Names(const IngredientCatalogue& catalogue, const std::vector<std::size_t>& positions,
-              const QString& separator) {
-    QStringList names;
-    for (const std::size_t p : positions) {
-        names << FileTextToQString(catalogue.At(p).Nom);
-    }
-    return names.join(separator);
-}
-
 QString Names(const CocktailBook& book, const std::vector<std::size_t>& indices) {
     QStringList names;
     for (const std::size_t i : indices) {
@@ -100,12 +94,44 @@ std::vector<std::size_t> RowCocktails(const QTreeWidgetItem* row) {
     return indices;
 }
 
+// What is missing or to buy: the family's name where the summary gives one, else the catalogue's.
+QString NeedNames(const IngredientCatalogue& catalogue, const BarSummary& summary,
+                  const std::vector<std::size_t>& positions, const QString& separator) {
+    QStringList names;
+    for (const std::size_t p : positions) {
+        names << (p < summary.needNames.size() && !summary.needNames[p].empty()
+                      ? QString::fromStdString(summary.needNames[p])
+                      : FileTextToQString(catalogue.At(p).Nom));
+    }
+    return names.join(separator);
+}
+
+// The substitutes of each cocktail that has some ("Gin → London Dry Gin, ..."), by book index.
+std::map<std::size_t, QString> SubstituteTexts(const IngredientCatalogue& catalogue,
+                                               const BarSummary& summary) {
+    std::map<std::size_t, QStringList> lists;
+    for (const BarSubstitute& s : summary.substitutes) {
+        lists[s.cocktail] << QStringLiteral("%1 → %2").arg(FileTextToQString(catalogue.At(s.line).Nom),
+                                                           FileTextToQString(catalogue.At(s.with).Nom));
+    }
+    std::map<std::size_t, QString> texts;
+    for (const auto& [cocktail, list] : lists) {
+        texts[cocktail] = list.join(QStringLiteral(", "));
+    }
+    return texts;
+}
+
+QString TextOf(const std::map<std::size_t, QString>& texts, std::size_t cocktail) {
+    const auto found = texts.find(cocktail);
+    return found == texts.end() ? QString() : found->second;
+}
+
 void FillChoices(QTreeWidget* list, const IngredientCatalogue& catalogue, const CocktailBook& book,
-                 const std::vector<BottleChoice>& choices) {
+                 const BarSummary& summary, const std::vector<BottleChoice>& choices) {
     list->clear();
     for (const BottleChoice& choice : choices) {
         AddRow(list,
-               {Names(catalogue, choice.ingredients, QStringLiteral(" + ")),
+               {NeedNames(catalogue, summary, choice.ingredients, QStringLiteral(" + ")),
                 QString::number(choice.cocktails.size()),
                 QString::fromStdString(FrenchDecimal(choice.noteSum, 2)), Names(book, choice.cocktails)},
                choice.cocktails);
@@ -140,7 +166,7 @@ BarDialog::BarDialog(TFrmMain& window) : QDialog(&window), window_(window) {
     PgBar->addTab(BuildBottlesPage(), QStringLiteral("Prochaine bouteille"));
     PgBar->addTab(BuildInventionPage(), QStringLiteral("Inventer avec mon bar"));
     layout->addWidget(PgBar, 1);
-    resize(1240, 660);
+    resize(1280, 660);
 
     // Every change of the catalogue or the book shows at once: the lists' book indices stay true.
     for (QAbstractItemModel* model : {window_.LstIngredients->model(), window_.LstCocktails->model()}) {
@@ -150,6 +176,7 @@ BarDialog::BarDialog(TFrmMain& window) : QDialog(&window), window_(window) {
         connect(model, &QAbstractItemModel::modelReset, this, &BarDialog::Follow);
         connect(model, &QAbstractItemModel::layoutChanged, this, &BarDialog::Follow);
     }
+    connect(&window_, &TFrmMain::CorrectionsChanged, this, &BarDialog::Follow);
     for (const auto& [list, button] :
          {std::pair{LstFaisables, BtnFaisablesLivre}, std::pair{LstPresqueFaisables, BtnPresqueLivre},
           std::pair{LstBouteilles, BtnBouteillesLivre}, std::pair{LstPairesBouteilles, BtnPairesLivre}}) {
@@ -172,7 +199,7 @@ QWidget* BarDialog::BuildBarSide() {
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new QLabel(QStringLiteral("Cochez les ingrédients que vous avez :"), side));
     EdFiltreBar = Named(new QLineEdit(side), "EdFiltreBar");
-    EdFiltreBar->setPlaceholderText(QStringLiteral("Filtrer (par exemple « lim »)"));
+    EdFiltreBar->setPlaceholderText(QStringLiteral("Filtrer (par exemple « citron »)"));
     EdFiltreBar->setClearButtonEnabled(true);
     column->addWidget(EdFiltreBar);
     LstBar = Named(new QListView(side), "LstBar");
@@ -183,7 +210,14 @@ QWidget* BarDialog::BuildBarSide() {
     column->addWidget(LstBar, 1);
     LblNbBar = Named(new QLabel(side), "LblNbBar");
     column->addWidget(LblNbBar);
-    side->setFixedWidth(270);
+    ChkFamilles = Named(new QCheckBox(QStringLiteral("Compter les ingrédients de la même famille"), side),
+                        "ChkFamilles");
+    ChkFamilles->setChecked(true);
+    ChkFamilles->setToolTip(QStringLiteral("Un ingrédient du bar remplace ceux de sa famille : un « London "
+                                           "Dry Gin » sert pour les cocktails au « Gin »"));
+    column->addWidget(ChkFamilles);
+    connect(ChkFamilles, &QCheckBox::toggled, this, [this] { RunGuarded([&] { Refresh(); }); });
+    side->setFixedWidth(310);
     connect(EdFiltreBar, &QLineEdit::textChanged, barModel_, &BarListModel::SetFilterText);
     return side;
 }
@@ -191,8 +225,11 @@ QWidget* BarDialog::BuildBarSide() {
 QWidget* BarDialog::BuildMakeablePage() {
     auto* page = new QWidget(PgBar);
     auto* column = new QVBoxLayout(page);
-    LstFaisables = MakeList(page, "LstFaisables", {QStringLiteral("Cocktail"), QStringLiteral("Note")});
-    LstFaisables->setColumnWidth(0, 360);
+    LstFaisables =
+        MakeList(page, "LstFaisables",
+                 {QStringLiteral("Cocktail"), QStringLiteral("Note"), QStringLiteral("À la place")});
+    LstFaisables->setColumnWidth(0, 260);
+    LstFaisables->setColumnWidth(1, 50);
     column->addWidget(LstFaisables, 1);
     BtnFaisablesLivre = MakeBookButton(page, "BtnFaisablesLivre");
     column->addWidget(BtnFaisablesLivre, 0, Qt::AlignLeft);
@@ -203,8 +240,10 @@ QWidget* BarDialog::BuildAlmostPage() {
     auto* page = new QWidget(PgBar);
     auto* column = new QVBoxLayout(page);
     LstPresqueFaisables =
-        MakeList(page, "LstPresqueFaisables", {QStringLiteral("Cocktail"), QStringLiteral("Il manque")});
-    LstPresqueFaisables->setColumnWidth(0, 260);
+        MakeList(page, "LstPresqueFaisables",
+                 {QStringLiteral("Cocktail"), QStringLiteral("Il manque"), QStringLiteral("À la place")});
+    LstPresqueFaisables->setColumnWidth(0, 220);
+    LstPresqueFaisables->setColumnWidth(1, 220);
     column->addWidget(LstPresqueFaisables, 1);
     BtnPresqueLivre = MakeBookButton(page, "BtnPresqueLivre");
     column->addWidget(BtnPresqueLivre, 0, Qt::AlignLeft);
@@ -348,26 +387,34 @@ void BarDialog::Refresh() {
     outOfDate_ = false;
     const IngredientCatalogue& catalogue = window_.Catalogue();
     const CocktailBook& book = window_.Book();
-    const BarSummary summary = SummariseBar(catalogue, book, window_.Bar());
+    std::optional<CatalogueFacts> facts;
+    if (ChkFamilles->isChecked()) {
+        facts = window_.Facts();
+    }
+    const BarSummary summary = SummariseBar(catalogue, book, window_.Bar(), facts ? &*facts : nullptr);
     LblNbBar->setText(BarCount(summary.owned.size()));
+    const std::map<std::size_t, QString> substitutes = SubstituteTexts(catalogue, summary);
 
     LstFaisables->clear();
     for (const std::size_t i : summary.makeable) {
         const Cocktail& cocktail = book.At(i);
         QTreeWidgetItem* row = AddRow(
-            LstFaisables, {CocktailName(book, i), QString::number(RatingToSlider(cocktail.Note))}, {i});
+            LstFaisables,
+            {CocktailName(book, i), QString::number(RatingToSlider(cocktail.Note)), TextOf(substitutes, i)},
+            {i});
         row->setIcon(0, window_.ImageList1->Icon(BookIcon(cocktail)));
     }
     LstPresqueFaisables->clear();
     for (const AlmostMakeable& almost : summary.almost) {
-        QTreeWidgetItem* row = AddRow(
-            LstPresqueFaisables,
-            {CocktailName(book, almost.cocktail), Names(catalogue, almost.missing, QStringLiteral(", "))},
-            {almost.cocktail});
+        QTreeWidgetItem* row = AddRow(LstPresqueFaisables,
+                                      {CocktailName(book, almost.cocktail),
+                                       NeedNames(catalogue, summary, almost.missing, QStringLiteral(", ")),
+                                       TextOf(substitutes, almost.cocktail)},
+                                      {almost.cocktail});
         row->setIcon(0, window_.ImageList1->Icon(BookIcon(book.At(almost.cocktail))));
     }
-    FillChoices(LstBouteilles, catalogue, book, summary.bottles);
-    FillChoices(LstPairesBouteilles, catalogue, book, summary.pairs);
+    FillChoices(LstBouteilles, catalogue, book, summary, summary.bottles);
+    FillChoices(LstPairesBouteilles, catalogue, book, summary, summary.pairs);
     PgBar->setTabText(kMakeablePage,
                       QStringLiteral("Faisables maintenant (%1)").arg(summary.makeable.size()));
     PgBar->setTabText(kAlmostPage, QStringLiteral("Presque faisables (%1)").arg(summary.almost.size()));

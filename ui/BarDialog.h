@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <vector>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -53,6 +54,8 @@ public:
     QLineEdit* EdFiltreBar = nullptr;
     QListView* LstBar = nullptr;
     QLabel* LblNbBar = nullptr;
+    // "Compter les ingrédients de la même famille" (ticked): a bar entry covers the lines of its family.
+    QCheckBox* ChkFamilles = nullptr;
     QTabWidget* PgBar = nullptr;
     // "Faisables maintenant".
     QTreeWidget* LstFaisables = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/BarListModel.h"
 
+#include "knowledge/IngredientKnowledge.h"
 #include <utility>
 
 BarListModel::BarListModel(QAbstractItemModel* catalogue, HomeBar& bar, std::function<void()> changed,
@@ -26,6 +27,7 @@ void BarListModel::SetFilterText(const QString& text) {
         return;
     }
     folded_ = folded;
+    text_ = text.trimmed().toStdString();
     invalidateFilter();
 }
 
@@ -34,7 +36,8 @@ bool BarListModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourcePare
         return true;
     }
     const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
-    return Folded(index.data(Qt::DisplayRole).toString()).contains(folded_);
+    return MatchesSearch(IngredientKnowledge::Shipped(), index.data(Qt::DisplayRole).toString().toStdString(),
+                         text_);
 }
 
 Qt::ItemFlags BarListModel::flags(const QModelIndex& index) const {

@@ -3,6 +3,7 @@
 #include <QSortFilterProxyModel>
 #include <QString>
 #include <functional>
+#include <string>
 
 // The catalogue as a checkable list for the bar: one row per catalogue entry, checked when the bar holds
 // its Id, filtered by a typed text. Checking or unchecking a row puts its Id into the bar or takes it
@@ -14,8 +15,9 @@ public:
     BarListModel(QAbstractItemModel* catalogue, HomeBar& bar, std::function<void()> changed,
                  QObject* parent = nullptr);
 
-    // Shows only the entries whose name holds the text, without regard to case or accents ("lim"
-    // shows "Fresh Lime", "creme" shows "Crème de Cassis"); empty shows all.
+    // Shows only the entries whose name, or the French name, aliases or family of the table entry it
+    // stands for, holds every word of the text, without regard to case or accents ("lim" shows "Fresh
+    // Lime", "creme" shows "Crème de Cassis", "citron" the lemon and lime juices); empty shows all.
     void SetFilterText(const QString& text);
     // A name without accents and case, as the filter compares it.
     static QString Folded(const QString& text);
@@ -31,4 +33,6 @@ private:
     HomeBar& bar_;
     std::function<void()> changed_;
     QString folded_;
+    // The text as typed, trimmed, in UTF-8, for MatchesSearch.
+    std::string text_;
 };

@@ -118,3 +118,22 @@ void BookModel::CocktailChanged(std::size_t index) {
     const QModelIndex changed = this->index(static_cast<int>(index));
     emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::DecorationRole});
 }
+
+void CatalogueModel::ChangeWhole(const std::function<void()>& change) {
+    beginResetModel();
+    // The views must hear of the end even when the change fails part-way.
+    struct End {
+        CatalogueModel* model;
+        ~End() { model->endResetModel(); }
+    } end{this};
+    change();
+}
+
+void BookModel::ChangeWhole(const std::function<void()>& change) {
+    beginResetModel();
+    struct End {
+        BookModel* model;
+        ~End() { model->endResetModel(); }
+    } end{this};
+    change();
+}

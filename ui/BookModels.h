@@ -3,6 +3,7 @@
 #include "book/CocktailBook.h"
 #include <QAbstractListModel>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,8 @@ public:
     std::size_t AddIngredient(Ingredient ingredient);
     // Removes the entries at these positions (any order).
     void RemovePositions(std::vector<std::size_t> positions);
+    // Runs a change of the catalogue as a whole (a merge): the views then show it afresh.
+    void ChangeWhole(const std::function<void()>& change);
 
 private:
     IngredientCatalogue& catalogue_;
@@ -51,6 +54,8 @@ public:
     void RemoveIndices(std::vector<std::size_t> indices);
     // Tells the views that the cocktail at an index changed (its ratings, hence perhaps its icon).
     void CocktailChanged(std::size_t index);
+    // Runs a change of the book as a whole (a merge): the views then show it afresh.
+    void ChangeWhole(const std::function<void()>& change);
 
 private:
     CocktailBook& book_;

@@ -31,6 +31,9 @@ TFrmMain::TFrmMain(const std::filesystem::path& folder, QWidget* parent)
         for (LoadProblem& problem : barFolder_.Load(dataFolder_, bar_)) {
             loadProblems_.push_back(std::move(problem));
         }
+        for (LoadProblem& problem : familiesFolder_.Load(dataFolder_, corrections_)) {
+            loadProblems_.push_back(std::move(problem));
+        }
     }
     savedBytes_ = DataFileBytes();
     ImageList1 = new ImageList(this);
@@ -202,7 +205,8 @@ bool TFrmMain::SaveDataFiles() {
         return AskQuestion(question, {QStringLiteral("Écraser"), QStringLiteral("Ne rien enregistrer")}, 1) ==
                0;
     };
-    const SaveResult result = SaveBookAndBar(dataFolder_, barFolder_, catalogue_, book_, bar_, overwrite);
+    const SaveResult result = SaveBookBarAndFamilies(dataFolder_, barFolder_, familiesFolder_, catalogue_,
+                                                     book_, bar_, corrections_, overwrite);
     if (!result.problems.empty()) {
         ShowMessage(QString::fromStdString(DescribeSaveProblems(result.problems)));
     }

@@ -4,6 +4,8 @@
 #include "book/CocktailBook.h"
 #include "book/DataFolder.h"
 #include "book/HomeBar.h"
+#include "knowledge/FamiliesFolder.h"
+#include "knowledge/IngredientKnowledge.h"
 #include "learning/Usage.h"
 #include "neural/NeuralNet.h"
 #include <QColor>
@@ -93,6 +95,21 @@ public:
     const HomeBar& Bar() const { return bar_; }
     // Whether the bar differs from the one last read or saved.
     bool BarChanged() const { return barFolder_.Changed(bar_); }
+    // The user's corrections of the ingredient facts (familles.txt beside the data files).
+    FamilyCorrections& Corrections() { return corrections_; }
+    const FamilyCorrections& Corrections() const { return corrections_; }
+    // What the program knows of every catalogue entry now: the shipped table, the corrections, and the
+    // families suggested from the book (DlgMainKnowledge.cpp).
+    CatalogueFacts Facts() const;
+    // Sets or (none) forgets the correction of an ingredient Id; the dialogs that show facts follow.
+    void SetCorrection(int32_t id, const std::optional<FamilyCorrection>& correction);
+    // The groups of duplicate spellings of the catalogue under these facts: catalogue positions, each
+    // group ascending (DlgMainKnowledge.cpp).
+    std::vector<std::vector<std::size_t>> DuplicateGroups(const CatalogueFacts& facts) const;
+    // Merges the entries of Ids others into the entry of Id keep: every cocktail line and the bar then
+    // name it, the others leave the catalogue. Refused with a message, changing nothing, while the
+    // composer, the generated cocktail or an invented proposal still uses one of the others.
+    void MergeIngredients(int32_t keep, const std::vector<int32_t>& others);
     // The load problems that start-up found, already shown once the window appeared.
     const std::vector<LoadProblem>& LoadProblems() const { return loadProblems_; }
 
@@ -129,7 +146,8 @@ public:
     // Checks a typed name for the data files (Windows-1252, no TAB or line break, at most limit
     // characters); shows the French reason and returns none when it is refused.
     std::optional<std::string> AcceptTypedName(const QString& typed, std::size_t limit);
-    // Writes the data files and bar.txt (when the bar changed or the file exists) as "Sauvegarder" does,
+    // Writes the data files, bar.txt and familles.txt (each when it changed or the file exists) as
+    // "Sauvegarder" does,
     // as one set, showing what could not be saved and asking before replacing a file that another program
     // changed; returns whether everything was saved (false when the user chose to save nothing).
     bool SaveDataFiles();
@@ -270,6 +288,10 @@ public:
     QAction* MonBar1 = nullptr;
     // "Qualité des réseaux…": the report on how well both networks predict unseen cocktails.
     QAction* QualiteReseaux1 = nullptr;
+    // "Ingrédients et familles…": what the program knows of each ingredient, and the corrections.
+    QAction* Familles1 = nullptr;
+    // "Fusionner des doublons…": the duplicate spellings of the catalogue, merged on demand.
+    QAction* Doublons1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* Supprimer1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
@@ -325,6 +347,14 @@ public slots:
     void MonBar1Click();
     // Opens the "Qualité des réseaux" window, which reports the book as it is (ReportDialog.cpp).
     void QualiteReseaux1Click();
+    // Shows "Ingrédients et familles" beside the window (FamiliesDialog.cpp).
+    void Familles1Click();
+    // Shows "Fusionner des doublons" beside the window (MergeDialog.cpp).
+    void Doublons1Click();
+
+signals:
+    // The user's corrections changed: what is known of the ingredients, hence the bar's lists.
+    void CorrectionsChanged();
 
 protected:
     // Shows the load problems once, after the window first appears.
@@ -348,6 +378,8 @@ private:
     void ShowRatingsOfCurrentCocktail();
     // The cocktail, composer row or generated row that still uses an ingredient Id, in French, or empty.
     QString UserOfIngredient(int32_t id) const;
+    // The same without the book's cocktails: the composer, the generated cocktail, an invented proposal.
+    QString UserOutsideBook(int32_t id) const;
 
     // Asks whether to save unsaved changes; returns whether the window may close.
     bool MayClose();
@@ -359,6 +391,8 @@ private:
     DataFolder dataFolder_;
     BarFolder barFolder_;
     HomeBar bar_;
+    FamiliesFolder familiesFolder_;
+    FamilyCorrections corrections_;
     QPointer<BarDialog> barDialog_;
     // The lock of the folder's book while this window holds it, or none.
     std::unique_ptr<FolderLock> bookLock_;

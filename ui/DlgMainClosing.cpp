@@ -1,6 +1,7 @@
 // Closing the main window: the question about changes that were not saved.
 #include "book/BarFile.h"
 #include "book/DataFormat.h"
+#include "knowledge/FamiliesFile.h"
 #include "ui/DlgMain.h"
 #include "ui/Messages.h"
 #include <QCloseEvent>
@@ -13,7 +14,8 @@ enum CloseAnswer { kSave = 0, kDiscard = 1, kCancel = 2 };
 } // namespace
 
 std::vector<std::string> TFrmMain::DataFileBytes() const {
-    return {FormatIngredients(catalogue_), FormatCocktails(book_), FormatBar(bar_)};
+    return {FormatIngredients(catalogue_), FormatCocktails(book_), FormatBar(bar_),
+            FormatFamilies(corrections_)};
 }
 
 bool TFrmMain::HasUnsavedChanges() const {
@@ -26,9 +28,9 @@ bool TFrmMain::MayClose() {
         return true;
     }
     const int answer = AskQuestion(
-        QStringLiteral(
-            "Les ingrédients, les cocktails ou le bar ont changé depuis la dernière sauvegarde.\n\n"
-            "Les sauvegarder avant de quitter ?"),
+        QStringLiteral("Les ingrédients, les cocktails, le bar ou les familles ont changé depuis la dernière "
+                       "sauvegarde.\n\n"
+                       "Les sauvegarder avant de quitter ?"),
         {QStringLiteral("Sauvegarder"), QStringLiteral("Ne pas sauvegarder"), QStringLiteral("Annuler")},
         kCancel);
     switch (answer) {

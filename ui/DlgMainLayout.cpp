@@ -383,6 +383,10 @@ void TFrmMain::BuildMenus() {
     MonBar1->setObjectName(QStringLiteral("MonBar1"));
     QualiteReseaux1 = Outils1->addAction(QStringLiteral("Qualité des réseaux…"));
     QualiteReseaux1->setObjectName(QStringLiteral("QualiteReseaux1"));
+    Familles1 = Outils1->addAction(QStringLiteral("Ingrédients et familles…"));
+    Familles1->setObjectName(QStringLiteral("Familles1"));
+    Doublons1 = Outils1->addAction(QStringLiteral("Fusionner des doublons…"));
+    Doublons1->setObjectName(QStringLiteral("Doublons1"));
 
     PopupMenu1 = MakePopup(this, "PopupMenu1", "Supprimer1", QStringLiteral("Supprimer"), Supprimer1);
     PopupMenu2 = MakePopup(this, "PopupMenu2", "BtnSupprimerDuCockt", QStringLiteral("Supprimer"),
@@ -411,6 +415,8 @@ void TFrmMain::BindEvents() {
     connect(BtnMajFreqIngre, &QPushButton::clicked, this, Guarded(this, &TFrmMain::BtnMajFreqIngreClick));
     connect(Supprimer1, &QAction::triggered, this, Guarded(this, &TFrmMain::Supprimer1Click));
     connect(MonBar1, &QAction::triggered, this, Guarded(this, &TFrmMain::MonBar1Click));
+    connect(Familles1, &QAction::triggered, this, Guarded(this, &TFrmMain::Familles1Click));
+    connect(Doublons1, &QAction::triggered, this, Guarded(this, &TFrmMain::Doublons1Click));
     connect(BtnSupprimerDuCockt, &QAction::triggered, this,
             Guarded(this, &TFrmMain::BtnSupprimerDuCocktClick));
     connect(BtnSupprimerCocktail, &QAction::triggered, this,

@@ -59,6 +59,10 @@ QString TFrmMain::UserOfIngredient(int32_t id) const {
             }
         }
     }
+    return UserOutsideBook(id);
+}
+
+QString TFrmMain::UserOutsideBook(int32_t id) const {
     if (HasIngredientRow(LstIngredientsCocktail, id)) {
         const QString title = EdTitreCocktail->text();
         return title.isEmpty()

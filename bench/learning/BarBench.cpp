@@ -102,8 +102,7 @@ void BM_NextBottlesAndPairs(benchmark::State& state) {
 
 // A home bar on the real book: gins, vermouths, citrus juices, syrups, soda water, rums and bitters.
 std::vector<std::size_t> RealBar() {
-    const HomeBar bar({19, 88, 120, 149, 166, 128, 6,   105, 134, 24, 71, 40, 154,
-                       51, 28, 52,  58,  118, 68,  125, 26,  50,  37, 16, 42, 146});
+    const HomeBar bar({19, 120, 149, 128, 6, 12, 28, 68, 26, 37, 16, 146});
     return bar.OwnedPositions(RealBook().catalogue);
 }
 
@@ -185,6 +184,26 @@ void BM_InventionParts(benchmark::State& state) {
 
 } // namespace
 
+// What the bar's dialog computes at each change on the real book: the summary counting each entry alone
+// (range(0) = 0), or the catalogue's facts and the summary counting families (1).
+void BM_BarRefreshOnRealBook(benchmark::State& state) {
+    const BenchBook& real = RealBook();
+    const HomeBar bar({19, 120, 149, 128, 6, 12, 28, 68, 26, 37, 16, 146});
+    const IngredientKnowledge& knowledge = IngredientKnowledge::Shipped();
+    BarSummary summary;
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            summary = SummariseBar(real.catalogue, real.book, bar);
+        } else {
+            const CatalogueFacts facts = DescribeCatalogue(knowledge, real.catalogue, real.book, {});
+            summary = SummariseBar(real.catalogue, real.book, bar, &facts);
+        }
+        benchmark::DoNotOptimize(summary.pairs.data());
+    }
+    state.counters["makeable"] = static_cast<double>(summary.makeable.size());
+}
+
+BENCHMARK(BM_BarRefreshOnRealBook)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BarSummary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NextBottlesAndPairs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InventionBesideGeneration)->Arg(0)->Arg(2)->Arg(5)->Unit(benchmark::kMillisecond)->MinTime(1.0);

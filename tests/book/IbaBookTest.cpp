@@ -49,7 +49,7 @@ TEST_F(IbaBook, LoadsCleanly) {
     CocktailBook book(kTestLocale);
     const std::vector<LoadProblem> problems = folder.Load(catalogue, book);
     EXPECT_TRUE(problems.empty()) << DescribeLoadProblems(problems);
-    EXPECT_EQ(catalogue.Count(), 167u);
+    EXPECT_EQ(catalogue.Count(), 110u);
     EXPECT_EQ(book.Count(), 90u);
 
     const IngredientsRead read = ParseIngredients(ReadBytes(kIba / kIngredientsFile));

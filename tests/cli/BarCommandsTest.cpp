@@ -73,6 +73,41 @@ TEST_F(BarCommandsTest, BottlesSpeaksFrenchWithoutJson) {
     }
 }
 
+// London Dry Gin (Id 6) in the bar covers the Gin lines (Id 1), unless --strict counts each entry alone.
+TEST_F(BarCommandsTest, BottlesCountsTheSameFamilyUnlessStrict) {
+    WriteBytes(folder.Path() / "ingredients.txt", kIngredients + "London Dry Gin\t6\t");
+    WriteBar("6\n3\n");
+    const CliRun run = Run({"bottles", "--json"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const nlohmann::json report = nlohmann::json::parse(run.out);
+    EXPECT_EQ(report["makeable"], nlohmann::json({"Gin Tonic"}));
+    // Book order; Tonic cassis has no gin, and London Dry Gin's own line would need no substitute.
+    EXPECT_EQ(report["substitutes"], nlohmann::json::parse(R"([
+        {"cocktail": "Gimlet", "line": "Gin", "with": "London Dry Gin"},
+        {"cocktail": "Gin Tonic", "line": "Gin", "with": "London Dry Gin"},
+        {"cocktail": "Kir gin", "line": "Gin", "with": "London Dry Gin"},
+        {"cocktail": "Martini", "line": "Gin", "with": "London Dry Gin"}])"));
+    // No gin is offered to buy: the one owned covers them all.
+    for (const nlohmann::json& bottle : report["bottles"]) {
+        EXPECT_NE(bottle["ingredients"][0], "Gin") << bottle.dump();
+    }
+    const CliRun text = Run({"bottles"});
+    ASSERT_EQ(text.code, 0) << text.err;
+    EXPECT_NE(text.out.find("  Gin Tonic (note 0,70) : Gin → London Dry Gin\n"), std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("  Martini : il manque Vermouth ; Gin → London Dry Gin\n"), std::string::npos)
+        << text.out;
+
+    const CliRun strict = Run({"bottles", "--strict", "--json"});
+    ASSERT_EQ(strict.code, 0) << strict.err;
+    const nlohmann::json alone = nlohmann::json::parse(strict.out);
+    EXPECT_EQ(alone["makeable"], nlohmann::json::array());
+    EXPECT_EQ(alone["substitutes"], nlohmann::json::array());
+    ASSERT_EQ(alone["bottles"].size(), 2u);
+    EXPECT_EQ(alone["bottles"][1]["ingredients"], nlohmann::json({"Gin"}));
+    EXPECT_EQ(alone["bottles"][1]["cocktails"], nlohmann::json({"Gin Tonic"}));
+}
+
 TEST_F(BarCommandsTest, ABadLineOfTheBarEndsWithCodeOne) {
     WriteBar("1\ngin\n");
     for (const char* command : {"bottles", "invent"}) {

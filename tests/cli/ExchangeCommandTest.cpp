@@ -39,7 +39,7 @@ TEST(ExchangeCommands, SampleBookThroughBothFormatsGivesTheSameDataFiles) {
         const std::string file = (temp.Path() / (std::string("livre.") + format)).string();
         const CliRun exported = RunCli({"export", kIba.string(), "--format", format, "-o", file});
         ASSERT_EQ(exported.code, 0) << exported.err;
-        EXPECT_EQ(exported.out, "167 ingrédients et 90 cocktails exportés dans " + file + ".\n");
+        EXPECT_EQ(exported.out, "110 ingrédients et 90 cocktails exportés dans " + file + ".\n");
         const CliRun printed = RunCli({"export", kIba.string(), "--format", format});
         EXPECT_EQ(printed.out, ReadBytes(file));
 
@@ -49,7 +49,7 @@ TEST(ExchangeCommands, SampleBookThroughBothFormatsGivesTheSameDataFiles) {
         ASSERT_EQ(imported.code, 0) << imported.err;
         EXPECT_EQ(
             imported.out,
-            "Ingrédients : 167 ajoutés, 0 déjà au catalogue. Cocktails : 90 ajoutés, 0 déjà au livre.\n");
+            "Ingrédients : 110 ajoutés, 0 déjà au catalogue. Cocktails : 90 ajoutés, 0 déjà au livre.\n");
         EXPECT_EQ(ReadBytes(folder / kIngredientsFile), ingredients);
         EXPECT_EQ(ReadBytes(folder / kCocktailsFile), cocktails);
 
@@ -57,7 +57,7 @@ TEST(ExchangeCommands, SampleBookThroughBothFormatsGivesTheSameDataFiles) {
         const CliRun again = RunCli({"import", file, folder.string(), "--format", format});
         ASSERT_EQ(again.code, 0) << again.err;
         EXPECT_EQ(again.out,
-                  "Ingrédients : 0 ajouté, 167 déjà au catalogue. Cocktails : 0 ajouté, 90 déjà au livre.\n");
+                  "Ingrédients : 0 ajouté, 110 déjà au catalogue. Cocktails : 0 ajouté, 90 déjà au livre.\n");
         EXPECT_EQ(ReadBytes(folder / kIngredientsFile), ingredients);
         EXPECT_EQ(ReadBytes(folder / kCocktailsFile), cocktails);
         EXPECT_EQ(Listing(folder), (std::set<std::string>{kIngredientsFile, kCocktailsFile}));

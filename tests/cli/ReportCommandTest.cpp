@@ -68,7 +68,7 @@ TEST(ReportCommand, JsonHoldsTheCoresFiguresBitForBit) {
               (std::vector<std::string>{"cocktails", "ingredients", "folds", "passes", "rating", "taste",
                                         "predictor"}));
     EXPECT_EQ(json["cocktails"], 90);
-    EXPECT_EQ(json["ingredients"], 167);
+    EXPECT_EQ(json["ingredients"], 110);
     EXPECT_EQ(json["folds"], 5);
     EXPECT_EQ(json["passes"], 4);
 
@@ -134,7 +134,7 @@ TEST(ReportCommand, TextAndJsonDoNotDependOnTheCLocale) {
     const CliRun json = RunCli({"report", kIba, "--passes", "3", "--json"});
     ASSERT_EQ(text.code, 0) << text.err;
     EXPECT_EQ(
-        text.out.rfind("Qualité des réseaux : 90 cocktails, 167 ingrédients, validation croisée en 5 plis, "
+        text.out.rfind("Qualité des réseaux : 90 cocktails, 110 ingrédients, validation croisée en 5 plis, "
                        "3 passes.\n",
                        0),
         0u)

@@ -40,7 +40,7 @@ TEST_P(RoundTrip, SampleBook) {
     DataFolder folder(std::filesystem::path(CALVORA_EXAMPLES_DIR) / "iba");
     const std::vector<LoadProblem> problems = folder.Load(iba.catalogue, iba.book);
     ASSERT_TRUE(problems.empty()) << DescribeLoadProblems(problems);
-    ASSERT_EQ(iba.catalogue.Count(), 167u);
+    ASSERT_EQ(iba.catalogue.Count(), 110u);
     ASSERT_EQ(iba.book.Count(), 90u);
     ExpectRoundTrip(iba);
 }

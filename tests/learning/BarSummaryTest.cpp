@@ -164,24 +164,45 @@ TEST(BarSummary, EmptyBarsBooksAndCataloguesGiveEmptyLists) {
     EXPECT_TRUE(nothing.owned.empty() && nothing.makeable.empty() && nothing.pairs.empty());
 }
 
-// The ranking of every single bottle and every pair, counted one by one.
+// The ranking of every single bottle and every pair, counted one by one. family holds a number per
+// catalogue position (-1: none); with it, a line is covered by any entry of its family, and only the
+// first entry of a family not covered is a bottle to buy.
 std::vector<BottleChoice> BruteForce(const IngredientCatalogue& catalogue, const CocktailBook& book,
-                                     const std::vector<bool>& owned, std::size_t bottles) {
+                                     const std::vector<bool>& owned, std::size_t bottles,
+                                     const std::vector<int>& family = {}) {
+    const std::size_t n = catalogue.Count();
+    const auto same = [&](std::size_t p, std::size_t q) {
+        return p == q || (!family.empty() && family[p] >= 0 && family[p] == family[q]);
+    };
+    const auto covered = [&](std::size_t p, const std::set<std::size_t>& extra) {
+        for (std::size_t q = 0; q < n; ++q) {
+            if ((owned[q] || extra.count(q) != 0) && same(p, q)) {
+                return true;
+            }
+        }
+        return false;
+    };
     const auto makeableWith = [&](const Cocktail& cocktail, const std::set<std::size_t>& extra) {
         for (const Ingredient& line : cocktail.Ingredients) {
             const int p = catalogue.PositionIngredient(line.Id);
-            if (p < 0 ||
-                (!owned[static_cast<std::size_t>(p)] && extra.count(static_cast<std::size_t>(p)) == 0)) {
+            if (p < 0 || !covered(static_cast<std::size_t>(p), extra)) {
                 return false;
             }
         }
         return true;
     };
+    const auto buyable = [&](std::size_t p) {
+        for (std::size_t q = 0; q < p; ++q) {
+            if (same(p, q)) {
+                return false;
+            }
+        }
+        return !covered(p, {});
+    };
     std::vector<BottleChoice> all;
-    const std::size_t n = catalogue.Count();
     for (std::size_t a = 0; a < n; ++a) {
         for (std::size_t b = bottles == 1 ? a : a + 1; b < (bottles == 1 ? a + 1 : n); ++b) {
-            if (owned[a] || owned[b]) {
+            if (!buyable(a) || !buyable(b)) {
                 continue;
             }
             BottleChoice choice;
@@ -252,7 +273,126 @@ TEST(BarSummary, BottlesAndPairsAreTheBestOfEveryOneCounted) {
         const std::vector<bool> owned = bar.OwnedFlags(catalogue);
         ASSERT_EQ(summary.bottles, BruteForce(catalogue, book, owned, 1)) << round;
         ASSERT_EQ(summary.pairs, BruteForce(catalogue, book, owned, 2)) << round;
+
+        // The same bar counting families: a few families over the positions, some without one.
+        CatalogueFacts facts;
+        std::vector<int> family(size);
+        const std::size_t families = 1 + random() % 4;
+        for (std::size_t f = 0; f < families; ++f) {
+            facts.families.push_back("Famille " + std::to_string(f));
+        }
+        for (std::size_t p = 0; p < size; ++p) {
+            family[p] = random() % 3 == 0 ? -1 : static_cast<int>(random() % families);
+            facts.familyIndex.push_back(family[p]);
+            facts.entries.push_back({});
+            facts.entries.back().known = true;
+        }
+        const BarSummary byFamily = SummariseBar(catalogue, book, bar, &facts);
+        ASSERT_EQ(byFamily.bottles, BruteForce(catalogue, book, owned, 1, family)) << round;
+        ASSERT_EQ(byFamily.pairs, BruteForce(catalogue, book, owned, 2, family)) << round;
     }
+}
+
+// Facts of known entries with these families (-1: none).
+CatalogueFacts Known(const std::vector<int>& familyIndex, const std::vector<std::string>& families) {
+    CatalogueFacts facts{{}, familyIndex, families};
+    for (const int f : familyIndex) {
+        IngredientFacts entry;
+        entry.known = true;
+        entry.family = f >= 0 ? families[static_cast<std::size_t>(f)] : std::string();
+        facts.entries.push_back(entry);
+    }
+    return facts;
+}
+
+// Gin 0 (Id 1), London Dry Gin 1 (Id 2), Old Tom Gin 2 (Id 3), Rhum 3 (Id 4), Rhum blanc 4 (Id 5),
+// Sirop 5 (Id 6), Tonic 6 (Id 7), Vermouth 7 (Id 8); the gins in "Gin", the rums in "Rhum", Tonic in
+// a family of its own, the others in none.
+struct FamilyBook {
+    IngredientCatalogue catalogue = MakeCatalogue({{"Gin", 1},
+                                                   {"London Dry Gin", 2},
+                                                   {"Old Tom Gin", 3},
+                                                   {"Rhum", 4},
+                                                   {"Rhum blanc", 5},
+                                                   {"Sirop", 6},
+                                                   {"Tonic", 7},
+                                                   {"Vermouth", 8}});
+    CatalogueFacts facts = Known({0, 0, 0, 1, 1, -1, 2, -1}, {"Gin", "Rhum", "Tonic"});
+    CocktailBook book = MakeBook({
+        {"Gin Tonic", {1, 7}, 0.8f},
+        {"Martinez", {3, 8, 1}, 0.9f},
+        {"Daiquiri", {5, 6}, 0.7f},
+        {"Rhum Tonic", {4, 7, 5}, 0.6f},
+        {"Gin pur", {2}, 0.6f},
+    });
+};
+
+std::vector<std::pair<std::string, std::vector<std::string>>> AlmostNames(const FamilyBook& f,
+                                                                          const BarSummary& summary) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> almost;
+    for (const AlmostMakeable& a : summary.almost) {
+        std::vector<std::string> missing;
+        for (const std::size_t p : a.missing) {
+            missing.push_back(summary.needNames[p].empty() ? f.catalogue.At(p).Nom : summary.needNames[p]);
+        }
+        almost.emplace_back(f.book.NameAt(a.cocktail), missing);
+    }
+    return almost;
+}
+
+TEST(BarSummary, AnEntryOfTheSameFamilyCoversALineAndFamiliesAreBoughtOnce) {
+    const FamilyBook f;
+    const HomeBar bar({2, 6}); // London Dry Gin, Sirop
+    const BarSummary families = SummariseBar(f.catalogue, f.book, bar, &f.facts);
+    EXPECT_EQ(Names(f.book, families.makeable), (std::vector<std::string>{"Gin pur"}));
+    // The gins are covered; the rums, on two lines of Rhum Tonic, are one need shown by the family's name;
+    // Tonic's family has only Tonic, so its own name is shown.
+    EXPECT_EQ(AlmostNames(f, families), (std::vector<std::pair<std::string, std::vector<std::string>>>{
+                                            {"Daiquiri", {"Rhum"}},
+                                            {"Gin Tonic", {"Tonic"}},
+                                            {"Martinez", {"Vermouth"}},
+                                            {"Rhum Tonic", {"Rhum", "Tonic"}},
+                                        }));
+    std::vector<std::string> substitutes;
+    for (const BarSubstitute& s : families.substitutes) {
+        substitutes.push_back(f.book.NameAt(s.cocktail) + " : " + f.catalogue.At(s.line).Nom + " -> " +
+                              f.catalogue.At(s.with).Nom);
+    }
+    // Martinez's two gins each once, its own line order; a line the bar holds itself is no substitute.
+    EXPECT_EQ(substitutes, (std::vector<std::string>{"Gin Tonic : Gin -> London Dry Gin",
+                                                     "Martinez : Old Tom Gin -> London Dry Gin",
+                                                     "Martinez : Gin -> London Dry Gin"}));
+    // No gin to buy; the rums are one bottle, bought for both cocktails.
+    EXPECT_EQ(Described(f.catalogue, f.book, families.bottles),
+              (std::vector<ChoiceNames>{{{"Vermouth"}, {"Martinez"}, Sum({0.9f})},
+                                        {{"Tonic"}, {"Gin Tonic"}, Sum({0.8f})},
+                                        {{"Rhum"}, {"Daiquiri"}, Sum({0.7f})}}));
+    for (const BottleChoice& pair : families.pairs) {
+        for (const std::size_t p : pair.ingredients) {
+            EXPECT_TRUE(p != 1 && p != 2 && p != 4 && p != 5) << f.catalogue.At(p).Nom;
+        }
+    }
+    ASSERT_FALSE(families.pairs.empty());
+    EXPECT_EQ(Names(f.catalogue, families.pairs[0].ingredients), (std::vector<std::string>{"Rhum", "Tonic"}));
+    EXPECT_EQ(Names(f.book, families.pairs[0].cocktails),
+              (std::vector<std::string>{"Daiquiri", "Gin Tonic", "Rhum Tonic"}));
+
+    // A family only suggested for an unknown entry is a guess and covers nothing: Old Tom Gin is missing.
+    FamilyBook guessed;
+    guessed.facts.entries[2].known = false;
+    guessed.facts.entries[2].suggested = true;
+    const BarSummary suggested = SummariseBar(guessed.catalogue, guessed.book, bar, &guessed.facts);
+    EXPECT_EQ(AlmostNames(guessed, suggested)[2],
+              (std::pair<std::string, std::vector<std::string>>{"Martinez", {"Old Tom Gin", "Vermouth"}}));
+
+    // Without families each entry counts alone: the gins are missing, and no name is a family's.
+    const BarSummary strict = SummariseBar(f.catalogue, f.book, bar);
+    EXPECT_EQ(Names(f.book, strict.makeable), (std::vector<std::string>{"Gin pur"}));
+    EXPECT_TRUE(strict.substitutes.empty());
+    EXPECT_EQ(AlmostNames(f, strict), (std::vector<std::pair<std::string, std::vector<std::string>>>{
+                                          {"Daiquiri", {"Rhum blanc"}},
+                                          {"Gin Tonic", {"Gin", "Tonic"}},
+                                      }));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "ui/Ratings.h"
 #include "ui/FileDialogs.h"
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -28,8 +29,8 @@ const char* const kCocktails = "Gimlet\t2\t2\t60\t4\t40\t0.900000\t0.5\t0.5\t0.5
 
 class BarDialogTest : public WindowTest {
 protected:
-    BarDialog* OpenDialog(const std::string& bar = {}) {
-        folder.Write("ingredients.txt", kIngredients);
+    BarDialog* OpenDialog(const std::string& bar = {}, const std::string& ingredients = kIngredients) {
+        folder.Write("ingredients.txt", ingredients);
         folder.Write("cocktails.txt", kCocktails);
         if (!bar.empty()) {
             folder.Write("bar.txt", bar);
@@ -87,9 +88,12 @@ TEST_F(BarDialogTest, TheMenuOpensOneDialogWhoseCheckedEntriesAreSavedInBarTxt) 
     EXPECT_EQ(window->findChildren<BarDialog*>().size(), 1);
     EXPECT_EQ(Find<QLabel>("LblNbBar")->text(), QStringLiteral("Aucun ingrédient dans votre bar"));
 
-    // The filter ignores case and accents.
+    // The filter ignores case and accents, and finds the French and English names of what an entry is:
+    // "Citron vert" is the French for lime.
     Type("EdFiltreBar", "lim");
-    EXPECT_EQ(BarNames(), (std::vector<QString>{"Fresh lime juice", "Lime"}));
+    EXPECT_EQ(BarNames(), (std::vector<QString>{"Citron vert", "Fresh lime juice", "Lime"}));
+    Type("EdFiltreBar", "citron vert");
+    EXPECT_EQ(BarNames(), (std::vector<QString>{"Citron vert", "Fresh lime juice", "Lime"}));
     Type("EdFiltreBar", "CREME");
     EXPECT_EQ(BarNames(), (std::vector<QString>{QStringLiteral("Crème de cassis")}));
     Type("EdFiltreBar", "");
@@ -115,9 +119,10 @@ TEST_F(BarDialogTest, ListedCocktailsAreSelectedInTheBookWithOneClick) {
     OpenDialog("2\n3\n");
     EXPECT_EQ(Rows("LstFaisables"), (std::vector<QString>{"Gin seul", "Gin tonic"}));
     EXPECT_EQ(Rows("LstPresqueFaisables"), (std::vector<QString>{"Gimlet", "Kir"}));
+    // Gimlet's Lime is one of three spellings of lime juice: the family is missing, and bought.
     EXPECT_EQ(Rows("LstPresqueFaisables", 1),
-              (std::vector<QString>{"Lime", QStringLiteral("Crème de cassis")}));
-    EXPECT_EQ(Rows("LstBouteilles"), (std::vector<QString>{"Lime"}));
+              (std::vector<QString>{"Jus de citron vert", QStringLiteral("Crème de cassis")}));
+    EXPECT_EQ(Rows("LstBouteilles"), (std::vector<QString>{"Jus de citron vert"}));
     EXPECT_EQ(Rows("LstBouteilles", 3), (std::vector<QString>{"Gimlet"}));
 
     window->PCont->setCurrentIndex(0);
@@ -155,6 +160,33 @@ TEST_F(BarDialogTest, TheDialogFollowsTheCatalogueAndTheBookAndTheBarKeepsRemove
     window->Sauvegarder1->trigger();
     Settle();
     EXPECT_EQ(folder.Read("bar.txt"), "2\r\n6\r\n");
+}
+
+// A bar entry covers the lines of its family: London Dry Gin (Id 8) stands in for Gin, until unticked.
+TEST_F(BarDialogTest, AnEntryOfTheSameFamilyStandsInUntilFamiliesAreUnticked) {
+    OpenDialog("8\n3\n", kIngredients + "London Dry Gin\t8\t");
+    auto* families = Find<QCheckBox>("ChkFamilles");
+    EXPECT_EQ(families->text(), QStringLiteral("Compter les ingrédients de la même famille"));
+    EXPECT_TRUE(families->isChecked());
+    EXPECT_EQ(Rows("LstFaisables"), (std::vector<QString>{"Gin seul", "Gin tonic"}));
+    EXPECT_EQ(Rows("LstFaisables", 2), (std::vector<QString>{QStringLiteral("Gin → London Dry Gin"),
+                                                             QStringLiteral("Gin → London Dry Gin")}));
+    EXPECT_EQ(Rows("LstPresqueFaisables"), (std::vector<QString>{"Gimlet", "Kir"}));
+    EXPECT_EQ(Rows("LstPresqueFaisables", 2),
+              (std::vector<QString>{QStringLiteral("Gin → London Dry Gin"), ""}));
+    // No gin to buy.
+    for (const QString& bottle : Rows("LstBouteilles")) {
+        EXPECT_NE(bottle, "Gin");
+    }
+
+    families->click();
+    Settle();
+    EXPECT_EQ(Rows("LstFaisables"), std::vector<QString>{});
+    EXPECT_EQ(Rows("LstPresqueFaisables"), (std::vector<QString>{"Gimlet", "Gin seul", "Gin tonic", "Kir"}));
+    EXPECT_EQ(Rows("LstPresqueFaisables", 2), (std::vector<QString>{"", "", "", ""}));
+    EXPECT_EQ(Rows("LstBouteilles").front(), "Gin");
+    // Unticking changes no data: nothing to save.
+    EXPECT_FALSE(window->HasUnsavedChanges());
 }
 
 // Changes made while the dialog is closed show when it opens again; an import shows whole once it ends.

@@ -163,7 +163,7 @@ TEST_F(LaunchTest, FolderThatCannotBeMadeIsRefused) {
 TEST_F(LaunchTest, UserBookStartsAsACopyOfTheSampleOnce) {
     Launch(UserBook());
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->Catalogue().Count(), 167u);
+    EXPECT_EQ(window->Catalogue().Count(), 110u);
     EXPECT_EQ(window->Book().Count(), 90u);
     for (const char* name : {"ingredients.txt", "cocktails.txt"}) {
         EXPECT_EQ(ReadBytes(places.userBook / name), ReadBytes(kSample / name)) << name;
@@ -181,7 +181,7 @@ TEST_F(LaunchTest, UserBookStartsAsACopyOfTheSampleOnce) {
     messages.Clear();
     Launch(UserBook());
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->Catalogue().Count(), 167u);
+    EXPECT_EQ(window->Catalogue().Count(), 110u);
     EXPECT_EQ(window->Book().Count(), 0u);
     EXPECT_TRUE(messages.information.empty());
     EXPECT_EQ(ReadBytes(places.userBook / "cocktails.txt"), "");
