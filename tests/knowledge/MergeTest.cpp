@@ -168,3 +168,41 @@ TEST(SampleBook, DuplicateGroupsAreSpellingsOfOneIngredient) {
         }
     }
 }
+
+TEST(SampleBook, MergingEveryGroupLeavesNoneAndKeepsEveryCocktail) {
+    DataFolder folder(kIba);
+    IngredientCatalogue catalogue;
+    CocktailBook book;
+    ASSERT_TRUE(folder.Load(catalogue, book).empty());
+    HomeBar bar;
+    FamilyCorrections corrections;
+    const std::size_t entries = catalogue.Count();
+    const std::size_t cocktails = book.Count();
+    const IngredientKnowledge& table = IngredientKnowledge::Shipped();
+    // Group by group, each into its first entry, the groups found again after each merge (positions move).
+    std::size_t merged = 0;
+    while (true) {
+        const std::vector<DuplicateGroup> groups =
+            FindDuplicates(catalogue, DescribeCatalogue(table, catalogue, book, corrections));
+        if (groups.empty()) {
+            break;
+        }
+        std::vector<int32_t> others;
+        for (std::size_t i = 1; i < groups.front().positions.size(); ++i) {
+            others.push_back(catalogue.At(groups.front().positions[i]).Id);
+        }
+        merged += others.size();
+        const int32_t keep = catalogue.At(groups.front().positions.front()).Id;
+        ASSERT_EQ(MergeIngredients(catalogue, book, bar, corrections, keep, others).error, "");
+    }
+    EXPECT_EQ(catalogue.Count(), entries - merged);
+    EXPECT_EQ(book.Count(), cocktails);
+    // No cocktail names an ingredient twice, or one that is gone.
+    for (std::size_t c = 0; c < book.Count(); ++c) {
+        std::set<int32_t> ids;
+        for (const Ingredient& line : book.At(c).Ingredients) {
+            EXPECT_NE(catalogue.TrouverIngredient(line.Id), nullptr) << book.NameAt(c);
+            EXPECT_TRUE(ids.insert(line.Id).second) << book.NameAt(c);
+        }
+    }
+}
