@@ -71,6 +71,7 @@ const MatchCase kCases[] = {
     {"Brut Champagne or Prosecco", "Vin effervescent", IngredientKind::Wine, "Champagne"},
     {"Chilled Champagne", "Vin effervescent", IngredientKind::Wine, "Champagne"},
     {"Apricot Brandy", "Liqueur d'abricot", IngredientKind::Liqueur, nullptr},
+    {"Blackberry brandy", "Crème de mûre", IngredientKind::Liqueur, nullptr},
     {"Lagavulin 16 y Whisky", "Whisky", IngredientKind::Spirit, nullptr},
     {"Blended Scotch Whisky", "Whisky", IngredientKind::Spirit, "Scotch"},
     {"Pink Grapefruit Soda", "Soda au pamplemousse", IngredientKind::Carbonated, nullptr},
