@@ -32,16 +32,17 @@ void PrintJson(const BookFolder& loaded, const CatalogueFacts& facts, std::ostre
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (std::size_t p = 0; p < loaded.catalogue.Count(); ++p) {
         const IngredientFacts& entry = facts.entries[p];
-        nlohmann::ordered_json item = {{"id", loaded.catalogue.At(p).Id},
-                                       {"name", NameUtf8(loaded.catalogue.At(p).Nom)},
-                                       {"frenchName", entry.frenchName.empty() ? nlohmann::ordered_json()
-                                                                               : nlohmann::ordered_json(entry.frenchName)},
-                                       {"family", entry.family.empty() ? nlohmann::ordered_json()
-                                                                       : nlohmann::ordered_json(entry.family)},
-                                       {"kind", KindName(entry.kind)},
-                                       {"abv", entry.abv ? nlohmann::ordered_json(*entry.abv) : nlohmann::ordered_json()},
-                                       {"known", entry.known},
-                                       {"suggested", entry.suggested}};
+        nlohmann::ordered_json item = {
+            {"id", loaded.catalogue.At(p).Id},
+            {"name", NameUtf8(loaded.catalogue.At(p).Nom)},
+            {"frenchName",
+             entry.frenchName.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(entry.frenchName)},
+            {"family",
+             entry.family.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(entry.family)},
+            {"kind", KindName(entry.kind)},
+            {"abv", entry.abv ? nlohmann::ordered_json(*entry.abv) : nlohmann::ordered_json()},
+            {"known", entry.known},
+            {"suggested", entry.suggested}};
         list.push_back(std::move(item));
     }
     out << nlohmann::ordered_json{{"ingredients", list}}.dump(2) << '\n';
@@ -70,7 +71,8 @@ void PrintText(const BookFolder& loaded, const CatalogueFacts& facts, const Fami
         }
         out << "famille « " << entry.family << " », " << KindFrenchName(entry.kind);
         if (entry.abv) {
-            out << ", " << (*entry.abv > 0 ? FrenchStrength(*entry.abv) + " % vol" : std::string("sans alcool"));
+            out << ", "
+                << (*entry.abv > 0 ? FrenchStrength(*entry.abv) + " % vol" : std::string("sans alcool"));
         }
         if (corrections.count(ingredient.Id) != 0) {
             out << " (corrigé)";
@@ -78,8 +80,10 @@ void PrintText(const BookFolder& loaded, const CatalogueFacts& facts, const Fami
         out << '\n';
     }
     const std::size_t count = loaded.catalogue.Count();
-    out << '\n' << count << (count > 1 ? " ingrédients" : " ingrédient") << ", " << count - unknown
-        << (count - unknown > 1 ? " connus" : " connu") << ", " << unknown << (unknown > 1 ? " inconnus" : " inconnu");
+    out << '\n'
+        << count << (count > 1 ? " ingrédients" : " ingrédient") << ", " << count - unknown
+        << (count - unknown > 1 ? " connus" : " connu") << ", " << unknown
+        << (unknown > 1 ? " inconnus" : " inconnu");
     if (unknown > 0) {
         out << " (" << suggested << " avec une famille suggérée)";
     }
@@ -90,8 +94,9 @@ void PrintText(const BookFolder& loaded, const CatalogueFacts& facts, const Fami
 
 void AddFamiliesCommand(CLI::App& app, const CommandStreams& streams) {
     auto options = std::make_shared<FamiliesOptions>();
-    CLI::App* command = AddCommand(
-        app, "families", "Chaque ingrédient du catalogue avec ce que le programme en sait : nom français, famille, type, degré");
+    CLI::App* command = AddCommand(app, "families",
+                                   "Chaque ingrédient du catalogue avec ce que le programme en sait : nom "
+                                   "français, famille, type, degré");
     AddFolderArgument(*command, options->folder);
     command->add_flag("--json", options->json, "Écrit le résultat en JSON");
     command->callback([options, streams] {

@@ -10,7 +10,8 @@ FamilyCorrections LoadFolderFamilies(BookFolder& loaded, FamiliesFolder& familie
     if (!problems.empty()) {
         err << DescribeLoadProblems(problems) << '\n'
             << "calvora-book : les familles corrigées de " << loaded.folder.string()
-            << " n'ont pas pu être lues entièrement ; corrigez " << kFamiliesFile << " avant de recommencer.\n";
+            << " n'ont pas pu être lues entièrement ; corrigez " << kFamiliesFile
+            << " avant de recommencer.\n";
         throw CommandFailed{1};
     }
     return corrections;

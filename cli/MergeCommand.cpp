@@ -56,8 +56,8 @@ void RunMerge(const MergeOptions& options, const CommandStreams& streams) {
     const std::vector<LoadProblem> barProblems = bars.Load(*loaded->data, bar);
     if (!barProblems.empty()) {
         err << DescribeLoadProblems(barProblems) << '\n'
-            << "calvora-book : le bar de " << folder << " n'a pas pu être lu entièrement ; corrigez " << kBarFile
-            << " avant de recommencer.\n";
+            << "calvora-book : le bar de " << folder << " n'a pas pu être lu entièrement ; corrigez "
+            << kBarFile << " avant de recommencer.\n";
         throw CommandFailed{1};
     }
     FamiliesFolder families;
@@ -77,10 +77,11 @@ void RunMerge(const MergeOptions& options, const CommandStreams& streams) {
     const std::string kept = Named(loaded->catalogue, options.into);
     const MergeResult result =
         MergeIngredients(loaded->catalogue, loaded->book, bar, corrections, options.into, ids);
-    const SaveResult saved =
-        SaveBookBarAndFamilies(*loaded->data, bars, families, loaded->catalogue, loaded->book, bar, corrections);
+    const SaveResult saved = SaveBookBarAndFamilies(*loaded->data, bars, families, loaded->catalogue,
+                                                    loaded->book, bar, corrections);
     if (saved.abandoned) {
-        err << "calvora-book : un fichier du dossier a été modifié par un autre programme depuis sa lecture ; "
+        err << "calvora-book : un fichier du dossier a été modifié par un autre programme depuis sa lecture "
+               "; "
                "rien n'a été écrit.\n";
         throw CommandFailed{1};
     }
@@ -101,10 +102,12 @@ void RunMerge(const MergeOptions& options, const CommandStreams& streams) {
 
 void AddMergeCommand(CLI::App& app, const CommandStreams& streams) {
     auto options = std::make_shared<MergeOptions>();
-    CLI::App* command = AddCommand(
-        app, "merge",
-        "Fusionne des ingrédients du catalogue dans un seul (lignes des cocktails et bar compris), puis sauvegarde");
-    command->add_option("--into", options->into, "L'identifiant de l'ingrédient gardé")->required()->type_name("ID");
+    CLI::App* command = AddCommand(app, "merge",
+                                   "Fusionne des ingrédients du catalogue dans un seul (lignes des cocktails "
+                                   "et bar compris), puis sauvegarde");
+    command->add_option("--into", options->into, "L'identifiant de l'ingrédient gardé")
+        ->required()
+        ->type_name("ID");
     command
         ->add_option("ID", options->arguments,
                      "Le dossier du livre (facultatif, en premier ; par défaut le dossier courant), puis les "

@@ -94,7 +94,8 @@ std::vector<std::string> SuggestFamilies(const std::vector<IngredientFacts>& fac
         for (const int f : touched) {
             const auto i = static_cast<std::size_t>(f);
             const double score = dots[i] / (norm * norms[i]);
-            if (score > best || (score == best && bestFamily >= 0 && *names[i] < *names[static_cast<std::size_t>(bestFamily)])) {
+            if (score > best || (score == best && bestFamily >= 0 &&
+                                 *names[i] < *names[static_cast<std::size_t>(bestFamily)])) {
                 best = score;
                 bestFamily = f;
             }

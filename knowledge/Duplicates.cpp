@@ -13,13 +13,14 @@ namespace {
 // A sum of two shares or counts, held at the bounds of 32 bits.
 int32_t SaturatedSum(int32_t a, int32_t b) {
     const int64_t sum = static_cast<int64_t>(a) + b;
-    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 } // namespace
 
-std::vector<DuplicateGroup> FindDuplicates(const IngredientCatalogue& catalogue, const CatalogueFacts& facts) {
+std::vector<DuplicateGroup> FindDuplicates(const IngredientCatalogue& catalogue,
+                                           const CatalogueFacts& facts) {
     std::map<std::pair<std::string, std::string>, std::vector<std::size_t>> byKey;
     for (std::size_t p = 0; p < catalogue.Count() && p < facts.entries.size(); ++p) {
         const IngredientFacts& entry = facts.entries[p];
@@ -41,13 +42,14 @@ std::vector<DuplicateGroup> FindDuplicates(const IngredientCatalogue& catalogue,
     return groups;
 }
 
-std::string CheckMerge(const IngredientCatalogue& catalogue, int32_t keep, const std::vector<int32_t>& others) {
+std::string CheckMerge(const IngredientCatalogue& catalogue, int32_t keep,
+                       const std::vector<int32_t>& others) {
     if (!catalogue.TrouverIngredient(keep)) {
         return "Aucun ingrédient du catalogue n'a l'identifiant " + std::to_string(keep);
     }
     if (others.empty()) {
-        return "Aucun ingrédient à fusionner dans « " + Windows1252ToUtf8(catalogue.TrouverIngredient(keep)->Nom) +
-               " » n'a été donné";
+        return "Aucun ingrédient à fusionner dans « " +
+               Windows1252ToUtf8(catalogue.TrouverIngredient(keep)->Nom) + " » n'a été donné";
     }
     for (const int32_t id : others) {
         if (id == keep) {
@@ -61,7 +63,8 @@ std::string CheckMerge(const IngredientCatalogue& catalogue, int32_t keep, const
 }
 
 MergeResult MergeIngredients(IngredientCatalogue& catalogue, CocktailBook& book, HomeBar& bar,
-                             FamilyCorrections& corrections, int32_t keep, const std::vector<int32_t>& others) {
+                             FamilyCorrections& corrections, int32_t keep,
+                             const std::vector<int32_t>& others) {
     MergeResult result;
     result.error = CheckMerge(catalogue, keep, others);
     if (!result.error.empty()) {

@@ -37,11 +37,13 @@ struct MergeResult {
 
 // Why the entries of these Ids cannot be merged into the entry of keep (French), or empty when they can:
 // each Id must name a catalogue entry, and one other than keep.
-std::string CheckMerge(const IngredientCatalogue& catalogue, int32_t keep, const std::vector<int32_t>& others);
+std::string CheckMerge(const IngredientCatalogue& catalogue, int32_t keep,
+                       const std::vector<int32_t>& others);
 
 // Merges the entries of the other Ids into the entry of keep: every cocktail line naming one of them names
 // keep (a cocktail holding several keeps its first such line, their shares added), the bar holds keep instead
 // of them, keep takes over a correction when it has none, and the other entries leave the catalogue (their
 // Ids then name nothing). Nothing changes when CheckMerge finds a fault.
 MergeResult MergeIngredients(IngredientCatalogue& catalogue, CocktailBook& book, HomeBar& bar,
-                             FamilyCorrections& corrections, int32_t keep, const std::vector<int32_t>& others);
+                             FamilyCorrections& corrections, int32_t keep,
+                             const std::vector<int32_t>& others);

@@ -51,7 +51,8 @@ std::vector<std::string_view> Fields(std::string_view line) {
     std::size_t start = 0;
     while (true) {
         const std::size_t tab = line.find('\t', start);
-        fields.push_back(Trimmed(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start)));
+        fields.push_back(Trimmed(
+            line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start)));
         if (tab == std::string_view::npos) {
             return fields;
         }
@@ -74,8 +75,10 @@ std::string LineFault(std::string_view line, int32_t& id, FamilyCorrection& corr
     }
     const std::vector<std::string_view> fields = Fields(line);
     if (fields.size() != 4) {
-        return "la ligne doit avoir 4 champs séparés par des tabulations (identifiant, famille, type, degré), "
-               "elle en a " + std::to_string(fields.size());
+        return "la ligne doit avoir 4 champs séparés par des tabulations (identifiant, famille, type, "
+               "degré), "
+               "elle en a " +
+               std::to_string(fields.size());
     }
     std::size_t pos = 0;
     const FieldRead read = ReadInteger(fields[0], pos, id);
@@ -88,7 +91,8 @@ std::string LineFault(std::string_view line, int32_t& id, FamilyCorrection& corr
     if (fields[1].empty()) {
         return "la famille est vide";
     }
-    if (std::any_of(fields[1].begin(), fields[1].end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+    if (std::any_of(fields[1].begin(), fields[1].end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
         return "la famille contient un caractère de contrôle";
     }
     correction.family = std::string(fields[1]);
@@ -104,8 +108,8 @@ std::string LineFault(std::string_view line, int32_t& id, FamilyCorrection& corr
             number[comma] = '.';
         }
         double abv = 0;
-        const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), abv,
-                                                  std::chars_format::fixed);
+        const auto [end, error] =
+            std::from_chars(number.data(), number.data() + number.size(), abv, std::chars_format::fixed);
         if (error != std::errc() || end != number.data() + number.size() || !(abv >= 0) || abv > 100) {
             return Quoted(fields[3]) + " n'est pas un degré d'alcool entre 0 et 100";
         }
@@ -165,7 +169,8 @@ std::string FormatFamilies(const FamilyCorrections& corrections) {
     for (const auto& [id, correction] : corrections) {
         // A family is one field of one line: control characters become spaces.
         std::string family = correction.family;
-        std::replace_if(family.begin(), family.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
+        std::replace_if(
+            family.begin(), family.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, ' ');
         family = std::string(Trimmed(family));
         if (family.empty()) {
             continue;

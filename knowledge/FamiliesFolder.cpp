@@ -16,8 +16,8 @@ std::vector<LoadProblem> FamiliesFolder::Load(DataFolder& folder, FamilyCorrecti
     return problems;
 }
 
-std::optional<std::pair<std::string, std::string>> FamiliesFolder::FileToSave(
-    const DataFolder& folder, const FamilyCorrections& corrections) const {
+std::optional<std::pair<std::string, std::string>>
+FamiliesFolder::FileToSave(const DataFolder& folder, const FamilyCorrections& corrections) const {
     // A name in the folder, even a dangling link or a file that cannot be read, counts as existing.
     struct stat status {};
     const bool exists = ::lstat((folder.Folder() / kFamiliesFile).c_str(), &status) == 0;
@@ -32,7 +32,8 @@ SaveResult SaveBookBarAndFamilies(DataFolder& folder, BarFolder& bars, FamiliesF
                                   const HomeBar& bar, const FamilyCorrections& corrections,
                                   const ConfirmOverwrite& confirm) {
     std::optional<std::pair<std::string, std::string>> barFile = bars.FileToSave(folder, bar);
-    std::optional<std::pair<std::string, std::string>> familiesFile = families.FileToSave(folder, corrections);
+    std::optional<std::pair<std::string, std::string>> familiesFile =
+        families.FileToSave(folder, corrections);
     std::vector<std::pair<std::string, std::string>> others;
     for (auto* file : {&barFile, &familiesFile}) {
         if (*file) {

@@ -11,6 +11,12 @@ bool IsOr(const std::string& word) {
     return word == "or" || word == "ou";
 }
 
+// Whether an entry of this kind is a drink with alcohol.
+bool HoldsAlcohol(IngredientKind kind) {
+    return kind == IngredientKind::Spirit || kind == IngredientKind::Liqueur ||
+           kind == IngredientKind::Wine || kind == IngredientKind::Bitters;
+}
+
 } // namespace
 
 const KnownIngredient* IngredientKnowledge::Match(std::string_view name) const {
@@ -33,9 +39,11 @@ const KnownIngredient* IngredientKnowledge::Match(std::string_view name) const {
 
 const KnownIngredient* IngredientKnowledge::BestMatch(const std::vector<std::string>& words) const {
     // The alias with the most words found in order among the name's words; then the one whose words lie
-    // closest together, then the one found first, then the longest; then the table's order.
+    // closest together; then one of a drink with alcohol, which gives the bottle its name ("Peach Vodka" is
+    // a vodka, "Cherry Liqueur" a liqueur); then the one found first, then the longest; then the table's
+    // order.
     const Alias* best = nullptr;
-    std::tuple<std::size_t, std::size_t, std::size_t, std::size_t, std::size_t> bestScore{};
+    std::tuple<std::size_t, std::size_t, bool, std::size_t, std::size_t, std::size_t> bestScore{};
     for (std::size_t start = 0; start < words.size(); ++start) {
         const auto candidates = byFirstWord_.find(words[start]);
         if (candidates == byFirstWord_.end()) {
@@ -53,9 +61,10 @@ const KnownIngredient* IngredientKnowledge::BestMatch(const std::vector<std::str
             if (found < alias.words.size()) {
                 continue;
             }
-            // Larger is better in every place: words, -span, -start, length, -table order.
+            // Larger is better in every place: words, -span, alcohol, -start, length, -table order.
             const auto score = std::make_tuple(alias.words.size(), words.size() - (next - start),
-                                               words.size() - start, alias.length, aliases_.size() - a);
+                                               HoldsAlcohol(entries_[alias.entry].kind), words.size() - start,
+                                               alias.length, aliases_.size() - a);
             if (!best || score > bestScore) {
                 best = &alias;
                 bestScore = score;

@@ -11,7 +11,8 @@ bool MatchesSearch(const IngredientKnowledge& knowledge, std::string_view name, 
     }
     std::vector<std::string> texts = {FoldedText(name)};
     if (const KnownIngredient* entry = knowledge.Match(name)) {
-        const auto& known = knowledge.searchTexts_[static_cast<std::size_t>(entry - knowledge.entries_.data())];
+        const auto& known =
+            knowledge.searchTexts_[static_cast<std::size_t>(entry - knowledge.entries_.data())];
         texts.insert(texts.end(), known.begin(), known.end());
     }
     return std::all_of(words.begin(), words.end(), [&texts](const std::string& word) {

@@ -50,7 +50,8 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     std::size_t start = 0;
     while (true) {
         const std::size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        parts.push_back(
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         if (end == std::string_view::npos) {
             return parts;
         }
@@ -87,7 +88,8 @@ bool HoldsTable(const fs::path& folder) {
 }
 
 std::pair<std::string, std::string> Ordered(std::string_view a, std::string_view b) {
-    return a <= b ? std::make_pair(std::string(a), std::string(b)) : std::make_pair(std::string(b), std::string(a));
+    return a <= b ? std::make_pair(std::string(a), std::string(b))
+                  : std::make_pair(std::string(b), std::string(a));
 }
 
 } // namespace
@@ -106,8 +108,9 @@ IngredientKnowledge IngredientKnowledge::FromText(std::string_view ingredients, 
         const auto [number, line] = lines[i];
         const std::vector<std::string_view> fields = Split(line, '\t');
         if (fields.size() != 5) {
-            Fail(kIngredientTableFile, number, "la ligne doit avoir 5 champs séparés par des tabulations, elle en a " +
-                                                   std::to_string(fields.size()));
+            Fail(kIngredientTableFile, number,
+                 "la ligne doit avoir 5 champs séparés par des tabulations, elle en a " +
+                     std::to_string(fields.size()));
         }
         KnownIngredient entry;
         entry.frenchName = std::string(Trimmed(fields[0]));
@@ -117,14 +120,16 @@ IngredientKnowledge IngredientKnowledge::FromText(std::string_view ingredients, 
         }
         const std::optional<IngredientKind> kind = KindFromName(Trimmed(fields[2]));
         if (!kind) {
-            Fail(kIngredientTableFile, number, "« " + std::string(fields[2]) + " » n'est pas un type d'ingrédient");
+            Fail(kIngredientTableFile, number,
+                 "« " + std::string(fields[2]) + " » n'est pas un type d'ingrédient");
         }
         entry.kind = *kind;
         const std::string_view abv = Trimmed(fields[3]);
         const auto [end, error] = std::from_chars(abv.data(), abv.data() + abv.size(), entry.abv);
         if (error != std::errc() || end != abv.data() + abv.size() || abv.empty() || !(entry.abv >= 0) ||
             entry.abv > 100) {
-            Fail(kIngredientTableFile, number, "« " + std::string(abv) + " » n'est pas un degré entre 0 et 100");
+            Fail(kIngredientTableFile, number,
+                 "« " + std::string(abv) + " » n'est pas un degré entre 0 et 100");
         }
         // The French name is an alias too; an alias given twice for one entry counts once.
         std::vector<std::string_view> names = Split(fields[4], '|');
@@ -143,7 +148,8 @@ IngredientKnowledge IngredientKnowledge::FromText(std::string_view ingredients, 
                 length += word.size();
             }
             if (key.empty()) {
-                Fail(kIngredientTableFile, number, "l'alias « " + std::string(name) + " » n'a aucun mot qui compte");
+                Fail(kIngredientTableFile, number,
+                     "l'alias « " + std::string(name) + " » n'a aucun mot qui compte");
             }
             const auto [found, added] = knowledge.aliasIndex_.emplace(key, index);
             if (!added) {
@@ -184,7 +190,8 @@ IngredientKnowledge IngredientKnowledge::FromText(std::string_view ingredients, 
         }
         for (const std::string_view family : fields) {
             if (families.count(std::string(Trimmed(family))) == 0) {
-                Fail(kPairingsFile, number, "« " + std::string(family) + " » n'est la famille d'aucun ingrédient de la table");
+                Fail(kPairingsFile, number,
+                     "« " + std::string(family) + " » n'est la famille d'aucun ingrédient de la table");
             }
         }
         if (!knowledge.pairs_.insert(Ordered(Trimmed(fields[0]), Trimmed(fields[1]))).second) {

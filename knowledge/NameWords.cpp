@@ -3,9 +3,9 @@
 #include "knowledge/IngredientKnowledge.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
-#include <array>
 #include <memory>
 #include <stdexcept>
 #include <unicode/translit.h>
@@ -18,13 +18,12 @@ namespace {
 
 // Words that say how an ingredient is served or kept, not what it is.
 constexpr std::array<std::string_view, 14> kFreshnessWords = {
-    "fresh", "freshly", "squeezed", "chilled", "raw", "frais", "fraiche", "fraichement",
-    "presse", "pressee", "refrigere", "refrigeree", "cru", "crue"};
+    "fresh",       "freshly", "squeezed", "chilled",   "raw",        "frais", "fraiche",
+    "fraichement", "presse",  "pressee",  "refrigere", "refrigeree", "cru",   "crue"};
 
 // The small words of French and English names.
 constexpr std::array<std::string_view, 16> kSmallWords = {
-    "de", "du", "des", "la", "le", "les", "au", "aux", "en", "et",
-    "of", "an", "and", "with", "avec", "un"};
+    "de", "du", "des", "la", "le", "les", "au", "aux", "en", "et", "of", "an", "and", "with", "avec", "un"};
 
 // One folding transliterator per thread: ICU's are not safe to share between threads.
 const icu::Transliterator& Folder() {
@@ -33,8 +32,9 @@ const icu::Transliterator& Folder() {
         std::unique_ptr<icu::Transliterator> made(icu::Transliterator::createInstance(
             "NFD; [:Nonspacing Mark:] Remove; Lower; NFC; Latin-ASCII; Lower", UTRANS_FORWARD, status));
         if (U_FAILURE(status) || !made) {
-            throw std::runtime_error(std::string("Le découpage des noms en mots n'est pas disponible (ICU : ") +
-                                     u_errorName(status) + ")");
+            throw std::runtime_error(
+                std::string("Le découpage des noms en mots n'est pas disponible (ICU : ") +
+                u_errorName(status) + ")");
         }
         return made;
     }();
@@ -70,8 +70,7 @@ std::string Singular(std::string word) {
     return word;
 }
 
-template <std::size_t N>
-bool IsIn(const std::array<std::string_view, N>& words, const std::string& word) {
+template <std::size_t N> bool IsIn(const std::array<std::string_view, N>& words, const std::string& word) {
     return std::find(words.begin(), words.end(), word) != words.end();
 }
 
@@ -143,7 +142,7 @@ std::vector<std::string> FoldedWords(std::string_view name) {
 std::vector<std::string> SpellingWords(std::string_view name) {
     std::vector<std::string> words;
     for (std::string& word : FoldedWords(name)) {
-        if (word.size() < 2 || IsIn(kFreshnessWords, word)) {
+        if ((word.size() == 1 && !(word[0] >= '0' && word[0] <= '9')) || IsIn(kFreshnessWords, word)) {
             continue;
         }
         std::string singular = Singular(std::move(word));

@@ -35,8 +35,9 @@ std::vector<std::string> CatalogueNames() {
     std::vector<std::string> names;
     names.reserve(kMaxEntries);
     for (std::size_t i = 0; names.size() < kMaxEntries; ++i) {
-        std::string name = random() % 10 == 0 ? "Maison n\xC2\xB0" : before[random() % before.size()] +
-                                                                         spellings[random() % spellings.size()];
+        std::string name = random() % 10 == 0
+                               ? "Maison n\xC2\xB0"
+                               : before[random() % before.size()] + spellings[random() % spellings.size()];
         names.push_back(name + " " + std::to_string(i));
     }
     return names;

@@ -10,7 +10,8 @@ namespace {
 // As Windows-1252 bytes: two spellings of lime juice, gin, an ingredient the table does not know used as
 // the gin is, and one used nowhere.
 const std::string kIngredients =
-    "Fresh Lime Juice\t1\tLime juice\t2\tGin\t3\tSweet Vermouth\t4\tCampari\t5\tK\xFCmmelgeist Sp\xE9""cial\t6\t"
+    "Fresh Lime Juice\t1\tLime juice\t2\tGin\t3\tSweet Vermouth\t4\tCampari\t5\tK\xFCmmelgeist Sp\xE9"
+    "cial\t6\t"
     "Rarity\t7\t";
 
 std::string Line(const std::string& name, const std::vector<std::pair<int, int>>& lines) {
@@ -27,9 +28,10 @@ protected:
 
     void SetUp() override {
         WriteBytes(folder.Path() / "ingredients.txt", kIngredients);
-        WriteBytes(folder.Path() / "cocktails.txt",
-                   Line("Gimlet", {{3, 60}, {1, 20}, {2, 20}}) + Line("Negroni", {{3, 33}, {4, 33}, {5, 34}}) +
-                       Line("Odd Negroni", {{6, 33}, {4, 33}, {5, 34}}) + Line("Sour", {{2, 100}}));
+        WriteBytes(folder.Path() / "cocktails.txt", Line("Gimlet", {{3, 60}, {1, 20}, {2, 20}}) +
+                                                        Line("Negroni", {{3, 33}, {4, 33}, {5, 34}}) +
+                                                        Line("Odd Negroni", {{6, 33}, {4, 33}, {5, 34}}) +
+                                                        Line("Sour", {{2, 100}}));
     }
     std::filesystem::path File(const char* name) const { return folder.Path() / name; }
     CliRun Run(std::vector<std::string> arguments) const {
@@ -48,7 +50,8 @@ TEST_F(KnowledgeCommandsTest, FamiliesGivesEveryEntryAsJson) {
     for (const nlohmann::json& entry : report["ingredients"]) {
         byId[entry["id"].get<int>()] = entry;
     }
-    EXPECT_EQ(byId[2], nlohmann::json::parse(R"({"id": 2, "name": "Lime juice", "frenchName": "Jus de citron vert",
+    EXPECT_EQ(byId[2],
+              nlohmann::json::parse(R"({"id": 2, "name": "Lime juice", "frenchName": "Jus de citron vert",
         "family": "Jus de citron vert", "kind": "citrus", "abv": 0.0, "known": true, "suggested": false})"));
     EXPECT_EQ(byId[4]["family"], "Vermouth rouge");
     EXPECT_EQ(byId[4]["abv"].get<double>(), 16.0);
@@ -80,12 +83,14 @@ TEST_F(KnowledgeCommandsTest, MergeRepointsTheBookAndTheBarAndSaves) {
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.out.find("Fusionné dans « Fresh Lime Juice » (1) : « Lime juice » (2)."), std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("2 lignes de cocktails nomment maintenant « Fresh Lime Juice » (1), 1 cocktail a vu ses "
-                           "lignes réunies"),
-              std::string::npos)
+    EXPECT_NE(
+        run.out.find("2 lignes de cocktails nomment maintenant « Fresh Lime Juice » (1), 1 cocktail a vu ses "
+                     "lignes réunies"),
+        std::string::npos)
         << run.out;
     EXPECT_EQ(ReadBytes(File("ingredients.txt")),
-              "Campari\t5\tFresh Lime Juice\t1\tGin\t3\tK\xFCmmelgeist Sp\xE9""cial\t6\tRarity\t7\tSweet Vermouth\t4\t");
+              "Campari\t5\tFresh Lime Juice\t1\tGin\t3\tK\xFCmmelgeist Sp\xE9"
+              "cial\t6\tRarity\t7\tSweet Vermouth\t4\t");
     const std::string cocktails = ReadBytes(File("cocktails.txt"));
     EXPECT_NE(cocktails.find("Gimlet\t2\t3\t60\t1\t40\t"), std::string::npos) << cocktails;
     EXPECT_NE(cocktails.find("Sour\t1\t1\t100\t"), std::string::npos) << cocktails;
@@ -100,7 +105,9 @@ TEST_F(KnowledgeCommandsTest, AFaultyMergeWritesNothing) {
         int code;
         const char* message;
     } cases[] = {
-        {{"merge", "--into", "1", "99"}, 1, "rien n'a été fusionné : Aucun ingrédient du catalogue n'a l'identifiant 99"},
+        {{"merge", "--into", "1", "99"},
+         1,
+         "rien n'a été fusionné : Aucun ingrédient du catalogue n'a l'identifiant 99"},
         {{"merge", "--into", "1", "1"}, 1, "ne peut pas être fusionné avec lui-même"},
         {{"merge", "--into", "1", "two"}, 2, "« two » n'est pas un identifiant d'ingrédient"},
         {{"merge", "2"}, 2, "arguments incorrects"},

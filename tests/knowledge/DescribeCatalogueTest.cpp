@@ -16,9 +16,14 @@ const fs::path kIba = fs::path(CALVORA_EXAMPLES_DIR) / "iba";
 // A Negroni, the same with an ingredient the table does not know in place of the gin, and a Daiquiri.
 class SmallBook : public ::testing::Test {
 protected:
-    IngredientCatalogue catalogue_ = MakeCatalogue({{"Gin", 1}, {"Sweet Vermouth", 2}, {"Campari", 3},
-                                                    {"Lime Juice", 4}, {"Mystery Spirit", 5}, {"Rum", 6},
-                                                    {"Sugar syrup", 7}, {"Nowhere Bitters Elixir", 8},
+    IngredientCatalogue catalogue_ = MakeCatalogue({{"Gin", 1},
+                                                    {"Sweet Vermouth", 2},
+                                                    {"Campari", 3},
+                                                    {"Lime Juice", 4},
+                                                    {"Mystery Spirit", 5},
+                                                    {"Rum", 6},
+                                                    {"Sugar syrup", 7},
+                                                    {"Nowhere Bitters Elixir", 8},
                                                     {"Lonely Thing", 9}});
     CocktailBook book_{kTestLocale};
 
@@ -72,9 +77,10 @@ TEST_F(SmallBook, CorrectionsComeFirstAndFamiliesAreNumberedByPosition) {
     const FamilyCorrections corrections = {
         {5, {"Genièvre", IngredientKind::Spirit, 38.0}},
         {1, {"Gin sec", IngredientKind::Spirit, std::nullopt}},
-        {77, {"Ailleurs", IngredientKind::Other, std::nullopt}},  // no entry: ignored
+        {77, {"Ailleurs", IngredientKind::Other, std::nullopt}}, // no entry: ignored
     };
-    const CatalogueFacts facts = DescribeCatalogue(IngredientKnowledge::Shipped(), catalogue_, book_, corrections);
+    const CatalogueFacts facts =
+        DescribeCatalogue(IngredientKnowledge::Shipped(), catalogue_, book_, corrections);
     const IngredientFacts& mystery = FactsOf(facts, 5);
     EXPECT_TRUE(mystery.known);
     EXPECT_FALSE(mystery.suggested);

@@ -23,20 +23,20 @@ TEST(FamiliesFile, WritesAscendingIdsWithCrLfAndReadsThemBack) {
         {9, {"Tisane", IngredientKind::Other, 0.1 + 0.2}},
     };
     const std::string bytes = FormatFamilies(corrections);
-    EXPECT_EQ(bytes,
-              "-3\tEau-de-vie de poire\tspirit\t43.5\r\n"
-              "5\tCrème\tdairy\t\r\n"
-              "7\tSucre\tsweetener\t0\r\n"
-              "8\tXérès\twine\t100\r\n"
-              "9\tTisane\tother\t0.30000000000000004\r\n"
-              "12\tLiqueur d'orange\tliqueur\t40\r\n"
-              "2147483647\tBitter aromatique\tbitters\t44.7\r\n");
+    EXPECT_EQ(bytes, "-3\tEau-de-vie de poire\tspirit\t43.5\r\n"
+                     "5\tCrème\tdairy\t\r\n"
+                     "7\tSucre\tsweetener\t0\r\n"
+                     "8\tXérès\twine\t100\r\n"
+                     "9\tTisane\tother\t0.30000000000000004\r\n"
+                     "12\tLiqueur d'orange\tliqueur\t40\r\n"
+                     "2147483647\tBitter aromatique\tbitters\t44.7\r\n");
     const FamiliesRead read = ParseFamilies(bytes);
     EXPECT_TRUE(read.problems.empty());
-    EXPECT_EQ(read.corrections, corrections);  // strengths bit for bit
+    EXPECT_EQ(read.corrections, corrections); // strengths bit for bit
     EXPECT_EQ(FormatFamilies({}), "");
     // A family cannot break its line: control characters become spaces, a blank family is not written.
-    EXPECT_EQ(FormatFamilies({{1, {"Gin\tsec\n", IngredientKind::Spirit, 40.0}}, {2, {"\t", IngredientKind::Spirit, {}}}}),
+    EXPECT_EQ(FormatFamilies({{1, {"Gin\tsec\n", IngredientKind::Spirit, 40.0}},
+                              {2, {"\t", IngredientKind::Spirit, {}}}}),
               "1\tGin sec\tspirit\t40\r\n");
 }
 
@@ -50,19 +50,29 @@ TEST(FamiliesFile, LinesThatAreNoCorrectionAreLeftOutAndReported) {
     const Case cases[] = {
         {"", {}, {}},
         // A BOM, LF and CR LF, blank lines, spaces around fields, a comma, no line end at the end.
-        {"\xEF\xBB\xBF" "3\tGin\tspirit\t40\r\n\n  \n 4 \t Rhum blanc \t spirit \t 37,5 \n5\tEau\therb\t", {3, 4, 5}, {}},
+        {"\xEF\xBB\xBF"
+         "3\tGin\tspirit\t40\r\n\n  \n 4 \t Rhum blanc \t spirit \t 37,5 \n5\tEau\therb\t",
+         {3, 4, 5},
+         {}},
         {"1\tGin\tspirit\n", {}, {{1, "4 champs"}}},
         {"1\tGin\tspirit\t40\textra\n", {}, {{1, "elle en a 5"}}},
         {"gin\tGin\tspirit\t40\n", {}, {{1, "« gin » n'est pas un identifiant"}}},
         {"99999999999\tGin\tspirit\t40\n", {}, {{1, "32 bits"}}},
         {"1\t\tspirit\t40\n", {}, {{1, "la famille est vide"}}},
         // Found by the fuzzer: a family holding a NUL or a lone CR read as it was, then saved otherwise.
-        {std::string("1\tBitter\0i\tbitters\t40\n2\tGin\rsec\tspirit\t40\n", 42), {}, {{1, "caractère de contrôle"}, {2, "caractère de contrôle"}}},
-        {"1\tGin\tSpiritueux\t40\n", {}, {{1, "« Spiritueux » n'est pas un type d'ingrédient (spirit, liqueur"}}},
-        {"1\tGin\tspirit\tfort\n2\tGin\tspirit\t101\n3\tGin\tspirit\t-1\n4\tGin\tspirit\tnan\n5\tGin\tspirit\t4e1\n",
+        {std::string("1\tBitter\0i\tbitters\t40\n2\tGin\rsec\tspirit\t40\n", 42),
+         {},
+         {{1, "caractère de contrôle"}, {2, "caractère de contrôle"}}},
+        {"1\tGin\tSpiritueux\t40\n",
+         {},
+         {{1, "« Spiritueux » n'est pas un type d'ingrédient (spirit, liqueur"}}},
+        {"1\tGin\tspirit\tfort\n2\tGin\tspirit\t101\n3\tGin\tspirit\t-"
+         "1\n4\tGin\tspirit\tnan\n5\tGin\tspirit\t4e1\n",
          {},
          {{1, "« fort » n'est pas un degré"}, {2, "« 101 »"}, {3, "« -1 »"}, {4, "« nan »"}, {5, "« 4e1 »"}}},
-        {"1\tGin\tspirit\t40\n1\tRhum\tspirit\t40\n", {1}, {{2, "l'ingrédient 1 est déjà corrigé à la ligne 1"}}},
+        {"1\tGin\tspirit\t40\n1\tRhum\tspirit\t40\n",
+         {1},
+         {{2, "l'ingrédient 1 est déjà corrigé à la ligne 1"}}},
         {"1\tCr\xE8me\tdairy\t\n2\tCrème\tdairy\t\n", {2}, {{1, "UTF-8"}}},
     };
     for (const Case& c : cases) {
@@ -76,7 +86,8 @@ TEST(FamiliesFile, LinesThatAreNoCorrectionAreLeftOutAndReported) {
         ASSERT_EQ(read.problems.size(), c.problems.size());
         for (std::size_t i = 0; i < c.problems.size(); ++i) {
             EXPECT_EQ(read.problems[i].line, c.problems[i].first);
-            EXPECT_NE(read.problems[i].what.find(c.problems[i].second), std::string::npos) << read.problems[i].what;
+            EXPECT_NE(read.problems[i].what.find(c.problems[i].second), std::string::npos)
+                << read.problems[i].what;
             EXPECT_NE(read.problems[i].what.find("laissée de côté"), std::string::npos);
             EXPECT_TRUE(read.problems[i].lost);
         }
@@ -103,7 +114,8 @@ protected:
         EXPECT_TRUE(bars.Load(data, bar).empty());
         return families.Load(data, corrections);
     }
-    SaveResult Save(DataFolder& data, const FamilyCorrections& corrections, const ConfirmOverwrite& confirm = {}) {
+    SaveResult Save(DataFolder& data, const FamilyCorrections& corrections,
+                    const ConfirmOverwrite& confirm = {}) {
         return SaveBookBarAndFamilies(data, bars, families, catalogue, book, bar, corrections, confirm);
     }
 };
@@ -148,7 +160,8 @@ TEST_F(FamiliesFolderTest, AFileWithProblemsIsAFrenchLoadProblemAndIsKeptAsBak) 
     EXPECT_EQ(problems[0].line, 2);
     EXPECT_EQ(problems[0].backup, "familles.txt.bak");
     const std::string message = DescribeLoadProblems(problems);
-    EXPECT_NE(message.find("familles.txt, ligne 2 : « alcool » n'est pas un type d'ingrédient"), std::string::npos)
+    EXPECT_NE(message.find("familles.txt, ligne 2 : « alcool » n'est pas un type d'ingrédient"),
+              std::string::npos)
         << message;
     EXPECT_NE(message.find("familles.txt.bak"), std::string::npos) << message;
     EXPECT_EQ(corrections.size(), 1u);
@@ -164,8 +177,9 @@ TEST_F(FamiliesFolderTest, AFailedWriteIsReportedAndTheCorrectionsStayToSave) {
     ASSERT_TRUE(Load(data, corrections).empty());
     corrections[2] = {"Rhum", IngredientKind::Spirit, 40.0};
     const SaveResult result = Save(data, corrections);
-    EXPECT_TRUE(std::any_of(result.problems.begin(), result.problems.end(),
-                            [](const SaveProblem& p) { return p.file == kFamiliesFile && !p.reason.empty(); }));
+    EXPECT_TRUE(std::any_of(result.problems.begin(), result.problems.end(), [](const SaveProblem& p) {
+        return p.file == kFamiliesFile && !p.reason.empty();
+    }));
     EXPECT_EQ(ReadBytes(File()), "1\tGin\tspirit\t40\r\n");
     EXPECT_TRUE(families.Changed(corrections));
 }

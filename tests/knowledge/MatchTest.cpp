@@ -1,6 +1,6 @@
+#include "book/Windows1252.h"
 #include "knowledge/IngredientKnowledge.h"
 #include "knowledge/NameWords.h"
-#include "book/Windows1252.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ const IngredientKnowledge& Table() {
 
 struct MatchCase {
     const char* name;
-    const char* family;     // nullptr: unknown
+    const char* family; // nullptr: unknown
     IngredientKind kind;
     const char* frenchName; // nullptr: not checked
 };
@@ -71,6 +71,7 @@ const MatchCase kCases[] = {
     {"Brut Champagne or Prosecco", "Vin effervescent", IngredientKind::Wine, "Champagne"},
     {"Chilled Champagne", "Vin effervescent", IngredientKind::Wine, "Champagne"},
     {"Apricot Brandy", "Liqueur d'abricot", IngredientKind::Liqueur, nullptr},
+    {"Blackberry brandy", "Crème de mûre", IngredientKind::Liqueur, nullptr},
     {"Lagavulin 16 y Whisky", "Whisky", IngredientKind::Spirit, nullptr},
     {"Blended Scotch Whisky", "Whisky", IngredientKind::Spirit, "Scotch"},
     {"Pink Grapefruit Soda", "Soda au pamplemousse", IngredientKind::Carbonated, nullptr},
@@ -103,6 +104,14 @@ const MatchCase kCases[] = {
     {"Donn's Mix", "Donn's Mix", IngredientKind::Sweetener, nullptr},
     {"Amaro Nonino", "Amer", IngredientKind::Liqueur, nullptr},
     {"Pernod", "Absinthe", IngredientKind::Spirit, "Pastis"},
+    // A fruit or a flavour before a spirit names the bottle's flavour, not the bottle.
+    {"Peach Vodka", "Vodka", IngredientKind::Spirit, nullptr},
+    {"Rhubarb and Ginger Gin", "Gin", IngredientKind::Spirit, nullptr},
+    {"Pineapple Rum", "Rhum", IngredientKind::Spirit, nullptr},
+    {"Strawberry schnapps", "Liqueur de fraise", IngredientKind::Liqueur, nullptr},
+    {"Havana Club 7 Años", "Rhum", IngredientKind::Spirit, nullptr},
+    {"Sweet and sour mix", "Mélange aigre-doux", IngredientKind::Citrus, nullptr},
+    {"Blanc de blancs", "Vin effervescent", IngredientKind::Wine, nullptr},
     // French names, as the sample book is renamed to them, and French spellings.
     {"Jus de citron vert", "Jus de citron vert", IngredientKind::Citrus, "Jus de citron vert"},
     {"Jus de citron vert frais", "Jus de citron vert", IngredientKind::Citrus, nullptr},
@@ -128,6 +137,9 @@ const MatchCase kCases[] = {
     {"Bière de gingembre", "Ginger beer", IngredientKind::Carbonated, nullptr},
     {"Jus de pomme trouble", "Jus de pomme", IngredientKind::Juice, nullptr},
     {"Purée de pêche blanche", "Jus de pêche", IngredientKind::Juice, nullptr},
+    {"Eau de Vichy", "Eau gazeuse", IngredientKind::Carbonated, nullptr},
+    {"Vodka à la pêche", "Vodka", IngredientKind::Spirit, nullptr},
+    {"Fruits rouges", "Fruits rouges", IngredientKind::Juice, nullptr},
     // Unknown stays unknown: no word of an alias is taken from inside another word.
     {"Gingerbread", nullptr, IngredientKind::Other, nullptr},
     {"Blue Cheese", nullptr, IngredientKind::Other, nullptr},
@@ -188,14 +200,15 @@ TEST(SpellingKey, SameSpellingOnlyWhenOnlyCaseAccentsPunctuationOrFreshnessDiffe
 TEST(MatchesSearch, FindsFrenchAndEnglishNamesAliasesAndFamilies) {
     const IngredientKnowledge& table = Table();
     // "citron" finds the lemon and lime juices through their French names, and Vodka Citron by its own.
-    for (const char* name : {"Fresh Lemon Juice", "Fresh Lime Juice", "Lime Juice", "Vodka Citron", "Lemon juice"}) {
+    for (const char* name :
+         {"Fresh Lemon Juice", "Fresh Lime Juice", "Lime Juice", "Vodka Citron", "Lemon juice"}) {
         EXPECT_TRUE(MatchesSearch(table, name, "citron")) << name;
     }
     for (const char* name : {"Gin", "Cointreau", "Orange Bitters", "Sugar Syrup"}) {
         EXPECT_FALSE(MatchesSearch(table, name, "citron")) << name;
     }
     EXPECT_TRUE(MatchesSearch(table, "Cointreau", "liqueur ORANGE"));
-    EXPECT_TRUE(MatchesSearch(table, "Curacao", "ferrand"));  // an alias of the entry
+    EXPECT_TRUE(MatchesSearch(table, "Curacao", "ferrand")); // an alias of the entry
     EXPECT_TRUE(MatchesSearch(table, "Lime Juice", "jus vert"));
     EXPECT_FALSE(MatchesSearch(table, "Lime Juice", "jus jaune"));
     EXPECT_TRUE(MatchesSearch(table, "Crème de Mûre", "mure"));
@@ -262,13 +275,17 @@ TEST(FoldedWords, CaseAccentsLigaturesAndSeparatorsWhateverTheCharacters) {
         std::vector<std::string> words;
     } cases[] = {
         {"Crème Brûlée", {"creme", "brulee"}},
-        {"Cre\xCC\x80me DE Mu\xCC\x82re", {"creme", "de", "mure"}},  // accents as combining marks
+        {"Cre\xCC\x80me DE Mu\xCC\x82re", {"creme", "de", "mure"}}, // accents as combining marks
         {"Œuf ÆBLE Straße", {"oeuf", "aeble", "strasse"}},
         {"Rakı İSTANBUL", {"raki", "istanbul"}},
-        {"Jus\xC2\xA0" "d'orange—frais", {"jus", "d", "orange", "frais"}},
-        {"ＧＩＮ Tonic", {"gin", "tonic"}},  // full-width letters
+        {"Jus\xC2\xA0"
+         "d'orange—frais",
+         {"jus", "d", "orange", "frais"}},
+        {"ＧＩＮ Tonic", {"gin", "tonic"}}, // full-width letters
         {"Peychaud's 100% (US)", {"peychaud", "s", "100", "us"}},
-        {"Kümmel\xFF" "Geist\xC3", {"kummel", "geist"}},  // bytes that are no UTF-8 part words
+        {"Kümmel\xFF"
+         "Geist\xC3",
+         {"kummel", "geist"}}, // bytes that are no UTF-8 part words
         {"Ουζο", {"ουζο"}},
         {"", {}},
     };

@@ -17,11 +17,20 @@ const fs::path kIba = fs::path(CALVORA_EXAMPLES_DIR) / "iba";
 
 class Duplicates : public ::testing::Test {
 protected:
-    IngredientCatalogue catalogue_ = MakeCatalogue({
-        {"Angostura bitters", 1}, {"Angostura Bitters", 2}, {"Egg White", 3}, {"Egg white", 4},
-        {"Raw Egg White", 5}, {"Fresh Lime Juice", 6}, {"Lime Juice", 7}, {"Lime", 8}, {"Gin", 9},
-        {"Mystery Elixir", 10}, {"mystery  elixir!", 11}, {"Simple Syrup", 12}, {"Sugar Syrup", 13},
-        {"Fresh lime juice", 14}});
+    IngredientCatalogue catalogue_ = MakeCatalogue({{"Angostura bitters", 1},
+                                                    {"Angostura Bitters", 2},
+                                                    {"Egg White", 3},
+                                                    {"Egg white", 4},
+                                                    {"Raw Egg White", 5},
+                                                    {"Fresh Lime Juice", 6},
+                                                    {"Lime Juice", 7},
+                                                    {"Lime", 8},
+                                                    {"Gin", 9},
+                                                    {"Mystery Elixir", 10},
+                                                    {"mystery  elixir!", 11},
+                                                    {"Simple Syrup", 12},
+                                                    {"Sugar Syrup", 13},
+                                                    {"Fresh lime juice", 14}});
     CocktailBook book_{kTestLocale};
     HomeBar bar_;
     FamilyCorrections corrections_;
@@ -71,13 +80,15 @@ TEST_F(Duplicates, GroupsAreOneFamilyAndOneSpelling) {
     // entries of one spelling are grouped too.
     EXPECT_EQ(GroupIds(), (std::vector<std::set<int32_t>>{{1, 2}, {3, 4, 5}, {6, 7, 14}, {10, 11}}));
     // A correction that moves an entry to another family takes it out of its group.
-    EXPECT_EQ(GroupIds({{2, {"Bitter maison", IngredientKind::Bitters, 40.0}}, {5, {"Œuf", IngredientKind::Dairy, {}}}}),
+    EXPECT_EQ(GroupIds({{2, {"Bitter maison", IngredientKind::Bitters, 40.0}},
+                        {5, {"Œuf", IngredientKind::Dairy, {}}}}),
               (std::vector<std::set<int32_t>>{{3, 4}, {6, 7, 14}, {10, 11}}));
 }
 
 TEST_F(Duplicates, MergingRepointsLinesAddsSharesRepointsTheBarAndRemovesTheOthers) {
     bar_ = HomeBar({7, 9, 14});
-    corrections_ = {{14, {"Citron vert", IngredientKind::Citrus, std::nullopt}}, {9, {"Gin", IngredientKind::Spirit, 47.0}}};
+    corrections_ = {{14, {"Citron vert", IngredientKind::Citrus, std::nullopt}},
+                    {9, {"Gin", IngredientKind::Spirit, 47.0}}};
     catalogue_.TrouverIngredient(6)->Freq = 2;
     catalogue_.TrouverIngredient(7)->Freq = 3;
     const int32_t maxId = catalogue_.MaxIdIngredient();
@@ -154,6 +165,44 @@ TEST(SampleBook, DuplicateGroupsAreSpellingsOfOneIngredient) {
         for (const std::size_t p : group.positions) {
             EXPECT_EQ(facts.entries[p].family, group.family);
             EXPECT_EQ(SpellingKey(Windows1252ToUtf8(catalogue.At(p).Nom)), group.key);
+        }
+    }
+}
+
+TEST(SampleBook, MergingEveryGroupLeavesNoneAndKeepsEveryCocktail) {
+    DataFolder folder(kIba);
+    IngredientCatalogue catalogue;
+    CocktailBook book;
+    ASSERT_TRUE(folder.Load(catalogue, book).empty());
+    HomeBar bar;
+    FamilyCorrections corrections;
+    const std::size_t entries = catalogue.Count();
+    const std::size_t cocktails = book.Count();
+    const IngredientKnowledge& table = IngredientKnowledge::Shipped();
+    // Group by group, each into its first entry, the groups found again after each merge (positions move).
+    std::size_t merged = 0;
+    while (true) {
+        const std::vector<DuplicateGroup> groups =
+            FindDuplicates(catalogue, DescribeCatalogue(table, catalogue, book, corrections));
+        if (groups.empty()) {
+            break;
+        }
+        std::vector<int32_t> others;
+        for (std::size_t i = 1; i < groups.front().positions.size(); ++i) {
+            others.push_back(catalogue.At(groups.front().positions[i]).Id);
+        }
+        merged += others.size();
+        const int32_t keep = catalogue.At(groups.front().positions.front()).Id;
+        ASSERT_EQ(MergeIngredients(catalogue, book, bar, corrections, keep, others).error, "");
+    }
+    EXPECT_EQ(catalogue.Count(), entries - merged);
+    EXPECT_EQ(book.Count(), cocktails);
+    // No cocktail names an ingredient twice, or one that is gone.
+    for (std::size_t c = 0; c < book.Count(); ++c) {
+        std::set<int32_t> ids;
+        for (const Ingredient& line : book.At(c).Ingredients) {
+            EXPECT_NE(catalogue.TrouverIngredient(line.Id), nullptr) << book.NameAt(c);
+            EXPECT_TRUE(ids.insert(line.Id).second) << book.NameAt(c);
         }
     }
 }
