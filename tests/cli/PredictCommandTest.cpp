@@ -34,8 +34,8 @@ protected:
 // two lines.
 const std::string kMixes = R"({"cocktails": [
   {"name": "Négroni d'essai", "lines": [{"ingredient": "Gin", "share": 40},
-                                       {"ingredient": "Bitter Campari", "share": 30},
-                                       {"ingredient": "Sweet Red Vermouth", "share": 30}]},
+                                       {"ingredient": "Campari", "share": 30},
+                                       {"ingredient": "Vermouth rouge", "share": 30}]},
   {"name": "Par Id", "lines": [{"id": 3, "share": 60}, {"id": 6, "share": 40}]},
   {"name": "Caipi", "lines": [{"ingredient": "Cachaça", "share": 50}, {"id": 13, "share": 20},
                               {"ingredient": "Cachaça", "share": 30}]}
@@ -61,7 +61,7 @@ TEST_F(PredictCommand, JsonGivesThePredictorsFiguresInTheFilesOrder) {
     auto ofId = [&](int32_t id) { return static_cast<std::size_t>(positions.Of(id)); };
     const std::vector<std::pair<std::string, Mix>> expected = {
         {"Négroni d'essai",
-         {{named("Gin"), 40}, {named("Bitter Campari"), 30}, {named("Sweet Red Vermouth"), 30}}},
+         {{named("Gin"), 40}, {named("Campari"), 30}, {named("Vermouth rouge"), 30}}},
         {"Par Id", {{ofId(3), 60}, {ofId(6), 40}}},
         {"Caipi", {{named("Cacha\xE7" "a"), 80}, {ofId(13), 20}}},
     };

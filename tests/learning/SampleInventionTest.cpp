@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 
 // A home bar of the sample book: spirits, liqueurs, vermouths and wine, citrus, syrups, juices, sodas,
 // bitters, egg white and mint.
-const std::set<int32_t> kHomeBar = {3,  4,  6,  15, 16, 19, 20, 24, 26, 28, 29, 30, 32, 33, 38,
-                                    41, 49, 57, 62, 68, 70, 73, 100, 103, 107, 128, 137, 146, 149, 166};
+const std::set<int32_t> kHomeBar = {3,  4,  6,  12, 14, 15, 16, 19, 20, 26, 28, 30, 32, 33, 38,
+                                    41, 49, 57, 62, 63, 68, 70, 73, 75, 79, 103, 128, 137, 146, 149};
 
 class SampleInvention : public ::testing::Test {
 protected:
