@@ -4,9 +4,11 @@
 #include "cli/BookFolder.h"
 #include "cli/CommandLine.h"
 #include "cli/FolderBar.h"
+#include "cli/FolderRecipes.h"
 #include "learning/FrenchNumber.h"
 #include "learning/Invention.h"
 #include "learning/TrainingRun.h"
+#include "recipes/ToRate.h"
 
 #include <array>
 #include <memory>
@@ -73,9 +75,10 @@ WantedCocktail WantedOf(const InventOptions& options, std::ostream& err) {
 }
 
 // A network of a kind trained on the book; a book it cannot learn ends the command.
+// The cocktails flagged in leftOut ("à noter") are not learned.
 std::unique_ptr<CNeuralNet> Trained(TrainingKind kind, const BookFolder& loaded, int32_t passes,
-                                    RandomGenerator& weights, std::ostream& err) {
-    TrainedNetwork trained = TrainNetwork(kind, loaded.catalogue, loaded.book, passes, weights);
+                                    RandomGenerator& weights, const LeftOut& leftOut, std::ostream& err) {
+    TrainedNetwork trained = TrainNetwork(kind, loaded.catalogue, loaded.book, passes, weights, leftOut);
     if (trained.refusal) {
         err << "calvora-book : " << *trained.refusal << '\n';
         throw CommandFailed{1};
@@ -155,6 +158,8 @@ void AddInventCommand(CLI::App& app, const CommandStreams& streams) {
         RequireBookFolder(options->folder, streams.err);
         const std::unique_ptr<BookFolder> loaded = LoadBookFolder(options->folder, streams.err);
         const HomeBar bar = LoadFolderBar(*loaded, streams.err);
+        RecipeFolder recipes;
+        const LeftOut leftOut = CocktailsToRate(loaded->book, LoadFolderRecipes(*loaded, recipes, streams.err));
         const std::vector<std::size_t> barPositions = bar.OwnedPositions(loaded->catalogue);
         // What the settings refuse is told before the networks are trained.
         if (auto refusal =
@@ -166,9 +171,9 @@ void AddInventCommand(CLI::App& app, const CommandStreams& streams) {
         RandomGenerator weights;
         weights.Reseed(seed);
         std::unique_ptr<CNeuralNet> notes =
-            Trained(TrainingKind::Rating, *loaded, options->passes, weights, streams.err);
+            Trained(TrainingKind::Rating, *loaded, options->passes, weights, leftOut, streams.err);
         std::unique_ptr<CNeuralNet> gout =
-            Trained(TrainingKind::Taste, *loaded, options->passes, weights, streams.err);
+            Trained(TrainingKind::Taste, *loaded, options->passes, weights, leftOut, streams.err);
         RandomGenerator draws;
         draws.Reseed(seed);
         const std::vector<InventedProposal> proposals =

@@ -39,8 +39,9 @@ struct ReportBook {
     std::size_t Cocktails() const { return names.size(); }
 };
 
-// Copies what a report needs from the catalogue and the book.
-ReportBook CopyReportBook(const IngredientCatalogue& catalogue, const CocktailBook& book);
+// Copies what a report needs from the catalogue and the book, leaving out the cocktails flagged in leftOut.
+ReportBook CopyReportBook(const IngredientCatalogue& catalogue, const CocktailBook& book,
+                          const LeftOut& leftOut = {});
 
 // One network's figures. Pass p (from 1) is at index p - 1.
 struct NetworkQuality {

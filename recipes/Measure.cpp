@@ -50,6 +50,8 @@ const std::vector<Unit>& Units() {
         {{"cc"}, 5},
         {{"cac"}, 5},
         {{"tbsp"}, 15},
+        {{"tblsp"}, 15},
+        {{"tbs"}, 15},
         {{"tablespoon"}, 15},
         {{"table", "spoon"}, 15},
         {{"cuillere", "a", "soupe"}, 15},
@@ -72,6 +74,8 @@ const std::vector<Unit>& Units() {
         {{"cup"}, 240},
         {{"tasse"}, 240},
         {{"pint"}, 473},
+        {{"bottle"}, 750},
+        {{"bouteille"}, 750},
     };
     return units;
 }

@@ -60,6 +60,8 @@ const std::vector<MeasureCase> kCases = {
     {"2 teaspoons", 10},
     {"4 Teaspoons White Cane Sugar", 20},
     {"1 tbsp", 15},
+    {"1 tblsp", 15},
+    {"1 bottle", 750},
     {"1 Table Spoon Absinthe", 15},
     {"1 barspoon", 5},
     {"1/2 Bar Spoon Maraschino", 2.5},
