@@ -24,6 +24,7 @@ files=(
   share/man/man1/calvora.1.gz share/man/man1/calvora-book.1.gz
   share/calvora/examples/iba/ingredients.txt share/calvora/examples/iba/cocktails.txt
   share/calvora/examples/iba/README.md share/calvora/examples/iba/LICENSE-source
+  share/calvora/ingredients.tsv share/calvora/pairings.tsv
 )
 for side in "${sides[@]}"; do
   files+=("share/icons/hicolor/${side}x${side}/apps/$id.png")

@@ -51,7 +51,7 @@ inline std::string_view KindName(IngredientKind kind) {
 struct IngredientFacts {
     // Matched in the table or corrected by the user.
     bool known = false;
-    // The family is only a suggestion (the entry is unknown; see SuggestFamily).
+    // The family is only a suggestion (the entry is unknown; see SuggestFamilies).
     bool suggested = false;
     // The table entry's French name (UTF-8); empty when unknown.
     std::string frenchName;

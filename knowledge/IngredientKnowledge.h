@@ -45,12 +45,38 @@ public:
     // Every family of the table, each once, sorted.
     std::vector<std::string> Families() const;
 
+    // Every classic pairing (each family pair once, the smaller name first).
+    const std::set<std::pair<std::string, std::string>>& Pairs() const { return pairs_; }
+    // Where Shipped() reads the table: the folder of the installed data beside the running program, else
+    // the installed prefix's, else the source tree's; empty when none holds both files.
+    static std::filesystem::path ShippedFolder();
+
 private:
+    // One alias as Match compares it: its words (see MatchWords) and the entry it names.
+    struct Alias {
+        std::vector<std::string> words;
+        std::size_t length = 0;
+        std::size_t entry = 0;
+    };
+    // The best entry for the words of one alternative of a name, or nullptr.
+    const KnownIngredient* BestMatch(const std::vector<std::string>& words) const;
+
     std::vector<KnownIngredient> entries_;
     std::set<std::pair<std::string, std::string>> pairs_;
     // Private index for Match (normalised alias -> entry).
     std::map<std::string, std::size_t> aliasIndex_;
+    // The aliases, and for each first word the aliases that begin with it.
+    std::vector<Alias> aliases_;
+    std::map<std::string, std::vector<std::size_t>, std::less<>> byFirstWord_;
+    // Per entry: its French name, aliases and family folded (see FoldedText), for MatchesSearch.
+    std::vector<std::vector<std::string>> searchTexts_;
+
+    friend bool MatchesSearch(const IngredientKnowledge&, std::string_view, std::string_view);
 };
+
+// Names of the table's files in the data folder.
+inline constexpr const char* kIngredientTableFile = "ingredients.tsv";
+inline constexpr const char* kPairingsFile = "pairings.tsv";
 
 // A name folded for comparison (UTF-8 in and out): lower case, accents and punctuation taken off,
 // plurals and words such as "fresh", "frais", "freshly squeezed", "chilled" dropped. Two names with the
@@ -73,6 +99,12 @@ struct FamilyCorrection {
 using FamilyCorrections = std::map<int32_t, FamilyCorrection>;
 
 // The facts of every catalogue position: the user's correction where there is one, else the table's
-// entry, else a family suggested from the book (see SuggestFamily).
+// entry, else a family suggested from the book (see SuggestFamilies).
 CatalogueFacts DescribeCatalogue(const IngredientKnowledge& knowledge, const IngredientCatalogue& catalogue,
                                  const CocktailBook& book, const FamilyCorrections& corrections);
+
+// The family suggested for each entry of facts that is not known: the known family whose entries stand in
+// the cocktails most like the entry's own (the families each is used with, compared by cosine); empty when
+// the entry is in no cocktail with a known one. One per catalogue position; empty for known entries.
+std::vector<std::string> SuggestFamilies(const std::vector<IngredientFacts>& facts,
+                                         const IngredientCatalogue& catalogue, const CocktailBook& book);
