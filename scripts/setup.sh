@@ -11,6 +11,7 @@ packages=(
   fontconfig fonts-dejavu-core
   xvfb xauth xdotool imagemagick x11-utils
   libfann-dev
+  libeigen3-dev
   clang-14 libclang-rt-14-dev
   desktop-file-utils appstream
 )
