@@ -9,4 +9,6 @@ void AddCommands(CLI::App& app, const CommandStreams& streams) {
     AddExportCommand(app, streams);
     AddImportCommand(app, streams);
     AddReportCommand(app, streams);
+    AddCardCommand(app, streams);
+    AddPartyCommand(app, streams);
 }

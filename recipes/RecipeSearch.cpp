@@ -1,6 +1,7 @@
 #include "recipes/RecipeSearch.h"
 
 #include "book/Windows1252.h"
+#include "knowledge/NameWords.h"
 #include "recipes/RecipeCard.h"
 #include "recipes/TextFold.h"
 

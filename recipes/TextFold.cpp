@@ -50,20 +50,3 @@ std::string FoldText(std::string_view utf8) {
     }
     return out;
 }
-
-std::vector<std::string> FoldedWords(std::string_view utf8) {
-    const std::string folded = FoldText(utf8);
-    std::vector<std::string> words;
-    std::string word;
-    for (const char c : folded) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || byte >= 0x80) {
-            word += c;
-        } else if (!word.empty()) {
-            words.push_back(std::move(word));
-            word.clear();
-        }
-    }
-    if (!word.empty()) words.push_back(std::move(word));
-    return words;
-}
