@@ -1,5 +1,6 @@
 // The main window: creation, the data files, selections and the helpers the handlers share.
 #include "ui/DlgMain.h"
+#include "recipes/ToRate.h"
 #include "ui/BarDialog.h"
 #include "ui/BookLock.h"
 #include "ui/BookModels.h"
@@ -29,6 +30,9 @@ TFrmMain::TFrmMain(const std::filesystem::path& folder, QWidget* parent)
     if (opened_) {
         loadProblems_ = dataFolder_.Load(catalogue_, book_);
         for (LoadProblem& problem : barFolder_.Load(dataFolder_, bar_)) {
+            loadProblems_.push_back(std::move(problem));
+        }
+        for (LoadProblem& problem : recipeFolder_.Load(dataFolder_, recipes_)) {
             loadProblems_.push_back(std::move(problem));
         }
     }
@@ -179,6 +183,10 @@ std::optional<std::string> TFrmMain::AcceptTypedName(const QString& typed, std::
     return std::move(name.bytes);
 }
 
+std::vector<bool> TFrmMain::CocktailsLeftOut() const {
+    return CocktailsToRate(book_, recipes_);
+}
+
 void TFrmMain::MarkNetworksUntrained() {
     RnaNotesOk = false;
     RnaGoutOk = false;
@@ -202,9 +210,14 @@ bool TFrmMain::SaveDataFiles() {
         return AskQuestion(question, {QStringLiteral("Écraser"), QStringLiteral("Ne rien enregistrer")}, 1) ==
                0;
     };
-    const SaveResult result = SaveBookAndBar(dataFolder_, barFolder_, catalogue_, book_, bar_, overwrite);
+    const BookSave save =
+        SaveBookAndSides(dataFolder_, barFolder_, recipeFolder_, catalogue_, book_, bar_, recipes_, overwrite);
+    const SaveResult& result = save.result;
     if (!result.problems.empty()) {
         ShowMessage(QString::fromStdString(DescribeSaveProblems(result.problems)));
+    }
+    if (!save.dropped.empty()) {
+        ShowMessage(QString::fromStdString(DescribeDropped(save.dropped)));
     }
     if (result.Saved()) {
         savedBytes_ = DataFileBytes();

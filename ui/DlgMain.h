@@ -6,6 +6,8 @@
 #include "book/HomeBar.h"
 #include "learning/Usage.h"
 #include "neural/NeuralNet.h"
+#include "recipes/RecipeFolder.h"
+#include "recipes/RecipeNotes.h"
 #include <QColor>
 #include <QList>
 #include <QMainWindow>
@@ -93,6 +95,11 @@ public:
     const HomeBar& Bar() const { return bar_; }
     // Whether the bar differs from the one last read or saved.
     bool BarChanged() const { return barFolder_.Changed(bar_); }
+    // What each cocktail holds beyond the data files (recettes.json beside them), which the recipe card edits.
+    RecipeNotes& Recipes() { return recipes_; }
+    const RecipeNotes& Recipes() const { return recipes_; }
+    // The cocktails "à noter" as the learners' flags (empty when none is marked).
+    std::vector<bool> CocktailsLeftOut() const;
     // The load problems that start-up found, already shown once the window appeared.
     const std::vector<LoadProblem>& LoadProblems() const { return loadProblems_; }
 
@@ -129,7 +136,8 @@ public:
     // Checks a typed name for the data files (Windows-1252, no TAB or line break, at most limit
     // characters); shows the French reason and returns none when it is refused.
     std::optional<std::string> AcceptTypedName(const QString& typed, std::size_t limit);
-    // Writes the data files and bar.txt (when the bar changed or the file exists) as "Sauvegarder" does,
+    // Writes the data files, bar.txt and recettes.json (each when it changed or the file exists) as
+    // "Sauvegarder" does,
     // as one set, showing what could not be saved and asking before replacing a file that another program
     // changed; returns whether everything was saved (false when the user chose to save nothing).
     bool SaveDataFiles();
@@ -354,6 +362,8 @@ private:
     DataFolder dataFolder_;
     BarFolder barFolder_;
     HomeBar bar_;
+    RecipeFolder recipeFolder_;
+    RecipeNotes recipes_;
     QPointer<BarDialog> barDialog_;
     // The lock of the folder's book while this window holds it, or none.
     std::unique_ptr<QLockFile> bookLock_;

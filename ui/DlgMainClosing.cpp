@@ -1,6 +1,7 @@
 // Closing the main window: the question about changes that were not saved.
 #include "book/BarFile.h"
 #include "book/DataFormat.h"
+#include "recipes/RecipeFile.h"
 #include "ui/DlgMain.h"
 #include "ui/Messages.h"
 #include <QCloseEvent>
@@ -13,7 +14,7 @@ enum CloseAnswer { kSave = 0, kDiscard = 1, kCancel = 2 };
 } // namespace
 
 std::vector<std::string> TFrmMain::DataFileBytes() const {
-    return {FormatIngredients(catalogue_), FormatCocktails(book_), FormatBar(bar_)};
+    return {FormatIngredients(catalogue_), FormatCocktails(book_), FormatBar(bar_), FormatRecipes(recipes_)};
 }
 
 bool TFrmMain::HasUnsavedChanges() const {
