@@ -273,6 +273,12 @@ public:
     QAction* MonBar1 = nullptr;
     // "Qualité des réseaux…": the report on how well both networks predict unseen cocktails.
     QAction* QualiteReseaux1 = nullptr;
+    // "Fiche du cocktail…": the current cocktail's recipe card.
+    QAction* FicheCocktail1 = nullptr;
+    // "Chercher…": the search of the book.
+    QAction* Chercher1 = nullptr;
+    // "Soirée…": a party's volumes.
+    QAction* Soiree1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* Supprimer1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
@@ -328,6 +334,16 @@ public slots:
     void MonBar1Click();
     // Opens the "Qualité des réseaux" window, which reports the book as it is (ReportDialog.cpp).
     void QualiteReseaux1Click();
+    // Opens the current cocktail's recipe card (DlgMainRecipes.cpp).
+    void FicheCocktail1Click();
+    // Opens the search of the book (DlgMainRecipes.cpp).
+    void Chercher1Click();
+    // Opens the party's list (DlgMainRecipes.cpp).
+    void Soiree1Click();
+    // Opens the recipe card of the cocktail of this name (Windows-1252), beside the window.
+    void OpenCard(const std::string& name);
+    // Opens the search with a text already typed.
+    void OpenSearch(const QString& text);
 
 protected:
     // Shows the load problems once, after the window first appears.
