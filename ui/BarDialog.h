@@ -49,6 +49,8 @@ public:
 
     // The bar's side.
     QLineEdit* EdFiltreBar = nullptr;
+    // The search of the book's cocktails at the top: Enter opens "Chercher…" with its text.
+    QLineEdit* EdChercherCocktail = nullptr;
     QListView* LstBar = nullptr;
     QLabel* LblNbBar = nullptr;
     QTabWidget* PgBar = nullptr;

@@ -158,6 +158,20 @@ TEST_F(RecipeToolsTest, SearchByFamilyNarrowsAndSelectsInTheBook) {
     EXPECT_EQ(card->LblNom->text(), first->text(0));
 }
 
+TEST_F(RecipeToolsTest, TheBarsSearchFieldOpensTheSearch) {
+    window->MonBar1->trigger();
+    Settle();
+    auto* field = Find<QLineEdit>("EdChercherCocktail");
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, QStringLiteral("gin citron"));
+    QTest::keyClick(field, Qt::Key_Return);
+    Settle();
+    SearchDialog* search = Opened<SearchDialog>();
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->EdRecherche->text(), QStringLiteral("gin citron"));
+    EXPECT_TRUE(Column(search->LstResultats, 0).contains(QStringLiteral("Gin Fizz")));
+}
+
 TEST_F(RecipeToolsTest, APartyAddsUpItsVolumesAndTicksTheBar) {
     window->Bar().Set(19, true); // the sample's Gin
     window->Soiree1->trigger();
