@@ -5,6 +5,7 @@
 #include "learning/FrenchNumber.h"
 #include "ui/DlgMain.h"
 #include "ui/Messages.h"
+#include "ui/PrintPage.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QGridLayout>
@@ -16,7 +17,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -155,7 +155,5 @@ void PartyDialog::BtnImprimerSoireeClick() {
                          row.inBar ? QStringLiteral("dans le bar") : QStringLiteral("à acheter"));
     }
     html += QStringLiteral("</table>");
-    QTextDocument document;
-    document.setHtml(html);
-    document.print(&printer);
+    PrintOnOnePage(printer, html);
 }

@@ -8,6 +8,7 @@
 #include "recipes/Measure.h"
 #include "ui/DlgMain.h"
 #include "ui/Messages.h"
+#include "ui/PrintPage.h"
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -24,7 +25,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTextDocument>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -277,12 +277,7 @@ QString RecipeCardDialog::CardHtml() const {
 }
 
 void RecipeCardDialog::PrintOn(QPrinter& printer) const {
-    QTextDocument document;
-    document.setHtml(CardHtml());
-    // One page: the text is shrunk when it would run past it.
-    const QSizeF page = printer.pageLayout().paintRectPixels(printer.resolution()).size();
-    document.setPageSize(page);
-    document.print(&printer);
+    PrintOnOnePage(printer, CardHtml());
 }
 
 void RecipeCardDialog::BtnImprimerClick() {
