@@ -214,4 +214,33 @@ TEST_F(RecipeToolsTest, RatingClearsTheMarkAndRemovingTakesTheEntry) {
     EXPECT_EQ(window->Recipes().Find("Gin Fizz"), nullptr);
 }
 
+TEST_F(RecipeToolsTest, ImportingRecipesWithMeasuresMarksThemToRate) {
+    TempFolder files;
+    files.Write("mes-recettes.csv", "cocktail,ingredient,measure,glass\r\n"
+                                     "Maison,Gin,4 cl,Coupe\r\nMaison,Citron,2 cl,\r\nMaison,Zeste,1,\r\n");
+    FileDialogSeams::Open = [&files](const QString&, const QString& filters) {
+        EXPECT_TRUE(filters.contains(QStringLiteral("Recettes (CSV) (*.csv)")));
+        return ChosenFile{QString::fromStdString((files.Path() / "mes-recettes.csv").string()),
+                          QStringLiteral("Recettes (CSV) (*.csv)")};
+    };
+    window->Importer1->trigger();
+    FileDialogSeams::Open = nullptr;
+    ASSERT_EQ(messages.information.size(), 1u);
+    EXPECT_TRUE(messages.information[0].contains(QStringLiteral("« Maison » : « 1 Zeste » sans mesure lisible")))
+        << messages.information[0].toStdString();
+    EXPECT_TRUE(messages.information[0].contains(QStringLiteral("2 lignes lues sur 3")));
+    const RecipeNote note = window->Recipes().Of("Maison");
+    EXPECT_TRUE(note.toRate);
+    EXPECT_EQ(note.glass, "Coupe");
+    EXPECT_EQ(note.volume, 60);
+    EXPECT_EQ(note.garnish, "1 Zeste");
+    // Left out of what the networks learn until rated.
+    const std::vector<bool> leftOut = window->CocktailsLeftOut();
+    ASSERT_EQ(leftOut.size(), window->Book().Count());
+    EXPECT_TRUE(leftOut[static_cast<std::size_t>(BookRow(QStringLiteral("Maison")))]);
+    EXPECT_TRUE(window->HasUnsavedChanges());
+    ASSERT_TRUE(window->SaveDataFiles());
+    EXPECT_TRUE(ParseRecipes(folder.Read("recettes.json")).notes.ToRate("Maison"));
+}
+
 } // namespace
