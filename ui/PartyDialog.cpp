@@ -81,6 +81,20 @@ PartyDialog::PartyDialog(TFrmMain& window, QWidget* parent) : QDialog(parent), w
     buttons->addWidget(BtnCopierSoiree);
     grid->addLayout(buttons, 4, 0, 1, 3);
     resize(700, 560);
+    // A double-click on a cocktail, of the book or of the party, opens its card.
+    connect(LstCocktailsSoiree, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        RunGuarded([this, item] {
+            const int row = LstCocktailsSoiree->row(item);
+            if (row >= 0 && static_cast<std::size_t>(row) < window_.Book().Count())
+                window_.OpenCard(window_.Book().NameAt(static_cast<std::size_t>(row)));
+        });
+    });
+    connect(LstCommande, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        RunGuarded([this, item] {
+            const int row = LstCommande->indexOfTopLevelItem(item);
+            if (row >= 0 && static_cast<std::size_t>(row) < orders_.size()) window_.OpenCard(orders_[static_cast<std::size_t>(row)].first);
+        });
+    });
     connect(BtnAjouterSoiree, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtnAjouterSoireeClick(); }); });
     connect(BtnRetirerSoiree, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtnRetirerSoireeClick(); }); });
     connect(BtnCopierSoiree, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtnCopierSoireeClick(); }); });

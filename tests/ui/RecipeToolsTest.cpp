@@ -195,6 +195,12 @@ TEST_F(RecipeToolsTest, APartyAddsUpItsVolumesAndTicksTheBar) {
     EXPECT_EQ(party->LstAchats->topLevelItem(0)->text(2), QStringLiteral("✓"));
     choose(QStringLiteral("Mojito"), 10);
     Shoot(party, "party.png");
+    // A double-click on an order opens its card.
+    emit party->LstCommande->itemDoubleClicked(party->LstCommande->topLevelItem(1), 0);
+    Settle();
+    RecipeCardDialog* card = Opened<RecipeCardDialog>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->LblNom->text(), QStringLiteral("Mojito"));
     party->BtnCopierSoiree->click();
     EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("405 ml Gin (dans le bar)\n")));
 }
