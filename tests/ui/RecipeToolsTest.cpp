@@ -19,6 +19,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -206,11 +207,20 @@ TEST_F(RecipeToolsTest, APartyAddsUpItsVolumesAndTicksTheBar) {
 }
 
 TEST_F(RecipeToolsTest, RatingClearsTheMarkAndRemovingTakesTheEntry) {
+    // A Mojito as an import leaves it: no ratings of its own, marked "à noter".
+    const int row = BookRow(QStringLiteral("Mojito"));
+    ASSERT_GE(row, 0);
+    Cocktail& mojito = window->Book().At(static_cast<std::size_t>(row));
+    mojito.Note = 0.0f;
+    mojito.Beaute = mojito.Arome = mojito.Fraicheur = mojito.Douceur = mojito.Longueur = 0.5f;
     RecipeNote toRate;
     toRate.toRate = true;
     window->Recipes().Set("Mojito", toRate);
-    EXPECT_EQ(window->CocktailsLeftOut().size(), window->Book().Count());
-    ClickRow(window->LstCocktails, BookRow(QStringLiteral("Mojito")));
+    const std::vector<bool> leftOut = window->CocktailsLeftOut();
+    ASSERT_EQ(leftOut.size(), window->Book().Count());
+    EXPECT_EQ(std::count(leftOut.begin(), leftOut.end(), true), 1);
+    EXPECT_TRUE(leftOut[static_cast<std::size_t>(row)]);
+    ClickRow(window->LstCocktails, row);
     Click("BtnNoteCocktail");
     EXPECT_FALSE(window->Recipes().ToRate("Mojito"));
     EXPECT_TRUE(window->CocktailsLeftOut().empty());
