@@ -13,4 +13,6 @@ void AddCommands(CLI::App& app, const CommandStreams& streams) {
     AddImportCommand(app, streams);
     AddReportCommand(app, streams);
     AddPredictCommand(app, streams);
+    AddCardCommand(app, streams);
+    AddPartyCommand(app, streams);
 }

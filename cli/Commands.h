@@ -16,3 +16,7 @@ void AddPredictCommand(CLI::App& app, const CommandStreams& streams);
 // calvora-book report [FOLDER] [--passes P] [--threads N] [--json]: how well both networks predict
 // unseen cocktails.
 void AddReportCommand(CLI::App& app, const CommandStreams& streams);
+// calvora-book card [FOLDER] NAME [--servings N] [--unit ml|cl|oz] [--json]: a cocktail's recipe card.
+void AddCardCommand(CLI::App& app, const CommandStreams& streams);
+// calvora-book party [FOLDER] NAME=SERVINGS... [--json]: the volumes of every ingredient for a party.
+void AddPartyCommand(CLI::App& app, const CommandStreams& streams);

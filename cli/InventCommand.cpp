@@ -9,6 +9,8 @@
 #include "knowledge/IngredientKnowledge.h"
 #include "learning/BarInvention.h"
 #include "neural/Random.h"
+#include "cli/FolderRecipes.h"
+#include "recipes/ToRate.h"
 
 #include <array>
 #include <memory>
@@ -159,6 +161,8 @@ void AddInventCommand(CLI::App& app, const CommandStreams& streams) {
         RequireBookFolder(options->folder, streams.err);
         const std::unique_ptr<BookFolder> loaded = LoadBookFolder(options->folder, streams.err);
         const HomeBar bar = LoadFolderBar(*loaded, streams.err);
+        RecipeFolder recipes;
+        const LeftOut leftOut = CocktailsToRate(loaded->book, LoadFolderRecipes(*loaded, recipes, streams.err));
         const std::vector<std::size_t> barPositions = bar.OwnedPositions(loaded->catalogue);
         if (auto refusal = RefuseInventionSettings(barPositions, options->lines, options->tries)) {
             streams.err << "calvora-book : " << *refusal << '\n';
@@ -173,7 +177,7 @@ void AddInventCommand(CLI::App& app, const CommandStreams& streams) {
         const CatalogueFacts facts = LoadFolderFacts(*loaded, streams.err);
         const InventionOutcome outcome = InventWithPredictor(
             facts, [&](std::string_view a, std::string_view b) { return knowledge.ClassicPair(a, b); },
-            loaded->catalogue, loaded->book, barPositions, settings);
+            loaded->catalogue, loaded->book, barPositions, settings, leftOut);
         if (outcome.refusal) {
             streams.err << "calvora-book : " << *outcome.refusal << '\n';
             throw CommandFailed{1};

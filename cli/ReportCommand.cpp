@@ -2,9 +2,11 @@
 #include "cli/BookFolder.h"
 #include "cli/Commands.h"
 #include "cli/FolderFacts.h"
+#include "cli/FolderRecipes.h"
 #include "learning/MemoryCheck.h"
 #include "learning/ModelReport.h"
 #include "learning/ReportText.h"
+#include "recipes/ToRate.h"
 
 #include <limits>
 #include <memory>
@@ -97,10 +99,14 @@ nlohmann::ordered_json ReportJson(const ModelReport& report) {
 void RunReport(const ReportRequest& request, const CommandStreams& streams) {
     RequireBookFolder(request.folder, streams.err);
     const std::unique_ptr<BookFolder> loaded = LoadBookFolder(request.folder, streams.err);
+    RecipeFolder recipes;
+    // The cocktails "à noter" are learned by nothing, so the report leaves them out.
+    const LeftOut leftOut = CocktailsToRate(loaded->book, LoadFolderRecipes(*loaded, recipes, streams.err));
     ReportOptions options;
     options.passes = request.passes;
     options.threads = static_cast<unsigned>(request.threads);
-    const ReportPlan plan = PlanReport(loaded->catalogue.Count(), loaded->book.Count(), options);
+    const ReportPlan plan =
+        PlanReport(loaded->catalogue.Count(), LearnedCount(loaded->book.Count(), leftOut), options);
     if (plan.refusal) {
         Fail(streams, *plan.refusal);
     }
@@ -109,7 +115,7 @@ void RunReport(const ReportRequest& request, const CommandStreams& streams) {
     const std::atomic<bool> cancel{false};
     std::optional<ModelReport> report;
     try {
-        report = RunModelReport(CopyReportBook(loaded->catalogue, loaded->book, facts), options, {}, cancel);
+        report = RunModelReport(CopyReportBook(loaded->catalogue, loaded->book, facts, leftOut), options, {}, cancel);
     } catch (const std::bad_alloc&) {
         Fail(streams, OutOfMemoryMessage(kReportTask));
     }

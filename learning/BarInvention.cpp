@@ -5,8 +5,8 @@
 InventionOutcome InventWithPredictor(const CatalogueFacts& facts, const FamilyPairTest& classicPair,
                                      const IngredientCatalogue& catalogue, const CocktailBook& book,
                                      const std::vector<std::size_t>& barPositions,
-                                     const InventionSettings& settings) {
-    const std::vector<RatedMix> mixes = RatedMixes(catalogue, book);
+                                     const InventionSettings& settings, const std::vector<bool>& leaveOut) {
+    const std::vector<RatedMix> mixes = RatedMixes(catalogue, book, leaveOut);
     if (auto refusal = RefusePrediction(mixes.size())) {
         InventionOutcome outcome;
         outcome.refusal = std::move(refusal);

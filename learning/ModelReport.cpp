@@ -321,21 +321,23 @@ bool Consistent(const ReportBook& book) {
 
 } // namespace
 
-ReportBook CopyReportBook(const IngredientCatalogue& catalogue, const CocktailBook& book) {
-    return CopyReportBook(catalogue, book, UnknownFacts(catalogue.Count()));
+ReportBook CopyReportBook(const IngredientCatalogue& catalogue, const CocktailBook& book,
+                          const LeftOut& leftOut) {
+    return CopyReportBook(catalogue, book, UnknownFacts(catalogue.Count()), leftOut);
 }
 
 ReportBook CopyReportBook(const IngredientCatalogue& catalogue, const CocktailBook& book,
-                          const CatalogueFacts& facts) {
+                          const CatalogueFacts& facts, const LeftOut& leftOut) {
     ReportBook copy;
     copy.ingredients = catalogue.Count();
     copy.names.reserve(book.Count());
     for (std::size_t r = 0; r < book.Count(); ++r) {
+        if (r < leftOut.size() && leftOut[r]) continue;
         copy.names.push_back(Windows1252ToUtf8(book.NameAt(r)));
     }
-    copy.rating = BuildTrainingSet(TrainingKind::Rating, catalogue, book);
-    copy.taste = BuildTrainingSet(TrainingKind::Taste, catalogue, book);
-    copy.mixes = RatedMixes(catalogue, book);
+    copy.rating = BuildTrainingSet(TrainingKind::Rating, catalogue, book, leftOut);
+    copy.taste = BuildTrainingSet(TrainingKind::Taste, catalogue, book, leftOut);
+    copy.mixes = RatedMixes(catalogue, book, leftOut);
     copy.facts = facts;
     return copy;
 }

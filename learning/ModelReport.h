@@ -44,11 +44,13 @@ struct ReportBook {
     std::size_t Cocktails() const { return names.size(); }
 };
 
-// Copies what a report needs from the catalogue, the book and the facts of the catalogue's ingredients.
+// Copies what a report needs from the catalogue, the book and the facts of the catalogue's ingredients,
+// leaving out the cocktails flagged in leftOut (those still to be rated).
 ReportBook CopyReportBook(const IngredientCatalogue& catalogue, const CocktailBook& book,
-                          const CatalogueFacts& facts);
+                          const CatalogueFacts& facts, const LeftOut& leftOut = {});
 // The same with facts that say nothing of any ingredient.
-ReportBook CopyReportBook(const IngredientCatalogue& catalogue, const CocktailBook& book);
+ReportBook CopyReportBook(const IngredientCatalogue& catalogue, const CocktailBook& book,
+                          const LeftOut& leftOut = {});
 
 // One network's figures. Pass p (from 1) is at index p - 1.
 struct NetworkQuality {

@@ -283,12 +283,17 @@ bool Gains(const VectorXd& y, const VectorXd& model, const VectorXd& mean, doubl
 
 } // namespace
 
-std::vector<RatedMix> RatedMixes(const IngredientCatalogue& catalogue, const CocktailBook& book) {
+std::vector<RatedMix> RatedMixes(const IngredientCatalogue& catalogue, const CocktailBook& book,
+                                 const std::vector<bool>& leaveOut) {
     const IdPositions positions(catalogue);
-    std::vector<RatedMix> mixes(book.Count());
+    std::vector<RatedMix> mixes;
+    mixes.reserve(book.Count());
     for (std::size_t r = 0; r < book.Count(); ++r) {
+        if (r < leaveOut.size() && leaveOut[r]) {
+            continue;
+        }
         const Cocktail& cocktail = book.At(r);
-        RatedMix& rated = mixes[r];
+        RatedMix& rated = mixes.emplace_back();
         for (const Ingredient& line : cocktail.Ingredients) {
             const int position = positions.Of(line.Id);
             if (position < 0) {

@@ -36,8 +36,10 @@ struct RatedMix {
 
 // Every cocktail of the book as a mix against the catalogue, in book order: each line's Qtite at the
 // catalogue position of its Id (a later line of the same ingredient wins, a line whose Id the catalogue
-// lacks is skipped, as in the networks' ingredient vectors).
-std::vector<RatedMix> RatedMixes(const IngredientCatalogue& catalogue, const CocktailBook& book);
+// lacks is skipped, as in the networks' ingredient vectors). The cocktails flagged in leaveOut (one flag
+// per cocktail, or empty) are left out.
+std::vector<RatedMix> RatedMixes(const IngredientCatalogue& catalogue, const CocktailBook& book,
+                                 const std::vector<bool>& leaveOut = {});
 
 // Facts that say nothing of any of n ingredients: no family, kind Other, no strength.
 CatalogueFacts UnknownFacts(std::size_t n);

@@ -152,13 +152,13 @@ std::string TrainingTask(TrainingKind kind) {
 }
 
 TrainedNetwork TrainNetwork(TrainingKind kind, const IngredientCatalogue& catalogue, const CocktailBook& book,
-                            int32_t passes, RandomGenerator& weights) {
+                            int32_t passes, RandomGenerator& weights, const LeftOut& leftOut) {
     TrainedNetwork trained;
-    if ((trained.refusal = RefuseTraining(kind, catalogue.Count(), book.Count()))) {
+    if ((trained.refusal = RefuseTraining(kind, catalogue.Count(), LearnedCount(book.Count(), leftOut)))) {
         return trained;
     }
     trained.network = MakeTrainingNetwork(kind, catalogue.Count(), weights);
-    const TrainingSet set = BuildTrainingSet(kind, catalogue, book);
+    const TrainingSet set = BuildTrainingSet(kind, catalogue, book, leftOut);
     UnwatchedPasses unwatched;
     try {
         RunPasses(*trained.network, set, PassMeanDivisor(kind, set.rows), passes, unwatched);
@@ -170,13 +170,15 @@ TrainedNetwork TrainNetwork(TrainingKind kind, const IngredientCatalogue& catalo
 }
 
 void RunTraining(TrainingKind kind, const IngredientCatalogue& catalogue, const CocktailBook& book,
-                 std::unique_ptr<CNeuralNet>& network, bool& trained, TrainingView& view) {
-    if (const auto refusal = RefuseTraining(kind, catalogue.Count(), book.Count())) {
+                 std::unique_ptr<CNeuralNet>& network, bool& trained, TrainingView& view,
+                 const LeftOut& leftOut) {
+    const std::size_t learned = LearnedCount(book.Count(), leftOut);
+    if (const auto refusal = RefuseTraining(kind, catalogue.Count(), learned)) {
         view.Tell(*refusal);
         return;
     }
     // The old network is released before the new one is built, so its bytes count as available.
-    const std::size_t needed = TrainingRunBytes(kind, catalogue.Count(), book.Count());
+    const std::size_t needed = TrainingRunBytes(kind, catalogue.Count(), learned);
     if (const auto refusal =
             RefuseForMemory(TrainingTask(kind), needed - std::min(needed, HeldBytes(network)))) {
         view.Tell(*refusal);
@@ -187,7 +189,7 @@ void RunTraining(TrainingKind kind, const IngredientCatalogue& catalogue, const 
         network.reset();
         trained = false;
         network = MakeTrainingNetwork(kind, catalogue.Count());
-        const TrainingSet set = BuildTrainingSet(kind, catalogue, book);
+        const TrainingSet set = BuildTrainingSet(kind, catalogue, book, leftOut);
         const int32_t passes = PassCount(view.TypedPasses());
         view.ClearCurves();
         view.StartProgress(passes);

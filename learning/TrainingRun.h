@@ -99,13 +99,14 @@ public:
 
 // A network of a kind trained as a training run trains it, without a window: fresh weights from the
 // caller's generator, the training set of the book, `passes` passes (none when not above 0). Gives the
-// refusal (French, UTF-8) of a book it cannot learn instead. Errors of Learn pass through.
+// refusal (French, UTF-8) of a book it cannot learn instead; the cocktails flagged in leftOut are not
+// learned. Errors of Learn pass through.
 struct TrainedNetwork {
     std::unique_ptr<CNeuralNet> network;
     std::optional<std::string> refusal;
 };
 TrainedNetwork TrainNetwork(TrainingKind kind, const IngredientCatalogue& catalogue, const CocktailBook& book,
-                            int32_t passes, RandomGenerator& weights);
+                            int32_t passes, RandomGenerator& weights, const LeftOut& leftOut = {});
 
 // What a training run of a kind is called in messages ("l'apprentissage du réseau des notes").
 std::string TrainingTask(TrainingKind kind);
@@ -117,5 +118,7 @@ std::string TrainingTask(TrainingKind kind);
 // the last pass, and finally sets `trained`. An error stops the run where it stands, and so does the
 // view between two passes (the progress bar then goes back to 0): the network then stays untrained. An
 // allocation that fails is reported as a French std::runtime_error ("Mémoire insuffisante pour …").
+// The cocktails flagged in leftOut are not learned (nor counted in the book's size for the refusals).
 void RunTraining(TrainingKind kind, const IngredientCatalogue& catalogue, const CocktailBook& book,
-                 std::unique_ptr<CNeuralNet>& network, bool& trained, TrainingView& view);
+                 std::unique_ptr<CNeuralNet>& network, bool& trained, TrainingView& view,
+                 const LeftOut& leftOut = {});

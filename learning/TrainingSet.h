@@ -25,6 +25,14 @@ struct TrainingSet {
     const float* Target(std::size_t r) const { return targetValues.data() + r * targets; }
 };
 
-// Builds the training set of a kind from every cocktail of the book against the catalogue.
+// One flag per book index: the cocktail is learned by nothing (imported without ratings, not yet rated).
+// Empty: every cocktail is learned.
+using LeftOut = std::vector<bool>;
+
+// The number of cocktails of a book of b that are learned.
+std::size_t LearnedCount(std::size_t b, const LeftOut& leftOut);
+
+// Builds the training set of a kind from every cocktail of the book against the catalogue, in book
+// order, leaving out those flagged in leftOut.
 TrainingSet BuildTrainingSet(TrainingKind kind, const IngredientCatalogue& catalogue,
-                             const CocktailBook& book);
+                             const CocktailBook& book, const LeftOut& leftOut = {});

@@ -158,7 +158,15 @@ BarDialog::BarDialog(TFrmMain& window) : QDialog(&window), window_(window) {
     setObjectName(QStringLiteral("BarDialog"));
     setWindowTitle(QStringLiteral("Mon bar"));
     setModal(false);
-    auto* layout = new QHBoxLayout(this);
+    // At the top, the search of the book's cocktails: Enter opens "Chercher…" with the text typed.
+    auto* outer = new QVBoxLayout(this);
+    EdChercherCocktail = Named(new QLineEdit(this), "EdChercherCocktail");
+    EdChercherCocktail->setPlaceholderText(
+        QStringLiteral("Chercher un cocktail par son nom ou ses ingrédients (par exemple « gin citron »), puis Entrée"));
+    EdChercherCocktail->setClearButtonEnabled(true);
+    outer->addWidget(EdChercherCocktail);
+    auto* layout = new QHBoxLayout;
+    outer->addLayout(layout, 1);
     layout->addWidget(BuildBarSide());
     PgBar = Named(new QTabWidget(this), "PgBar");
     PgBar->addTab(BuildMakeablePage(), QString());
@@ -186,6 +194,8 @@ BarDialog::BarDialog(TFrmMain& window) : QDialog(&window), window_(window) {
         connect(list, &QTreeWidget::itemDoubleClicked, this,
                 [this](QTreeWidgetItem* row) { RunGuarded([&] { SelectCocktails(RowCocktails(row)); }); });
     }
+    connect(EdChercherCocktail, &QLineEdit::returnPressed, this,
+            [this] { RunGuarded([&] { window_.OpenSearch(EdChercherCocktail->text()); }); });
     connect(BtnInventer, &QPushButton::clicked, this, [this] { RunGuarded([&] { BtnInventerClick(); }); });
     connect(BtnGarderProposition, &QPushButton::clicked, this,
             [this] { RunGuarded([&] { BtnGarderPropositionClick(); }); });

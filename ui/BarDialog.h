@@ -52,6 +52,8 @@ public:
 
     // The bar's side.
     QLineEdit* EdFiltreBar = nullptr;
+    // The search of the book's cocktails at the top: Enter opens "Chercher…" with its text.
+    QLineEdit* EdChercherCocktail = nullptr;
     QListView* LstBar = nullptr;
     QLabel* LblNbBar = nullptr;
     // "Compter les ingrédients de la même famille" (ticked): a bar entry covers the lines of its family.

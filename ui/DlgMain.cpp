@@ -1,5 +1,6 @@
 // The main window: creation, the data files, selections and the helpers the handlers share.
 #include "ui/DlgMain.h"
+#include "recipes/ToRate.h"
 #include "ui/BarDialog.h"
 #include "ui/BookLock.h"
 #include "ui/BookModels.h"
@@ -32,6 +33,9 @@ TFrmMain::TFrmMain(const std::filesystem::path& folder, QWidget* parent)
             loadProblems_.push_back(std::move(problem));
         }
         for (LoadProblem& problem : familiesFolder_.Load(dataFolder_, corrections_)) {
+            loadProblems_.push_back(std::move(problem));
+        }
+        for (LoadProblem& problem : recipeFolder_.Load(dataFolder_, recipes_)) {
             loadProblems_.push_back(std::move(problem));
         }
     }
@@ -182,6 +186,10 @@ std::optional<std::string> TFrmMain::AcceptTypedName(const QString& typed, std::
     return std::move(name.bytes);
 }
 
+std::vector<bool> TFrmMain::CocktailsLeftOut() const {
+    return CocktailsToRate(book_, recipes_);
+}
+
 void TFrmMain::MarkNetworksUntrained() {
     RnaNotesOk = false;
     RnaGoutOk = false;
@@ -205,10 +213,14 @@ bool TFrmMain::SaveDataFiles() {
         return AskQuestion(question, {QStringLiteral("Écraser"), QStringLiteral("Ne rien enregistrer")}, 1) ==
                0;
     };
-    const SaveResult result = SaveBookBarAndFamilies(dataFolder_, barFolder_, familiesFolder_, catalogue_,
-                                                     book_, bar_, corrections_, overwrite);
+    const BookSave save = SaveBookAndSides(dataFolder_, barFolder_, recipeFolder_, catalogue_, book_, bar_,
+                                           recipes_, overwrite, &familiesFolder_, &corrections_);
+    const SaveResult& result = save.result;
     if (!result.problems.empty()) {
         ShowMessage(QString::fromStdString(DescribeSaveProblems(result.problems)));
+    }
+    if (!save.dropped.empty()) {
+        ShowMessage(QString::fromStdString(DescribeDropped(save.dropped)));
     }
     if (result.Saved()) {
         savedBytes_ = DataFileBytes();

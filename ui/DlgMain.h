@@ -8,6 +8,8 @@
 #include "knowledge/IngredientKnowledge.h"
 #include "learning/Usage.h"
 #include "neural/NeuralNet.h"
+#include "recipes/RecipeFolder.h"
+#include "recipes/RecipeNotes.h"
 #include <QColor>
 #include <QList>
 #include <QMainWindow>
@@ -110,6 +112,11 @@ public:
     // name it, the others leave the catalogue. Refused with a message, changing nothing, while the
     // composer, the generated cocktail or an invented proposal still uses one of the others.
     void MergeIngredients(int32_t keep, const std::vector<int32_t>& others);
+    // What each cocktail holds beyond the data files (recettes.json beside them), which the recipe card edits.
+    RecipeNotes& Recipes() { return recipes_; }
+    const RecipeNotes& Recipes() const { return recipes_; }
+    // The cocktails "à noter" as the learners' flags (empty when none is marked).
+    std::vector<bool> CocktailsLeftOut() const;
     // The load problems that start-up found, already shown once the window appeared.
     const std::vector<LoadProblem>& LoadProblems() const { return loadProblems_; }
 
@@ -147,6 +154,7 @@ public:
     // characters); shows the French reason and returns none when it is refused.
     std::optional<std::string> AcceptTypedName(const QString& typed, std::size_t limit);
     // Writes the data files, bar.txt and familles.txt (each when it changed or the file exists) as
+    // Writes the data files, bar.txt and recettes.json (each when it changed or the file exists) as
     // "Sauvegarder" does,
     // as one set, showing what could not be saved and asking before replacing a file that another program
     // changed; returns whether everything was saved (false when the user chose to save nothing).
@@ -288,10 +296,7 @@ public:
     QAction* MonBar1 = nullptr;
     // "Qualité des réseaux…": the report on how well both networks predict unseen cocktails.
     QAction* QualiteReseaux1 = nullptr;
-    // "Ingrédients et familles…": what the program knows of each ingredient, and the corrections.
-    QAction* Familles1 = nullptr;
-    // "Fusionner des doublons…": the duplicate spellings of the catalogue, merged on demand.
-    QAction* Doublons1 = nullptr;
+    // Writes the data files, bar.txt, familles.txt and recettes.json (each when it changed or the file exists) as
     QMenu* PopupMenu1 = nullptr;
     QAction* Supprimer1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
@@ -351,6 +356,16 @@ public slots:
     void Familles1Click();
     // Shows "Fusionner des doublons" beside the window (MergeDialog.cpp).
     void Doublons1Click();
+    // Opens the current cocktail's recipe card (DlgMainRecipes.cpp).
+    void FicheCocktail1Click();
+    // Opens the search of the book (DlgMainRecipes.cpp).
+    void Chercher1Click();
+    // Opens the party's list (DlgMainRecipes.cpp).
+    void Soiree1Click();
+    // Opens the recipe card of the cocktail of this name (Windows-1252), beside the window.
+    void OpenCard(const std::string& name);
+    // Opens the search with a text already typed.
+    void OpenSearch(const QString& text);
 
 signals:
     // The user's corrections changed: what is known of the ingredients, hence the bar's lists.
@@ -393,6 +408,8 @@ private:
     HomeBar bar_;
     FamiliesFolder familiesFolder_;
     FamilyCorrections corrections_;
+    RecipeFolder recipeFolder_;
+    RecipeNotes recipes_;
     QPointer<BarDialog> barDialog_;
     // The lock of the folder's book while this window holds it, or none.
     std::unique_ptr<FolderLock> bookLock_;

@@ -2,6 +2,7 @@
 #include "book/BarFile.h"
 #include "book/DataFormat.h"
 #include "knowledge/FamiliesFile.h"
+#include "recipes/RecipeFile.h"
 #include "ui/DlgMain.h"
 #include "ui/Messages.h"
 #include <QCloseEvent>
@@ -14,8 +15,8 @@ enum CloseAnswer { kSave = 0, kDiscard = 1, kCancel = 2 };
 } // namespace
 
 std::vector<std::string> TFrmMain::DataFileBytes() const {
-    return {FormatIngredients(catalogue_), FormatCocktails(book_), FormatBar(bar_),
-            FormatFamilies(corrections_)};
+    return {FormatIngredients(catalogue_), FormatCocktails(book_), FormatBar(bar_), FormatFamilies(corrections_),
+            FormatRecipes(recipes_)};
 }
 
 bool TFrmMain::HasUnsavedChanges() const {

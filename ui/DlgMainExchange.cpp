@@ -5,6 +5,7 @@
 #include "exchange/Exchange.h"
 #include "exchange/ExportTarget.h"
 #include "exchange/Merge.h"
+#include "exchange/RecipeCsv.h"
 #include "ui/BarDialog.h"
 #include "ui/BookModels.h"
 #include "ui/DlgMain.h"
@@ -16,6 +17,8 @@ namespace {
 
 const QString kJsonFilter = QStringLiteral("JSON (*.json)");
 const QString kCsvFilter = QStringLiteral("CSV (*.csv)");
+// Recipes written with their measures, from elsewhere (see ReadRecipeCsv).
+const QString kRecipesFilter = QStringLiteral("Recettes (CSV) (*.csv)");
 
 std::filesystem::path PathOf(const QString& path) {
     return QFile::encodeName(path).toStdString();
@@ -30,11 +33,13 @@ QString Text(const std::string& utf8) {
 void TFrmMain::Importer1Click() {
     const ChosenFile chosen = ChooseFileToOpen(
         this, QStringLiteral("Importer des cocktails"),
-        QStringLiteral("Livres de cocktails (*.json *.csv);;%1;;%2").arg(kJsonFilter, kCsvFilter));
+        QStringLiteral("Livres de cocktails (*.json *.csv);;%1;;%2;;%3").arg(kJsonFilter, kCsvFilter, kRecipesFilter));
     if (chosen.path.isEmpty()) {
         return;
     }
-    const std::optional<ExchangeFormat> format = FormatOfPath(PathOf(chosen.path));
+    const bool recipes = chosen.filter == kRecipesFilter;
+    const std::optional<ExchangeFormat> format =
+        recipes ? std::optional<ExchangeFormat>(ExchangeFormat::Csv) : FormatOfPath(PathOf(chosen.path));
     if (!format) {
         ShowMessage(QStringLiteral("%1 n'a pas pu être importé : seuls les fichiers .json et .csv le peuvent")
                         .arg(chosen.path));
@@ -55,7 +60,15 @@ void TFrmMain::Importer1Click() {
             QStringLiteral("%1 n'a pas pu être lu : %2").arg(chosen.path, Text(DescribeReadFailure(file))));
         return;
     }
-    const ImportRead read = ReadImport(*format, file.bytes);
+    RecipeImportRead recipeRead;
+    ImportRead read;
+    if (recipes) {
+        recipeRead = ReadRecipeCsv(file.bytes, PathOf(chosen.path).filename().string());
+        read.book = recipeRead.book;
+        read.refusal = recipeRead.refusal;
+    } else {
+        read = ReadImport(*format, file.bytes);
+    }
     std::string().swap(file.bytes);
     const PlannedImport planned =
         read.refusal ? PlannedImport{{}, read.refusal} : PlanImport(read.book, catalogue_, book_);
@@ -76,13 +89,17 @@ void TFrmMain::Importer1Click() {
             AddCocktailToBook(record.name, record.cocktail);
         }
     }
+    if (recipes) {
+        AddImportedNotes(plan, recipeRead, recipes_);
+    }
     if (!plan.ingredients.empty()) {
         // The networks' inputs are catalogue positions, which have just moved.
         MarkNetworksUntrained();
     }
+    const QString lines = recipes ? QStringLiteral("\n\n") + Text(DescribeRecipeLines(recipeRead)) : QString();
     ShowMessage(
-        QStringLiteral("%1\n\n«\u00A0Fichier\u00A0» puis «\u00A0Sauvegarder\u00A0» enregistre le livre.")
-            .arg(Text(DescribeImport(plan))));
+        QStringLiteral("%1%2\n\n«\u00A0Fichier\u00A0» puis «\u00A0Sauvegarder\u00A0» enregistre le livre.")
+            .arg(Text(DescribeImport(plan)), lines));
 }
 
 void TFrmMain::Exporter1Click() {

@@ -387,6 +387,12 @@ void TFrmMain::BuildMenus() {
     Familles1->setObjectName(QStringLiteral("Familles1"));
     Doublons1 = Outils1->addAction(QStringLiteral("Fusionner des doublons…"));
     Doublons1->setObjectName(QStringLiteral("Doublons1"));
+    FicheCocktail1 = Outils1->addAction(QStringLiteral("Fiche du cocktail…"));
+    FicheCocktail1->setObjectName(QStringLiteral("FicheCocktail1"));
+    Chercher1 = Outils1->addAction(QStringLiteral("Chercher…"));
+    Chercher1->setObjectName(QStringLiteral("Chercher1"));
+    Soiree1 = Outils1->addAction(QStringLiteral("Soirée…"));
+    Soiree1->setObjectName(QStringLiteral("Soiree1"));
 
     PopupMenu1 = MakePopup(this, "PopupMenu1", "Supprimer1", QStringLiteral("Supprimer"), Supprimer1);
     PopupMenu2 = MakePopup(this, "PopupMenu2", "BtnSupprimerDuCockt", QStringLiteral("Supprimer"),
@@ -425,6 +431,9 @@ void TFrmMain::BindEvents() {
     connect(Importer1, &QAction::triggered, this, Guarded(this, &TFrmMain::Importer1Click));
     connect(Exporter1, &QAction::triggered, this, Guarded(this, &TFrmMain::Exporter1Click));
     connect(QualiteReseaux1, &QAction::triggered, this, Guarded(this, &TFrmMain::QualiteReseaux1Click));
+    connect(FicheCocktail1, &QAction::triggered, this, Guarded(this, &TFrmMain::FicheCocktail1Click));
+    connect(Chercher1, &QAction::triggered, this, Guarded(this, &TFrmMain::Chercher1Click));
+    connect(Soiree1, &QAction::triggered, this, Guarded(this, &TFrmMain::Soiree1Click));
 
     // Every change of the catalogue's selection, including entries leaving it with their rows.
     connect(LstIngredients->selectionModel(), &QItemSelectionModel::selectionChanged, this,

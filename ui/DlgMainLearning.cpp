@@ -159,12 +159,12 @@ template <class View, class Run> void RunCharted(View& view, Run&& run) {
 void TFrmMain::Button1Click() {
     WindowTrainingView view(*this);
     RunCharted(view,
-               [&] { RunTraining(TrainingKind::Rating, catalogue_, book_, RnaNotes, RnaNotesOk, view); });
+               [&] { RunTraining(TrainingKind::Rating, catalogue_, book_, RnaNotes, RnaNotesOk, view, CocktailsLeftOut()); });
 }
 
 void TFrmMain::Button2Click() {
     WindowTrainingView view(*this);
-    RunCharted(view, [&] { RunTraining(TrainingKind::Taste, catalogue_, book_, RnaGout, RnaGoutOk, view); });
+    RunCharted(view, [&] { RunTraining(TrainingKind::Taste, catalogue_, book_, RnaGout, RnaGoutOk, view, CocktailsLeftOut()); });
 }
 
 void TFrmMain::BtnGenererCocktailClick() {

@@ -201,9 +201,17 @@ void TFrmMain::BtnSupprimerCocktailClick() {
     if (selected.empty()) {
         return;
     }
-    // Scattered entries leave in one block of rows each: the bar's dialog follows them once.
-    const BarDialog::RefreshHold hold(barDialog_);
-    bookModel_->RemoveIndices(selected);
+    std::vector<std::string> names;
+    for (const std::size_t index : selected) {
+        names.push_back(book_.NameAt(index));
+    }
+    {
+        // Scattered entries leave in one block of rows each: the bar's dialog follows them once.
+        const BarDialog::RefreshHold hold(barDialog_);
+        bookModel_->RemoveIndices(selected);
+    }
+    // Their entries of recettes.json go with them.
+    recipes_.Removed(names, book_);
 }
 
 void TFrmMain::ShowRatingsOfCurrentCocktail() {
@@ -240,6 +248,12 @@ void TFrmMain::BtnNoteCocktailClick() {
     cocktail.Fraicheur = SliderToRating(TbFraicheur->value());
     cocktail.Douceur = SliderToRating(TbDouceur->value());
     cocktail.Longueur = SliderToRating(TbLongueur->value());
+    // Rated now: a cocktail imported "à noter" is learned from here on.
+    if (recipes_.ToRate(book_.NameAt(*current))) {
+        RecipeNote note = recipes_.Of(book_.NameAt(*current));
+        note.toRate = false;
+        recipes_.Set(book_.NameAt(*current), note);
+    }
     // The entry's icon follows the new Note.
     CocktailChanged(*current);
 }

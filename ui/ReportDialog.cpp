@@ -272,7 +272,10 @@ void TFrmQualite::Start(int32_t passes) {
     }
     ReportOptions options;
     options.passes = passes;
-    const ReportPlan plan = PlanReport(window_.Catalogue().Count(), window_.Book().Count(), options);
+    // The cocktails "à noter" are learned by nothing: the report leaves them out.
+    const std::vector<bool> leftOut = window_.CocktailsLeftOut();
+    const ReportPlan plan =
+        PlanReport(window_.Catalogue().Count(), LearnedCount(window_.Book().Count(), leftOut), options);
     if (plan.refusal) {
         ShowMessage(Utf8(*plan.refusal));
         return;
@@ -281,9 +284,7 @@ void TFrmQualite::Start(int32_t passes) {
     Clear();
     auto book = std::make_shared<ReportBook>();
     try {
-        *book = CopyReportBook(
-            window_.Catalogue(), window_.Book(),
-            DescribeCatalogue(IngredientKnowledge::Shipped(), window_.Catalogue(), window_.Book(), {}));
+        *book = CopyReportBook(window_.Catalogue(), window_.Book(), window_.Facts(), leftOut);
     } catch (const std::bad_alloc&) {
         ShowMessage(Utf8(OutOfMemoryMessage(kReportTask)));
         return;

@@ -106,3 +106,42 @@ TEST(TrainingRun, PassCountIsTypedPlusOne) {
     EXPECT_EQ(PassCount(-2), -1);
     EXPECT_EQ(PassCount(std::numeric_limits<int32_t>::max()), std::numeric_limits<int32_t>::min());
 }
+
+TEST(TrainingSet, CocktailsLeftOutAreLearnedByNothingAndTheRestExactlyAsWithoutThem) {
+    const IngredientCatalogue catalogue = ThreeIngredients();
+    CocktailBook book;
+    book.Add("Sour", MakeCocktail({{2, 50}, {1, 30}}, 0.4f));
+    book.Add("Gin tonic", MakeCocktail({{2, 40}, {3, 60}}, 0.8f));
+    book.Add("Tonic", MakeCocktail({{3, 100}}, 0.0f));
+    CocktailBook without;
+    without.Add("Sour", MakeCocktail({{2, 50}, {1, 30}}, 0.4f));
+    without.Add("Gin tonic", MakeCocktail({{2, 40}, {3, 60}}, 0.8f));
+    // "Tonic", at index 2, is left out.
+    const LeftOut leftOut = {false, false, true};
+    EXPECT_EQ(LearnedCount(3, leftOut), 2u);
+    EXPECT_EQ(LearnedCount(3, {}), 3u);
+    for (const TrainingKind kind : {TrainingKind::Rating, TrainingKind::Taste}) {
+        const TrainingSet masked = BuildTrainingSet(kind, catalogue, book, leftOut);
+        const TrainingSet plain = BuildTrainingSet(kind, catalogue, without);
+        ASSERT_EQ(masked.rows, 2u);
+        EXPECT_EQ(masked.inputValues, plain.inputValues);
+        EXPECT_EQ(masked.targetValues, plain.targetValues);
+        // Trained from the same weights, the two networks predict alike, bit for bit.
+        RandomGenerator a;
+        RandomGenerator b;
+        a.Reseed(7);
+        b.Reseed(7);
+        TrainedNetwork left = TrainNetwork(kind, catalogue, book, 20, a, leftOut);
+        TrainedNetwork reference = TrainNetwork(kind, catalogue, without, 20, b);
+        ASSERT_TRUE(left.network && reference.network);
+        std::vector<float> x(TargetCount(kind));
+        std::vector<float> y(TargetCount(kind));
+        const float inputs[3] = {0.0f, 1.0f, 0.0f};
+        left.network->Propagate(inputs, x.data());
+        reference.network->Propagate(inputs, y.data());
+        for (std::size_t k = 0; k < x.size(); ++k) EXPECT_EQ(Bits(x[k]), Bits(y[k]));
+    }
+    // A book whose every cocktail is left out cannot be learned.
+    RandomGenerator c;
+    EXPECT_TRUE(TrainNetwork(TrainingKind::Rating, catalogue, book, 1, c, {true, true, true}).refusal.has_value());
+}

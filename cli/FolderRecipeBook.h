@@ -1,0 +1,17 @@
+#pragma once
+#include "cli/BookFolder.h"
+#include "knowledge/IngredientFacts.h"
+#include "recipes/RecipeNotes.h"
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+
+// What the recipe commands read of a loaded folder: the facts of its ingredients and its cocktails by name.
+
+// The facts of the folder's catalogue from the shipped ingredient table.
+CatalogueFacts FolderFacts(const BookFolder& loaded);
+
+// The book index of the cocktail a typed name (UTF-8) stands for: the first of exactly that name, else
+// the only one whose name matches with case and accents ignored. A name that stands for none, or for
+// several, ends the command (CommandFailed, exit code 1) with a French sentence on err.
+std::size_t FindCocktail(const BookFolder& loaded, const std::string& typed, std::ostream& err);
