@@ -102,6 +102,27 @@ void AppendText(std::string& to, const std::string& text, const char* separator)
     to += text;
 }
 
+// Every record of a recipe file, held at once (such files are small), or the first fault met.
+struct CsvRead {
+    std::vector<CsvRecord> records;
+    std::optional<int> faultLine;
+    std::string fault;
+};
+
+CsvRead ParseCsv(std::string_view text) {
+    CsvRead read;
+    const std::optional<CsvFault> fault = ReadCsvRecords(text, [&read](CsvRecord& record) {
+        read.records.push_back(record);
+        return true;
+    });
+    if (fault) {
+        read.records.clear();
+        read.faultLine = fault->line;
+        read.fault = fault->reason;
+    }
+    return read;
+}
+
 } // namespace
 
 RecipeImportRead ReadRecipeCsv(std::string_view bytes, const std::string& source) {

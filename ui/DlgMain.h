@@ -153,11 +153,9 @@ public:
     // Checks a typed name for the data files (Windows-1252, no TAB or line break, at most limit
     // characters); shows the French reason and returns none when it is refused.
     std::optional<std::string> AcceptTypedName(const QString& typed, std::size_t limit);
-    // Writes the data files, bar.txt and familles.txt (each when it changed or the file exists) as
-    // Writes the data files, bar.txt and recettes.json (each when it changed or the file exists) as
-    // "Sauvegarder" does,
-    // as one set, showing what could not be saved and asking before replacing a file that another program
-    // changed; returns whether everything was saved (false when the user chose to save nothing).
+    // Writes the data files, bar.txt, familles.txt and recettes.json (each when it changed or the file
+    // exists) as "Sauvegarder" does, as one set, showing what could not be saved and asking before
+    // replacing a file that another program changed; returns whether everything was saved (false when the user chose to save nothing).
     bool SaveDataFiles();
     // Marks both networks as not trained for the current catalogue.
     void MarkNetworksUntrained();
@@ -296,7 +294,16 @@ public:
     QAction* MonBar1 = nullptr;
     // "Qualité des réseaux…": the report on how well both networks predict unseen cocktails.
     QAction* QualiteReseaux1 = nullptr;
-    // Writes the data files, bar.txt, familles.txt and recettes.json (each when it changed or the file exists) as
+    // "Ingrédients et familles…": what the program knows of each ingredient, and the corrections.
+    QAction* Familles1 = nullptr;
+    // "Fusionner des doublons…": the duplicate spellings of the catalogue, merged on demand.
+    QAction* Doublons1 = nullptr;
+    // "Fiche du cocktail…": the current cocktail's recipe card.
+    QAction* FicheCocktail1 = nullptr;
+    // "Chercher…": the search of the book.
+    QAction* Chercher1 = nullptr;
+    // "Soirée…": a party's volumes.
+    QAction* Soiree1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* Supprimer1 = nullptr;
     QMenu* PopupMenu2 = nullptr;

@@ -36,9 +36,9 @@ protected:
 TEST_F(RecipeCommands, CardInTextAndJson) {
     const CliRun text = RunCli({"card", folder.string(), "gin fizz", "--servings", "2", "--unit", "cl"});
     ASSERT_EQ(text.code, 0) << text.err;
-    // Gin Fizz of the sample: Gin 45, Fresh Lemon Juice 30, Simple Syrup 10, Soda Water 15 percent of 150 ml.
-    EXPECT_EQ(text.out, "Gin Fizz\n2 verres (30 cl)\n\n- 13,5 cl Gin\n- 9 cl Fresh Lemon Juice\n"
-                        "- 3 cl Simple Syrup\n- compléter avec Soda Water (environ 4,5 cl)\n\n"
+    // Gin Fizz of the sample: Gin 45, Jus de citron 30, Sirop de sucre 10, Eau gazeuse 15 percent of 150 ml.
+    EXPECT_EQ(text.out, "Gin Fizz\n2 verres (30 cl)\n\n- 13,5 cl Gin\n- 9 cl Jus de citron\n"
+                        "- 3 cl Sirop de sucre\n- compléter avec Eau gazeuse (environ 4,5 cl)\n\n"
                         "Méthode : Au shaker\nVerre : Highball\nDécoration : Rondelle de citron\n"
                         "Degré : 18,0 % vol, 4,3 verres standard\n")
         << text.out;
@@ -52,7 +52,7 @@ TEST_F(RecipeCommands, CardInTextAndJson) {
     EXPECT_EQ(card["lines"][0]["ingredient"], "Gin");
     EXPECT_EQ(card["lines"][0]["amount"], 2.25);
     EXPECT_EQ(card["lines"][0]["text"], "2 ¼ oz Gin");
-    EXPECT_EQ(card["lines"][3]["text"], "compléter avec Soda Water (environ ¾ oz)");
+    EXPECT_EQ(card["lines"][3]["text"], "compléter avec Eau gazeuse (environ ¾ oz)");
     EXPECT_EQ(card["abv"], 18.0);
     EXPECT_EQ(card["method"], "shaken");
     EXPECT_EQ(card["glass"], "Highball");
@@ -75,8 +75,8 @@ TEST_F(RecipeCommands, PartyVolumesAndTheBar) {
     for (std::size_t r = 1; r < rows.size(); ++r) EXPECT_FALSE(rows[r]["inBar"]) << rows[r];
     const CliRun text = RunCli({"party", folder.string(), "Gin Fizz=4"});
     ASSERT_EQ(text.code, 0) << text.err;
-    EXPECT_EQ(text.out, "270 ml Gin (dans le bar)\n180 ml Fresh Lemon Juice (à acheter)\n"
-                        "90 ml Soda Water (à acheter)\n60 ml Simple Syrup (à acheter)\n");
+    EXPECT_EQ(text.out, "270 ml Gin (dans le bar)\n180 ml Jus de citron (à acheter)\n"
+                        "90 ml Eau gazeuse (à acheter)\n60 ml Sirop de sucre (à acheter)\n");
 }
 
 TEST_F(RecipeCommands, WrongNamesAndArguments) {

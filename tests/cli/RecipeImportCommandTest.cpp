@@ -54,7 +54,7 @@ TEST(RecipeImportCommand, CocktailsToRateAreLeftOutOfTheReport) {
     CopyBook(folder);
     const fs::path file = temp.Path() / "mes-recettes.csv";
     WriteBytes(file, "cocktail,ingredient,measure\nMaison,Gin,4 cl\nMaison,Cognac,top up\n"
-                     "Autre,Vodka,2 oz\nAutre,Fresh Lemon Juice,Juice of 1/2\n");
+                     "Autre,Vodka,2 oz\nAutre,Jus de citron,Juice of 1/2\n");
     const CliRun run = RunCli({"import", file.string(), folder.string(), "--format", "recipes"});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.out.find("Cocktails : 2 ajoutés"), std::string::npos) << run.out;

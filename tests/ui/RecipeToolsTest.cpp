@@ -81,7 +81,7 @@ TEST_F(RecipeToolsTest, TheCardShowsVolumesInTheChosenUnitAndItsEditsAreChangesT
     card->SpinVerres->setValue(2);
     EXPECT_EQ(Column(card->LstLignes, 0),
               (QStringList{"135 ml", "90 ml", "30 ml", QStringLiteral("compléter")}));
-    EXPECT_EQ(card->LstLignes->topLevelItem(3)->text(1), QStringLiteral("Soda Water (environ 45 ml)"));
+    EXPECT_EQ(card->LstLignes->topLevelItem(3)->text(1), QStringLiteral("Eau gazeuse (environ 45 ml)"));
     EXPECT_EQ(card->CmbMethode->currentText(), QStringLiteral("Au shaker"));
     EXPECT_EQ(card->EdVerre->text(), QStringLiteral("Highball"));
     EXPECT_TRUE(card->LblDegre->text().startsWith(QStringLiteral("18,0 % vol")));
