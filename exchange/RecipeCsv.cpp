@@ -58,26 +58,6 @@ bool Missing(const std::string& text) {
     return folded.empty() || folded == "na" || folded == "n/a" || folded == "null" || folded == "none";
 }
 
-// Pieces of what is poured as a liquid though counted in pieces: eggs.
-std::optional<double> PieceVolume(const std::string& quantity, const std::string& unit, const std::string& ingredient) {
-    const std::string what = FoldText(ingredient);
-    const std::string counted = FoldText(unit);
-    if (!counted.empty() && counted != "piece" && counted != "pieces" && counted != "pc" && counted != "pcs") return std::nullopt;
-    double each = 0;
-    if (what.find("egg white") != std::string::npos || what.find("blanc d'oeuf") != std::string::npos) {
-        each = 30;
-    } else if (what.find("egg yolk") != std::string::npos || what.find("jaune d'oeuf") != std::string::npos) {
-        each = 15;
-    } else if (what == "egg" || what == "whole egg" || what == "oeuf") {
-        each = 50;
-    } else {
-        return std::nullopt;
-    }
-    // The quantity as a measure of ml gives the count.
-    const std::optional<Measure> count = ParseMeasure(quantity + " ml");
-    return (count ? count->ml : 1) * each;
-}
-
 // Whether an ingredient's name says it is fizzy: a line of it without a measure tops the glass up.
 bool Fizzy(const std::string& ingredient) {
     const std::string what = FoldText(ingredient);
@@ -196,21 +176,13 @@ RecipeImportRead ReadRecipeCsv(std::string_view bytes, const std::string& source
         if (ingredientText.empty()) continue;
         ++read.counts.lines;
         std::string measureText = field(row, kMeasure);
-        std::string quantity;
-        std::string unit;
-        if (measureText.empty() && column[kQuantity]) {
-            quantity = field(row, kQuantity);
-            unit = field(row, kUnit);
-            measureText = Trimmed(quantity + " " + unit);
-        }
+        if (measureText.empty() && column[kQuantity])
+            measureText = Trimmed(field(row, kQuantity) + " " + field(row, kUnit));
         std::optional<Measure> measure = ParseMeasure(measureText);
         if (!measure && measureText.empty() && Fizzy(ingredientText))
             measure = Measure{MeasureKind::TopUp, kTopUpMl, false, false};
-        if (!measure) {
-            if (const std::optional<double> ml =
-                    PieceVolume(quantity.empty() ? measureText : quantity, unit, ingredientText))
-                measure = Measure{MeasureKind::Volume, *ml, false, false};
-        }
+        // Counted pieces: "1 Raw Egg White", "6-8 piece Mint Leaves", "1 sugar cube".
+        if (!measure) measure = ParsePieces(measureText, ingredientText);
         if (!measure) {
             if (measureText.empty()) {
                 ++read.counts.empty;

@@ -37,9 +37,10 @@ struct RecipeImportRead {
 };
 
 // Reads a recipe file. The rows of one cocktail need not follow one another. A line of an ingredient
-// already in the cocktail adds to it. Eggs counted in pieces are poured by their volume, a fizzy
-// ingredient without a measure tops the glass up; any other line without a measure read goes to the
-// garnish (worded as the file's "ingredient_direction" column has it, when there is one). Each cocktail gets the default ratings and the mark "à noter", its
+// already in the cocktail adds to it. Pieces counted (eggs, sugar cubes, mint, a lime said in pieces) are
+// read as rough volumes (ParsePieces), a fizzy ingredient without a measure tops the glass up; any other
+// line without a measure read goes to the garnish (worded as the file's "ingredient_direction" column has
+// it, when there is one). Each cocktail gets the default ratings and the mark "à noter", its
 // volume the sum of its lines' (a "top up" line counted as 60 ml), its category as a tag, source as its
 // source. Refused: no header with the three columns, a CSV fault, a name the data files cannot hold.
 RecipeImportRead ReadRecipeCsv(std::string_view bytes, const std::string& source);

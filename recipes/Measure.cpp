@@ -274,3 +274,91 @@ std::optional<Measure> ParseMeasure(std::string_view text) {
     if (!(*quantity > 0)) return std::nullopt;
     return Measure{MeasureKind::Volume, *quantity * unit->ml, unit->dashes, unit->parts};
 }
+
+namespace {
+
+// A kind of piece: the words that name it (folded, singular), the millilitres one piece is counted as
+// (none: a garnish, never poured), and whether a bare count of it is read ("1 sugar cube") or only a
+// count said in pieces ("1 piece lime": "1 lime" or "1 lime wedge" in a list of lines is most often the
+// garnish).
+struct PieceKind {
+    std::vector<std::vector<std::string_view>> names;
+    std::optional<double> ml;
+    bool bareCount = true;
+};
+
+// The kinds in the order they are looked for: the garnishes first ("lemon twist" is no lemon), eggs'
+// whites and yolks before eggs, wedges and slices of fruit before whole fruit. Sugar cubes, sprigs and
+// slices count as the sample book's pieces did (10 ml); a leaf is a fraction of a sprig, a wedge of a
+// fruit.
+const std::vector<PieceKind>& PieceKinds() {
+    static const std::vector<PieceKind> kinds = {
+        {{{"twist"}, {"peel"}, {"zest"}, {"zeste"}, {"ecorce"}, {"wheel"}, {"spiral"}, {"ice"}, {"glace"},
+          {"glacon"}},
+         std::nullopt},
+        {{{"egg", "white"}, {"blanc", "d", "oeuf"}, {"blanc", "oeuf"}}, 30},
+        {{{"egg", "yolk"}, {"jaune", "d", "oeuf"}, {"jaune", "oeuf"}}, 15},
+        {{{"egg"}, {"oeuf"}}, 50},
+        {{{"cube"}, {"lump"}, {"sucre", "en", "morceau"}}, 10},
+        {{{"sprig"}, {"brin"}}, 10},
+        {{{"leaf"}, {"leaves"}, {"feuille"}}, 2},
+        {{{"wedge"}, {"quartier"}}, 5, false},
+        {{{"lime"}, {"lemon"}, {"orange"}, {"grapefruit"}, {"citron"}, {"pamplemousse"}}, kMlPerPiece, false},
+        {{{"slice"}, {"sliced"}, {"tranche"}, {"rondelle"}}, 10},
+    };
+    return kinds;
+}
+
+// A word that says the quantity counts pieces: "piece", "pcs", "pièce", "morceau".
+bool IsPieceWord(const Token& token) {
+    if (token.number) return false;
+    const std::string word = Singular(token.text);
+    return word == "piece" || word == "pc" || word == "pce" || word == "morceau" || token.text == "morceaux";
+}
+
+// Whether the words hold the phrase, word after word.
+bool HoldsPhrase(const std::vector<std::string>& words, const std::vector<std::string_view>& phrase) {
+    for (std::size_t start = 0; start + phrase.size() <= words.size(); ++start) {
+        bool match = true;
+        for (std::size_t k = 0; k < phrase.size() && match; ++k)
+            match = words[start + k] == phrase[k] || Singular(words[start + k]) == phrase[k];
+        if (match) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<Measure> ParsePieces(std::string_view count, std::string_view what) {
+    const std::vector<Token> tokens = Tokens(Prepare(count));
+    std::size_t i = 0;
+    const std::optional<double> quantity = ReadQuantity(tokens, i);
+    if (!quantity || !(*quantity > 0)) return std::nullopt;
+    const bool inPieces = i < tokens.size() && IsPieceWord(tokens[i]);
+    if (inPieces) ++i;
+    // What is counted: the rest of the count, then the ingredient's name, up to how it is cut ("1 Lime cut
+    // into small wedges" counts limes).
+    std::vector<std::string> words;
+    const auto addWords = [&words](const std::vector<Token>& from, std::size_t first) {
+        for (std::size_t k = first; k < from.size(); ++k)
+            if (!from[k].number) words.push_back(from[k].text);
+    };
+    addWords(tokens, i);
+    addWords(Tokens(Prepare(what)), 0);
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        const bool cutFrench = (words[k] == "coupe" || words[k] == "coupee") && k + 1 < words.size() && words[k + 1] == "en";
+        if (words[k] == "cut" || cutFrench) {
+            words.resize(k);
+            break;
+        }
+    }
+    for (const PieceKind& kind : PieceKinds()) {
+        bool named = false;
+        for (const auto& phrase : kind.names) named = named || HoldsPhrase(words, phrase);
+        if (!named) continue;
+        if (!kind.ml || (!kind.bareCount && !inPieces)) return std::nullopt;
+        return Measure{MeasureKind::Volume, *quantity * *kind.ml, false, false};
+    }
+    if (!inPieces) return std::nullopt;
+    return Measure{MeasureKind::Volume, *quantity * kMlPerPiece, false, false};
+}

@@ -14,6 +14,8 @@ inline constexpr double kMlPerDash = 1.0;
 inline constexpr double kTopUpMl = 60.0;
 // Millilitres of juice one citrus gives ("Juice of 1/2" is half of it).
 inline constexpr double kMlPerJuicedFruit = 30.0;
+// Millilitres a piece is counted as when the recipe counts it in pieces and names no known kind of piece.
+inline constexpr double kMlPerPiece = 10.0;
 
 // What a measure is.
 enum class MeasureKind {
@@ -41,3 +43,10 @@ struct Measure {
 // alone ("dash of"), "juice of N" / "jus de N", or "top up" / "fill" / "compléter". None when it holds
 // no quantity of a known unit ("1 lemon twist", "2", "").
 std::optional<Measure> ParseMeasure(std::string_view text);
+
+// Reads a count of pieces as a rough volume (UTF-8): `count` is the quantity as written, maybe with a word of
+// pieces and what is counted ("6-8 piece", "6 pcs Mint Sprigs", "1 sugar cube", "1"), `what` the
+// ingredient's name. Eggs, sugar cubes, sprigs, leaves and slices are read by their kind, as are limes and
+// wedges said in pieces; any other piece counts kMlPerPiece when `count` says "piece" or "pcs". None
+// without a quantity, for a garnish ("1 lemon twist", "1 lime wedge") or for an uncounted kind ("1 mint").
+std::optional<Measure> ParsePieces(std::string_view count, std::string_view what);

@@ -29,11 +29,10 @@ TEST(RecipeImportCommand, TheSampleSourceImportsWithItsMeasuresAndMarks) {
                                folder.string(), "--format", "recipes"});
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
-              "Ingrédients : 160 ajoutés, 0 déjà au catalogue. Cocktails : 90 ajoutés, 0 déjà au livre.");
-    EXPECT_NE(run.out.find("« Caipirinha » : « 1 Lime cut into small wedges » sans mesure lisible, mis en "
-                           "décoration.\n"),
-              std::string::npos);
-    EXPECT_NE(run.out.find("346 lignes lues sur 356 (97,2 %)"), std::string::npos) << run.out;
+              "Ingrédients : 167 ajoutés, 0 déjà au catalogue. Cocktails : 90 ajoutés, 0 déjà au livre.");
+    // Every line read, the counted pieces (a lime, sugar cubes, mint) too: nothing goes to the garnish.
+    EXPECT_EQ(run.out.find("sans mesure lisible"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("356 lignes lues sur 356 (100,0 %)"), std::string::npos) << run.out;
     const RecipesRead notes = ParseRecipes(ReadBytes(folder / kRecipesFile));
     EXPECT_TRUE(notes.problems.empty());
     ASSERT_EQ(notes.notes.All().size(), 90u);

@@ -129,7 +129,7 @@ TEST(RecipeCsv, LinesReadOnRealCollections) {
         double least;
     };
     const std::vector<FileCase> cases = {
-        {kIbaSource, 356, 0.97},
+        {kIbaSource, 356, 1.0},
         {kData / "recipes-clean.csv", 79, 0.95},
         {kData / "recipes-messy.csv", 54, 0.75},
     };
@@ -150,6 +150,35 @@ TEST(RecipeCsv, LinesReadOnRealCollections) {
             EXPECT_EQ(total, 100) << cocktail.name;
         }
     }
+}
+
+// Every line of the sample's source is read, its counted pieces (limes, sugar cubes, mint, egg white,
+// slices of ginger and chili) as rough volumes; the drinks whose pieces the sample book gave shares to get
+// the sample's shares.
+TEST(RecipeCsv, TheSampleSourceReadsEveryLineWithItsPieces) {
+    const RecipeImportRead read = ReadRecipeCsv(ReadBytes(kIbaSource), kIbaSource.filename().string());
+    ASSERT_FALSE(read.refusal.has_value()) << read.refusal->reason;
+    EXPECT_EQ(read.counts.read, 356u);
+    EXPECT_EQ(read.counts.lines, 356u);
+    EXPECT_EQ(read.counts.empty, 0u);
+    EXPECT_TRUE(read.counts.unread.empty());
+    EXPECT_TRUE(read.messages.empty()) << read.messages.front();
+    EXPECT_NE(DescribeRecipeLines(read).find("356 lignes lues sur 356 (100,0 %)"), std::string::npos);
+    std::size_t caipirinha = 0;
+    EXPECT_EQ(Lines(read, Named(read, "Caipirinha", &caipirinha)),
+              (LineList{{"Cacha\xE7" "a", 67}, {"Lime cut into small wedges", 11}, {"White Cane Sugar", 22}}));
+    EXPECT_EQ(Lines(read, Named(read, "Mojito")), (LineList{{"White Cuban Ron", 23}, {"Fresh Lime Juice", 10},
+                                                            {"Mint Sprigs", 31}, {"White Cane Sugar", 5},
+                                                            {"Soda Water", 31}}));
+    EXPECT_EQ(Lines(read, Named(read, "Old Fashioned")),
+              (LineList{{"Bourbon or Rye Whiskey", 74}, {"Sugar Cube", 16}, {"Angostura Bitters", 5}, {"Plain Water", 5}}));
+    EXPECT_EQ(Lines(read, Named(read, "Mint Julep")),
+              (LineList{{"Bourbon Whiskey", 52}, {"fresh Mint sprigs", 35}, {"Powdered Sugar", 4}, {"Water", 9}}));
+    // Leaves are a fraction of a sprig: 7 of them, 14 ml of 173.5.
+    std::size_t oldCuban = 0;
+    EXPECT_EQ(Lines(read, Named(read, "Old Cuban", &oldCuban)).front(), (std::pair<std::string, int32_t>{"Mint Leaves", 8}));
+    EXPECT_DOUBLE_EQ(read.notes[oldCuban].volume, 173.5);
+    EXPECT_EQ(read.notes[caipirinha].garnish, "");
 }
 
 } // namespace

@@ -126,4 +126,71 @@ TEST(Measure, ReadsTheMeasuresOfWrittenRecipes) {
     }
 }
 
+struct PieceCase {
+    std::string count;
+    std::string what;
+    // None: no piece to pour.
+    std::optional<double> ml;
+};
+
+const std::vector<PieceCase> kPieceCases = {
+    // The counted lines of the IBA list, quantity and unit columns: by what is counted.
+    {"1 piece", "Lime cut into small wedges", 10},
+    {"1 piece", "Sugar Cube", 10},
+    {"4 piece", "fresh Mint sprigs", 40},
+    {"6 piece", "Mint Sprigs", 60},
+    {"6-8 piece", "Mint Leaves", 14},
+    {"5-6 piece", "Mint Leaves", 11},
+    {"1 piece", "Raw Egg White", 30},
+    {"2-3 piece", "quarter size Sliced Fresh Ginger", 25},
+    {"2 piece", "thin Slices Red Chili Pepper", 20},
+    {"3 pieces", "Lime wedges", 15},
+    // A piece of no known kind, said in pieces.
+    {"2 pieces", "Pineapple chunks", 20},
+    {"2 pcs", "Cherries", 20},
+    // The same counts written in a measure column, English and French.
+    {"6 pcs Mint Sprigs", "Mint", 60},
+    {"1 sugar cube", "Sugar", 10},
+    {"A sugar cube", "", 10},
+    {"2 thin slices red chili pepper", "Chili", 20},
+    {"8 leaves", "Mint", 16},
+    {"8 feuilles de menthe", "Menthe", 16},
+    {"1 brin de menthe", "Menthe", 10},
+    {"2 morceaux de sucre", "Sucre", 20},
+    {"1", "Egg yolk", 15},
+    {"2", "Eggs", 100},
+    {"1", "Blanc d'\xC5\x93uf", 30},
+    // Garnishes, uncounted kinds and counts of nothing.
+    {"1 lemon twist", "Lemon", std::nullopt},
+    {"1", "Lemon twist", std::nullopt},
+    {"1 piece", "Orange peel", std::nullopt},
+    {"1 lime wedge", "Lime", std::nullopt},
+    {"1 sliced", "Orange", std::nullopt},
+    {"1", "Lime", std::nullopt},
+    {"1", "Mint", std::nullopt},
+    {"2 ice cubes", "Ice", std::nullopt},
+    {"1", "Zeste", std::nullopt},
+    {"", "Sugar cube", std::nullopt},
+    {"Mint sprigs", "Mint", std::nullopt},
+    {"0 piece", "Sugar cube", std::nullopt},
+};
+
+TEST(Measure, ReadsCountedPiecesAsRoughVolumes) {
+    for (const PieceCase& c : kPieceCases) {
+        SCOPED_TRACE(c.count + " / " + c.what);
+        // Never a volume of its own: only what ParseMeasure leaves is read in pieces.
+        EXPECT_FALSE(ParseMeasure(c.count).has_value());
+        const std::optional<Measure> measure = ParsePieces(c.count, c.what);
+        if (!c.ml) {
+            EXPECT_FALSE(measure.has_value());
+            continue;
+        }
+        ASSERT_TRUE(measure.has_value());
+        EXPECT_NEAR(measure->ml, *c.ml, 1e-9);
+        EXPECT_EQ(measure->kind, MeasureKind::Volume);
+        EXPECT_FALSE(measure->dashes);
+        EXPECT_FALSE(measure->parts);
+    }
+}
+
 } // namespace
