@@ -262,7 +262,7 @@ CocktailsRead ParseCocktails(std::string_view bytes) {
                 continue;
             }
         }
-        // Told for every kept record, however it ended (a save ends it with CR LF, and the next load tells it).
+        // Told for every kept record, however it ended: the save ends it with CR LF, the next load tells it.
         if (const std::optional<std::string> unlearnable = UnlearnableValue(record.cocktail)) {
             problems.Add(lineNumber, *unlearnable + " : les réseaux ne peuvent pas l'apprendre ; ligne gardée",
                          false);

@@ -107,8 +107,9 @@ TEST(Parse, RatingsOutsideTheSliderRangeAreKept) {
 // save ends it with CR LF and the next load tells them.
 TEST(Parse, UnlearnableValuesAreToldHoweverTheRecordEnds) {
     const std::string over = "Over\t1\t1\t101\t0.5\t0.5\t0.5\t0.5\t0.5\t0.5";
-    const std::string told = "la part de l'ingrédient 1 vaut 101, hors de 0 à 100 : les réseaux ne peuvent pas "
-                             "l'apprendre ; ligne gardée";
+    const std::string told =
+        "la part de l'ingrédient 1 vaut 101, hors de 0 à 100 : les réseaux ne peuvent pas "
+        "l'apprendre ; ligne gardée";
     const CocktailsRead read = ParseCocktails(over + "\r" + over + "\r\n");
     ASSERT_EQ(read.cocktails.size(), 2u);
     EXPECT_EQ(read.problems,

@@ -13,9 +13,9 @@
 #include <array>
 #include <bit>
 #include <charconv>
-#include <cstdlib>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <unicode/unistr.h>
 #include <unordered_set>
