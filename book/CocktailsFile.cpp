@@ -254,15 +254,15 @@ CocktailsRead ParseCocktails(std::string_view bytes) {
             // A complete record ended by a CR alone (an old Mac line end, or an LF lost): keep it and
             // read what follows the CR as the next line.
             problems.Add(lineNumber, *fault + " ; ligne gardée", false);
-            read.cocktails.push_back(std::move(record));
             start += reader.Position() + 1;
-            continue;
+        } else {
+            start = end + 1;
+            if (fault) {
+                problems.Add(lineNumber, *fault + " ; ligne ignorée");
+                continue;
+            }
         }
-        start = end + 1;
-        if (fault) {
-            problems.Add(lineNumber, *fault + " ; ligne ignorée");
-            continue;
-        }
+        // Told for every kept record, however it ended: the save ends it with CR LF, the next load tells it.
         if (const std::optional<std::string> unlearnable = UnlearnableValue(record.cocktail)) {
             problems.Add(lineNumber, *unlearnable + " : les réseaux ne peuvent pas l'apprendre ; ligne gardée",
                          false);

@@ -103,6 +103,22 @@ TEST(Parse, RatingsOutsideTheSliderRangeAreKept) {
     EXPECT_EQ(read.cocktails[0].cocktail.Beaute, -0.25f);
 }
 
+// A kept record ended by a CR alone is told for its unlearnable values as one ended by CR LF, since the
+// save ends it with CR LF and the next load tells them.
+TEST(Parse, UnlearnableValuesAreToldHoweverTheRecordEnds) {
+    const std::string over = "Over\t1\t1\t101\t0.5\t0.5\t0.5\t0.5\t0.5\t0.5";
+    const std::string told =
+        "la part de l'ingrédient 1 vaut 101, hors de 0 à 100 : les réseaux ne peuvent pas "
+        "l'apprendre ; ligne gardée";
+    const CocktailsRead read = ParseCocktails(over + "\r" + over + "\r\n");
+    ASSERT_EQ(read.cocktails.size(), 2u);
+    EXPECT_EQ(read.problems,
+              (std::vector<ParseProblem>{
+                  {1, "retour chariot (CR) sans saut de ligne (LF) après la note de longueur ; ligne gardée", false},
+                  {1, told, false},
+                  {2, told, false}}));
+}
+
 // A name holding a control character (ESC would begin a terminal's command, NUL would cut the name
 // short elsewhere) is dropped at load, in either file, and told; the other records stay.
 TEST(Parse, NamesWithControlCharactersAreDroppedAndReported) {

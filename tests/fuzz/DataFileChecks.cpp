@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <unicode/unistr.h>
 #include <unordered_set>
@@ -156,6 +157,32 @@ void CheckSameBook(const CocktailBook& saved, const CocktailBook& read, Faults& 
     }
 }
 
+bool TellsKeptValue(const ParseProblem& problem) {
+    return !problem.lost && problem.what.find("les réseaux ne peuvent pas l'apprendre") != std::string::npos;
+}
+
+// The reading of a saved cocktails.txt tells kept values only (a save keeps shares and ratings the
+// networks cannot learn, so every load of it tells them again), and no more of them than the first load
+// told: a save rounds ratings to six decimals, which may bring one within 0 to 1, never out of it.
+void CheckKeptValuesTold(const std::vector<ParseProblem>& first, const std::vector<ParseProblem>& again,
+                         Faults& faults, const std::string& what) {
+    long toldAgain = 0;
+    for (std::size_t i = 0; i < again.size(); ++i) {
+        if (i == kMaxProblemsPerFile && !again[i].lost) {
+            toldAgain += std::atol(again[i].what.c_str()); // the count of the problems left unlisted
+        } else if (TellsKeptValue(again[i])) {
+            ++toldAgain;
+        } else {
+            faults.Add(what + " signale des problèmes");
+            return;
+        }
+    }
+    if (first.size() <= kMaxProblemsPerFile) {
+        faults.Check(toldAgain <= std::count_if(first.begin(), first.end(), TellsKeptValue),
+                     what + " signale des valeurs gardées que le chargement n'a pas dites");
+    }
+}
+
 // The loader sorts all records at once; the result must be the one of adding them one by one.
 constexpr const char* kOneByOne = "entre le chargement et l'ajout un par un";
 
@@ -196,13 +223,7 @@ std::vector<std::string> CheckCocktailsFile(std::string_view bytes) {
     CheckSameBook(book, loaded, faults, kOneByOne);
     const std::string saved = FormatCocktails(book);
     CocktailsRead again = ParseCocktails(saved);
-    // Shares and ratings the networks cannot learn are kept, and told again at every load; nothing else.
-    faults.Check(std::all_of(again.problems.begin(), again.problems.end(),
-                             [](const ParseProblem& problem) {
-                                 return !problem.lost &&
-                                        problem.what.find("les réseaux ne peuvent pas l'apprendre") != std::string::npos;
-                             }),
-                 "la relecture d'une sauvegarde signale des problèmes");
+    CheckKeptValuesTold(first.problems, again.problems, faults, "la relecture d'une sauvegarde");
     const CocktailBook reread = BookOf(std::move(again.cocktails));
     CheckSameBook(book, reread, faults);
     faults.Check(FormatCocktails(reread) == saved, "une deuxième sauvegarde donne d'autres octets");
@@ -214,7 +235,7 @@ std::vector<std::string> CheckFilePair(std::string_view ingredients, std::string
     IngredientCatalogue catalogue(kLocale);
     CocktailBook book(kLocale);
     LoadIngredients(ingredients, catalogue);
-    LoadCocktails(cocktails, catalogue, book);
+    const std::vector<ParseProblem> cocktailProblems = LoadCocktails(cocktails, catalogue, book);
 
     int32_t highest = 0;
     for (std::size_t i = 0; i < catalogue.Count(); ++i) {
@@ -237,8 +258,8 @@ std::vector<std::string> CheckFilePair(std::string_view ingredients, std::string
     CocktailBook bookAgain(kLocale);
     faults.Check(LoadIngredients(savedIngredients, catalogueAgain).empty(),
                  "la relecture d'ingredients.txt sauvegardé signale des problèmes");
-    faults.Check(LoadCocktails(savedCocktails, catalogueAgain, bookAgain).empty(),
-                 "la relecture de cocktails.txt sauvegardé signale des problèmes");
+    CheckKeptValuesTold(cocktailProblems, LoadCocktails(savedCocktails, catalogueAgain, bookAgain), faults,
+                        "la relecture de cocktails.txt sauvegardé");
     CheckSameCatalogue(catalogue, catalogueAgain, faults);
     CheckSameBook(book, bookAgain, faults);
     faults.Check(FormatIngredients(catalogueAgain) == savedIngredients &&
