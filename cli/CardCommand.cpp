@@ -2,6 +2,7 @@
 #include "cli/BookFolder.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/FolderFacts.h"
 #include "cli/FolderRecipeBook.h"
 #include "cli/FolderRecipes.h"
 #include "recipes/RecipeCard.h"
@@ -48,8 +49,10 @@ void RunCard(const CardOptions& options, const CommandStreams& streams) {
     const RecipeNotes notes = LoadFolderRecipes(*loaded, recipes, streams.err);
     const std::size_t index = FindCocktail(*loaded, name, streams.err);
     const RecipeNote note = notes.Of(loaded->book.NameAt(index));
+    // The strengths and kinds with the user's corrections of familles.txt.
+    const CatalogueFacts facts = LoadFolderFacts(*loaded, streams.err);
     const RecipeCard card = MakeCard(loaded->book.NameAt(index), loaded->book.At(index), note, loaded->catalogue,
-                                     FolderFacts(*loaded), options.servings, *CardUnitNamed(options.unit));
+                                     facts, options.servings, *CardUnitNamed(options.unit));
     if (options.json) {
         PrintJson(card, note, streams.out);
     } else {

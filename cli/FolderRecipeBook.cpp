@@ -2,15 +2,10 @@
 
 #include "book/Windows1252.h"
 #include "cli/CommandLine.h"
-#include "knowledge/IngredientKnowledge.h"
 #include "recipes/TextFold.h"
 
 #include <ostream>
 #include <vector>
-
-CatalogueFacts FolderFacts(const BookFolder& loaded) {
-    return DescribeCatalogue(IngredientKnowledge::Shipped(), loaded.catalogue, loaded.book, {});
-}
 
 std::size_t FindCocktail(const BookFolder& loaded, const std::string& typed, std::ostream& err) {
     const CocktailBook& book = loaded.book;

@@ -1,15 +1,11 @@
 #pragma once
 #include "cli/BookFolder.h"
-#include "knowledge/IngredientFacts.h"
 #include "recipes/RecipeNotes.h"
 #include <cstddef>
 #include <iosfwd>
 #include <string>
 
-// What the recipe commands read of a loaded folder: the facts of its ingredients and its cocktails by name.
-
-// The facts of the folder's catalogue from the shipped ingredient table.
-CatalogueFacts FolderFacts(const BookFolder& loaded);
+// How the recipe commands find a cocktail of a loaded folder by name.
 
 // The book index of the cocktail a typed name (UTF-8) stands for: the first of exactly that name, else
 // the only one whose name matches with case and accents ignored. A name that stands for none, or for

@@ -50,6 +50,8 @@ void RunMerge(const MergeOptions& options, const CommandStreams& streams) {
         ids.push_back(*id);
     }
     RequireBookFolder(folder, err);
+    // Held from the load to the last rename, so that no other program saves the folder in between.
+    const FolderLock lock = LockBookFolderForSaving(folder, err);
     const std::unique_ptr<BookFolder> loaded = LoadBookFolder(folder, err);
     BarFolder bars;
     HomeBar bar;

@@ -2,6 +2,7 @@
 #include "cli/BookFolder.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/FolderFacts.h"
 #include "cli/FolderBar.h"
 #include "cli/FolderRecipeBook.h"
 #include "cli/FolderRecipes.h"
@@ -60,8 +61,9 @@ void RunParty(const PartyOptions& options, const CommandStreams& streams) {
     const RecipeNotes notes = LoadFolderRecipes(*loaded, recipes, streams.err);
     std::vector<PartyOrder> party;
     for (const auto& [name, servings] : parsed) party.push_back({FindCocktail(*loaded, name, streams.err), servings});
-    const std::vector<PartyRow> rows =
-        PartyTotals(party, loaded->book, loaded->catalogue, FolderFacts(*loaded), notes, bar);
+    // The families to buy by, with the user's corrections of familles.txt.
+    const CatalogueFacts facts = LoadFolderFacts(*loaded, streams.err);
+    const std::vector<PartyRow> rows = PartyTotals(party, loaded->book, loaded->catalogue, facts, notes, bar);
     if (options.json) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const PartyRow& row : rows) list.push_back({{"ingredient", row.ingredient}, {"ml", row.ml}, {"inBar", row.inBar}});

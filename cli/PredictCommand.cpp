@@ -3,9 +3,11 @@
 #include "cli/BookFolder.h"
 #include "cli/Commands.h"
 #include "cli/FolderFacts.h"
+#include "cli/FolderRecipes.h"
 #include "exchange/MixFile.h"
 #include "learning/FrenchNumber.h"
 #include "learning/Predictor.h"
+#include "recipes/ToRate.h"
 
 #include <array>
 #include <fstream>
@@ -80,7 +82,11 @@ void RunPredict(const PredictRequest& request, const CommandStreams& streams) {
     const std::string& file = request.paths.back();
     RequireBookFolder(folder, streams.err);
     const std::unique_ptr<BookFolder> loaded = LoadBookFolder(folder, streams.err);
-    if (const std::optional<std::string> refusal = RefusePrediction(loaded->book.Count())) {
+    // The cocktails still to be rated are learned by nothing, as in invent and the report.
+    RecipeFolder recipes;
+    const LeftOut leftOut = CocktailsToRate(loaded->book, LoadFolderRecipes(*loaded, recipes, streams.err));
+    const std::vector<RatedMix> rated = RatedMixes(loaded->catalogue, loaded->book, leftOut);
+    if (const std::optional<std::string> refusal = RefusePrediction(rated.size())) {
         Fail(streams, *refusal);
     }
     const MixFileRead read = ReadMixFile(ReadBytes(file, streams), loaded->catalogue);
@@ -88,7 +94,7 @@ void RunPredict(const PredictRequest& request, const CommandStreams& streams) {
         Fail(streams, file + " : " + *read.refusal);
     }
     const CatalogueFacts facts = LoadFolderFacts(*loaded, streams.err);
-    const Predictor predictor = Predictor::Train(RatedMixes(loaded->catalogue, loaded->book), facts);
+    const Predictor predictor = Predictor::Train(rated, facts);
     std::vector<MixPrediction> predictions;
     predictions.reserve(read.mixes.size());
     for (const NamedMix& mix : read.mixes) {

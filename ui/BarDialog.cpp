@@ -480,11 +480,12 @@ void BarDialog::BtnInventerClick() {
     settings.tries = tries;
     settings.wanted = WantedFromPositions(GeneratorTabWanted(window_));
     settings.seed = nextSeed_++;
+    // The user's family corrections and the cocktails still to be rated left out, as the report learns.
     const IngredientKnowledge& knowledge = IngredientKnowledge::Shipped();
-    const CatalogueFacts facts = DescribeCatalogue(knowledge, catalogue, book, FamilyCorrections{});
+    const CatalogueFacts facts = window_.Facts();
     const InventionOutcome outcome = InventWithPredictor(
         facts, [&](std::string_view a, std::string_view b) { return knowledge.ClassicPair(a, b); }, catalogue,
-        book, bar, settings);
+        book, bar, settings, window_.CocktailsLeftOut());
     proposals_.clear();
     LstPropositions->clear();
     for (std::size_t k = 0; k < outcome.proposals.size(); ++k) {

@@ -1,7 +1,6 @@
 #include "ui/PartyDialog.h"
 
 #include "book/Windows1252.h"
-#include "knowledge/IngredientKnowledge.h"
 #include "learning/FrenchNumber.h"
 #include "ui/DlgMain.h"
 #include "ui/Messages.h"
@@ -137,8 +136,7 @@ void PartyDialog::Refresh() {
             }
         }
     }
-    const CatalogueFacts facts =
-        DescribeCatalogue(IngredientKnowledge::Shipped(), window_.Catalogue(), window_.Book(), {});
+    const CatalogueFacts facts = window_.Facts();
     rows_ = PartyTotals(party, window_.Book(), window_.Catalogue(), facts, window_.Recipes(), window_.Bar());
     LstAchats->clear();
     for (const PartyRow& row : rows_) {

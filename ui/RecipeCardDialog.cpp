@@ -1,7 +1,6 @@
 #include "ui/RecipeCardDialog.h"
 
 #include "book/Windows1252.h"
-#include "knowledge/IngredientKnowledge.h"
 #include "learning/FrenchNumber.h"
 #include "learning/Predictor.h"
 #include "learning/TrainingSet.h"
@@ -158,8 +157,7 @@ RecipeCardDialog::RecipeCardDialog(TFrmMain& window, std::string name, QWidget* 
 
     // The predictor learns the rated cocktails once, when the card opens.
     try {
-        const CatalogueFacts facts =
-            DescribeCatalogue(IngredientKnowledge::Shipped(), window_.Catalogue(), window_.Book(), {});
+        const CatalogueFacts facts = window_.Facts();
         const std::vector<RatedMix> mixes = RatedMixes(window_.Catalogue(), window_.Book());
         const std::vector<bool> leftOut = window_.CocktailsLeftOut();
         if (!RefusePrediction(LearnedCount(mixes.size(), leftOut))) {
@@ -198,8 +196,7 @@ RecipeCard RecipeCardDialog::Card() const {
     const std::optional<std::size_t> index = Index();
     const RecipeNote note = window_.Recipes().Of(name_);
     const Cocktail cocktail = index ? window_.Book().At(*index) : Cocktail{};
-    const CatalogueFacts facts =
-        DescribeCatalogue(IngredientKnowledge::Shipped(), window_.Catalogue(), window_.Book(), {});
+    const CatalogueFacts facts = window_.Facts();
     return MakeCard(name_, cocktail, note, window_.Catalogue(), facts, SpinVerres->value(),
                     static_cast<CardUnit>(CmbUnite->currentIndex()), scorer_.get());
 }

@@ -70,8 +70,7 @@ SearchDialog::SearchDialog(TFrmMain& window, QWidget* parent) : QDialog(parent),
     layout->addLayout(bottom);
     resize(640, 480);
 
-    const CatalogueFacts facts =
-        DescribeCatalogue(IngredientKnowledge::Shipped(), window_.Catalogue(), window_.Book(), {});
+    const CatalogueFacts facts = window_.Facts();
     CmbEtiquette->addItem(QStringLiteral("(toutes)"));
     for (const std::string& tag : BookTags(window_.Recipes())) CmbEtiquette->addItem(Utf8(tag));
     CmbBase->addItem(QStringLiteral("(toutes)"));
@@ -93,8 +92,7 @@ SearchDialog::SearchDialog(TFrmMain& window, QWidget* parent) : QDialog(parent),
 }
 
 void SearchDialog::Refresh() {
-    const CatalogueFacts facts =
-        DescribeCatalogue(IngredientKnowledge::Shipped(), window_.Catalogue(), window_.Book(), {});
+    const CatalogueFacts facts = window_.Facts();
     const IngredientKnowledge& knowledge = IngredientKnowledge::Shipped();
     const SearchBook where{window_.Catalogue(), window_.Book(), facts, window_.Recipes(), window_.Bar(),
                            [&knowledge](std::string_view name, std::string_view word) {

@@ -1,5 +1,5 @@
-// calvora-book import takes the book folder's lock: it waits for another program that holds it, and
-// refuses, naming that program, when it is not let go in time; nothing is written then.
+// calvora-book import and merge take the book folder's lock: they wait for another program that holds it,
+// and refuse, naming that program, when it is not let go in time; nothing is written then.
 #include "CliRunner.h"
 #include "TestFiles.h"
 
@@ -59,4 +59,19 @@ TEST(ImportLock, WaitsForTheHolderThenRefusesNamingIt) {
                                ") depuis plus de 5 secondes ; rien n'a été enregistré : réessayez quand il "
                                "aura fini ou sera fermé.\n");
     EXPECT_EQ(ReadBytes(book / "cocktails.txt"), before);
+}
+
+TEST(MergeLock, RefusesWhileAnotherProgramHoldsTheFolder) {
+    const TemporaryFolder dir;
+    WriteBytes(dir.Path() / "ingredients.txt", "Gin\t1\tLondon Gin\t2\t");
+    WriteBytes(dir.Path() / "cocktails.txt", "");
+    FolderLock window;
+    ASSERT_EQ(TakeFolderLock(dir.Path(), "calvora", 0ms, window).outcome, LockOutcome::Taken);
+    const CliRun refused = RunCli({"merge", dir.Path().string(), "--into", "1", "2"});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find("est utilisé par un autre programme (calvora, processus " +
+                               std::to_string(::getpid()) + ") depuis plus de 5 secondes"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(ReadBytes(dir.Path() / "ingredients.txt"), "Gin\t1\tLondon Gin\t2\t");
 }

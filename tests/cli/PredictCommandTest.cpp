@@ -1,5 +1,5 @@
 // calvora-book predict: the predictor's figures for the mixes of a file, as JSON and as text, and the files
-// and books it refuses.
+// and books it refuses (the cocktails still to be rated are not learned).
 #include "CliRunner.h"
 
 #include "TestFiles.h"
@@ -8,6 +8,7 @@
 #include "knowledge/IngredientKnowledge.h"
 #include "learning/FrenchNumber.h"
 #include "learning/Predictor.h"
+#include "recipes/RecipeFile.h"
 
 #include <bit>
 #include <filesystem>
@@ -151,6 +152,20 @@ TEST_F(PredictCommand, ABookOfFewerThanTwoRatedCocktailsIsRefused) {
     EXPECT_TRUE(run.out.empty());
     EXPECT_EQ(run.err, "calvora-book : Il faut au moins deux cocktails notés dans le livre pour prédire (il en "
                        "contient 1).\n");
+
+    // A second cocktail, imported without ratings and still to be rated, is learned by nothing.
+    WriteBytes(folder.Path() / "cocktails.txt",
+               "Gin tonic\t2\t1\t40\t2\t60\t0.8\t0.7\t0.6\t0.9\t0.3\t0.5\r\n"
+               "Nouveau\t1\t1\t100\t0.000000\t0.500000\t0.500000\t0.500000\t0.500000\t0.500000\r\n");
+    RecipeNotes notes;
+    RecipeNote toRate;
+    toRate.toRate = true;
+    notes.Set("Nouveau", toRate);
+    WriteBytes(folder.Path() / kRecipesFile, FormatRecipes(notes));
+    const CliRun toRateLeftOut =
+        RunCli({"predict", folder.Path().string(), (folder.Path() / "melanges.json").string()});
+    EXPECT_EQ(toRateLeftOut.code, 1);
+    EXPECT_EQ(toRateLeftOut.err, run.err);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// calvora-book card and party: a cocktail's card and a party's volumes, in text and JSON, over the same core.
+// calvora-book card and party: a cocktail's card and a party's volumes, in text and JSON, over the same core,
+// with the folder's family corrections.
 #include "CliRunner.h"
 #include "TestFiles.h"
 
@@ -77,6 +78,23 @@ TEST_F(RecipeCommands, PartyVolumesAndTheBar) {
     ASSERT_EQ(text.code, 0) << text.err;
     EXPECT_EQ(text.out, "270 ml Gin (dans le bar)\n180 ml Jus de citron (à acheter)\n"
                         "90 ml Eau gazeuse (à acheter)\n60 ml Sirop de sucre (à acheter)\n");
+}
+
+TEST_F(RecipeCommands, CardAndPartyFollowTheFoldersFamilyCorrections) {
+    // The user says the gin is 50 % vol and counts the sugar syrup (Id 28) among the gins.
+    WriteBytes(folder / "familles.txt", "19\tGin\tspirit\t50\r\n28\tGin\tspirit\t0\r\n");
+    const CliRun card = RunCli({"card", folder.string(), "Gin Fizz", "--json"});
+    ASSERT_EQ(card.code, 0) << card.err;
+    EXPECT_EQ(nlohmann::json::parse(card.out)["abv"], 22.5);
+    const CliRun party = RunCli({"party", folder.string(), "Gin Fizz=4"});
+    ASSERT_EQ(party.code, 0) << party.err;
+    EXPECT_EQ(party.out, "330 ml Gin (à acheter)\n180 ml Jus de citron (à acheter)\n"
+                         "90 ml Eau gazeuse (à acheter)\n");
+    // A faulty familles.txt stops the card as it stops the other commands.
+    WriteBytes(folder / "familles.txt", "19\tGin\n");
+    const CliRun faulty = RunCli({"card", folder.string(), "Gin Fizz"});
+    EXPECT_EQ(faulty.code, 1);
+    EXPECT_NE(faulty.err.find("familles.txt, ligne 1"), std::string::npos) << faulty.err;
 }
 
 TEST_F(RecipeCommands, WrongNamesAndArguments) {

@@ -292,6 +292,35 @@ TEST_F(BarDialogTest, InventionNeedsNoTrainedNetworksAndKeepsAProposalWithTheUse
     EXPECT_TRUE(messages.information[0].startsWith(QStringLiteral("Votre bar est vide")));
 }
 
+TEST_F(BarDialogTest, InventionUsesTheFamilyCorrectionsAndLeavesOutTheCocktailsToRate) {
+    // Gin, Tonic, Lime and Angostura invent, until the user says the gin is a juice: then the bar has no
+    // base.
+    folder.Write("familles.txt", "2\tGin\tjuice\t0\r\n");
+    OpenDialog("2\n3\n4\n6\n");
+    Find<QSlider>("TbNoteVoulue")->setValue(0);
+    Type("EdNbIngredients", "3");
+    Click("BtnInventer");
+    EXPECT_EQ(Find<QLabel>("LblInvention")->text(), QString::fromUtf8(kNoBaseInBar));
+    window->Corrections().clear();
+    Click("BtnInventer");
+    EXPECT_FALSE(Rows("LstPropositions").empty()) << Find<QLabel>("LblInvention")->text().toStdString();
+
+    // Three cocktails as an import leaves them, marked "à noter": one rated cocktail is too few to learn.
+    for (const char* name : {"Gimlet", "Gin seul", "Kir"}) {
+        Cocktail& cocktail = window->Book().At(static_cast<std::size_t>(BookRow(name)));
+        cocktail.Note = 0.0f;
+        cocktail.Beaute = cocktail.Arome = cocktail.Fraicheur = cocktail.Douceur = cocktail.Longueur = 0.5f;
+        RecipeNote toRate;
+        toRate.toRate = true;
+        window->Recipes().Set(name, toRate);
+    }
+    Click("BtnInventer");
+    EXPECT_EQ(Find<QLabel>("LblInvention")->text(),
+              QStringLiteral("Il faut au moins deux cocktails notés dans le livre pour prédire (il en "
+                             "contient 1)."));
+    EXPECT_TRUE(Rows("LstPropositions").empty());
+}
+
 // An ingredient that only an invented proposal uses stays in the catalogue while the proposal can still be
 // kept, as one the generated cocktail uses does: every line of the book must name a catalogue entry.
 TEST_F(BarDialogTest, AnIngredientOfAProposalCannotBeRemoved) {

@@ -1,6 +1,7 @@
 // "Outils" > "Fiche du cocktail…", "Chercher…" and "Soirée…", and recettes.json in the window: edits
 // of a card are changes to save, a printed card is one page of PDF, the search finds by ingredient
-// family and selects in the book, a party adds up its volumes.
+// family and selects in the book, a party adds up its volumes; all of them with the user's family
+// corrections.
 #include "WindowFixture.h"
 #include "recipes/RecipeFile.h"
 #include "ui/FileDialogs.h"
@@ -157,6 +158,42 @@ TEST_F(RecipeToolsTest, SearchByFamilyNarrowsAndSelectsInTheBook) {
     RecipeCardDialog* card = Opened<RecipeCardDialog>();
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->LblNom->text(), first->text(0));
+}
+
+TEST_F(RecipeToolsTest, TheCardThePartyAndTheSearchUseTheUsersFamilyCorrections) {
+    // The user says the gin (19) is 50 % vol of a family of their own, and counts the sugar syrup (28) in it.
+    window->Corrections()[19] = FamilyCorrection{"Zorglub", IngredientKind::Spirit, 50.0};
+    window->Corrections()[28] = FamilyCorrection{"Zorglub", IngredientKind::Spirit, 0.0};
+    ClickRow(window->LstCocktails, BookRow(QStringLiteral("Gin Fizz")));
+    window->FicheCocktail1->trigger();
+    Settle();
+    RecipeCardDialog* card = Opened<RecipeCardDialog>();
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->LblDegre->text().startsWith(QStringLiteral("22,5 % vol")))
+        << card->LblDegre->text().toStdString();
+
+    window->Soiree1->trigger();
+    Settle();
+    PartyDialog* party = Opened<PartyDialog>();
+    ASSERT_NE(party, nullptr);
+    const QList<QListWidgetItem*> fizz =
+        party->LstCocktailsSoiree->findItems(QStringLiteral("Gin Fizz"), Qt::MatchExactly);
+    ASSERT_EQ(fizz.size(), 1);
+    party->LstCocktailsSoiree->setCurrentItem(fizz.front());
+    party->SpinVerresSoiree->setValue(4);
+    party->BtnAjouterSoiree->click();
+    // 4 × 150 ml: 270 ml of gin and 60 ml of syrup bought as one family.
+    ASSERT_FALSE(party->Rows().empty());
+    EXPECT_EQ(party->LstAchats->topLevelItem(0)->text(0), QStringLiteral("Zorglub"));
+    EXPECT_EQ(party->LstAchats->topLevelItem(0)->text(1), QStringLiteral("330 ml"));
+
+    window->Chercher1->trigger();
+    Settle();
+    SearchDialog* search = Opened<SearchDialog>();
+    ASSERT_NE(search, nullptr);
+    EXPECT_GE(search->CmbBase->findText(QStringLiteral("Zorglub")), 1);
+    QTest::keyClicks(search->EdRecherche, QStringLiteral("zorglub"));
+    EXPECT_TRUE(Column(search->LstResultats, 0).contains(QStringLiteral("Gin Fizz")));
 }
 
 TEST_F(RecipeToolsTest, TheBarsSearchFieldOpensTheSearch) {
