@@ -12,8 +12,8 @@ namespace neural {
 
 namespace {
 
-// The column loops ask for no lines ahead: the processor's own prefetch follows a column's steady stride,
-// and requests of their own made the passes slower.
+// The column loops ask for no lines ahead, but for the AVX2 weight update of a far column (see
+// FarColumnBytes): elsewhere the lines are near, and requests of their own made the passes slower.
 
 // Sixteen destinations at a time, their sums held while every listed column adds to them.
 [[gnu::always_inline]] inline void SumBody(const float* inputs, const uint32_t* columns, uint32_t count,
@@ -177,9 +177,15 @@ FusedUpdateAvx2(const ColumnCopy& column, const double* steps, float output) {
     const __m256d scale = _mm256_set1_pd(std::fabs(static_cast<double>(output)) * 0x1p-18);
     const __m256 outputs = _mm256_set1_ps(output);
     const __m128 output4 = _mm_set1_ps(output);
+    const uint32_t prefetchLimit = detail::PrefetchLimit(column, grouped);
     bool unsafe = false;
     Link* at = column.links;
     for (uint32_t j = 0; j < grouped; j += 8, at += 8 * stride) {
+        if (j + detail::PrefetchRows + 8 <= prefetchLimit) {
+            const char* ahead = reinterpret_cast<const char*>(at + detail::PrefetchRows * stride);
+            for (uint32_t q = 0; q < 8; ++q)
+                _mm_prefetch(ahead + q * stride * sizeof(Link), _MM_HINT_ET0);
+        }
         const __m256 before = _mm256_loadu_ps(weights + j);
         const __m256d stepsLow = _mm256_loadu_pd(steps + j), stepsHigh = _mm256_loadu_pd(steps + j + 4);
         const __m256d low =

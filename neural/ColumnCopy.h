@@ -34,6 +34,17 @@ bool UpdateColumn(const ColumnCopy& column, const double* steps, float output, b
                   float* scratch);
 
 namespace detail {
+// A column whose records span at least this many bytes lies beyond the second-level cache: its records are a
+// row apart, too far for the processor's own prefetch, so the weight updates ask for each record's line this
+// many rows ahead of the group they write. Nearer columns ask for nothing.
+constexpr size_t FarColumnBytes = size_t{4} << 20;
+constexpr uint32_t PrefetchRows = 64;
+// How far ahead of the rows being written a column's update may ask for lines: up to its last grouped row
+// for a far column, nowhere for a near one.
+inline uint32_t PrefetchLimit(const ColumnCopy& column, uint32_t grouped) {
+    return size_t{column.size} * column.stride * sizeof(Link) >= FarColumnBytes ? grouped : 0;
+}
+
 void SumColumnsAvx512(const float* inputs, const uint32_t* columns, uint32_t count, const float* weights,
                       uint32_t n, float* sums);
 void ClearColumnAvx512(const ColumnCopy& column);

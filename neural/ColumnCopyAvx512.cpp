@@ -1,7 +1,7 @@
 // The AVX-512 builds of the column passes: sixteen rows at a time, each link's three fields written by one
-// masked store of 12 bytes, which asks for no more cache lines than the link's own. They ask for no lines
-// ahead: the processor's own prefetch follows a column's steady stride, and requests of their own made the
-// passes slower.
+// masked store of 12 bytes, which asks for no more cache lines than the link's own. Only the weight update of
+// a far column asks for lines ahead (see FarColumnBytes): elsewhere the lines are near, and requests of their
+// own made the passes slower.
 #include "neural/RecordLanes512.h"
 
 #include "neural/ColumnCopy.h"
@@ -122,8 +122,14 @@ NEURAL_AVX512 bool UpdateColumnAvx512(const ColumnCopy& column, const double* st
     const __m512 outputs = _mm512_set1_ps(output);
     const __m512d outputsWide = _mm512_set1_pd(static_cast<double>(output));
     const __m512d scale = _mm512_set1_pd(std::fabs(static_cast<double>(output)) * 0x1p-18);
+    const uint32_t prefetchLimit = PrefetchLimit(column, grouped);
     bool unsafe = false;
     for (uint32_t j = 0; j < grouped; j += 16) {
+        if (j + PrefetchRows + 16 <= prefetchLimit) {
+            const char* ahead = reinterpret_cast<const char*>(column.links + (j + PrefetchRows) * stride);
+            for (uint32_t q = 0; q < 16; ++q)
+                _mm_prefetch(ahead + q * stride * sizeof(Link), _MM_HINT_ET0);
+        }
         const __m512 before = _mm512_loadu_ps(weights + j);
         const __m512d stepsLow = _mm512_loadu_pd(steps + j), stepsHigh = _mm512_loadu_pd(steps + j + 8);
         const __m512d low =

@@ -162,6 +162,47 @@ TEST(CopyForms, ColumnUpdateMatchesTheExtendedFormInLinksAndCopy) {
     }
 }
 
+// A column spanning more than FarColumnBytes, whose update asks for lines ahead: every record as the extended
+// form gives it, the nearly cancelled weights too (done exactly), and nothing around the column touched.
+TEST(CopyForms, FarColumnUpdateMatchesTheExtendedForm) {
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    const uint32_t size = 1003;
+    const size_t stride = 400;
+    ASSERT_GE(size * stride * sizeof(Link), neural::detail::FarColumnBytes);
+    for (const CopyBuild& build : CopyBuilds()) {
+        SCOPED_TRACE(build.name);
+        for (const bool writeInputs : {true, false}) {
+            const float output = unit(rng);
+            std::vector<float> weights(size), scratch(size);
+            std::vector<double> steps(size);
+            for (uint32_t j = 0; j < size; ++j) {
+                const float delta = std::ldexp(unit(rng), std::uniform_int_distribution<int>(-20, 2)(rng));
+                steps[j] = static_cast<double>(ProgramRate) * static_cast<double>(delta);
+                weights[j] =
+                    j % 97 == 40 ? -static_cast<float>(steps[j] * static_cast<double>(output)) : unit(rng);
+            }
+            ColumnArray array;
+            array.links.assign((size - 1) * stride + 1 + 5, Link{-7.0f, -8.0f, -9.0f});
+            for (uint32_t j = 0; j < size; ++j)
+                array.links[j * stride] = writeInputs ? Link{-7.0f, weights[j], -9.0f}
+                                                      : Link{output, weights[j], output * weights[j]};
+            array.column = {array.links.data(), stride, weights.data(), size};
+            const std::vector<Link> before = array.links;
+            std::vector<Link> expected(size);
+            for (uint32_t j = 0; j < size; ++j) {
+                const float w = weights[j];
+                expected[j] = {output, static_cast<float>(static_cast<long double>(steps[j]) * output + w),
+                               output * w};
+            }
+            build.update(array.column, steps.data(), output, writeInputs, scratch.data());
+            ExpectColumn(array, before, expected);
+            for (uint32_t j = 0; j < size; ++j)
+                ASSERT_EQ(Bits(weights[j]), Bits(expected[j].Weight)) << j;
+        }
+    }
+}
+
 TEST(CopyForms, ColumnSumsAndLinkWritesUseTheCopy) {
     std::mt19937 rng(23);
     std::uniform_real_distribution<float> unit(-2.0f, 2.0f);
