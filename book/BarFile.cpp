@@ -3,6 +3,7 @@
 #include "book/FieldText.h"
 #include "book/Names.h"
 #include "book/ProblemList.h"
+#include "book/TextLines.h"
 #include "book/Windows1252.h"
 
 namespace {
@@ -41,31 +42,18 @@ std::string LineFault(std::string_view text, int32_t& id) {
 BarRead ParseBar(std::string_view bytes) {
     BarRead read;
     ProblemList problems;
-    int line = 0;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        ++line;
-        std::size_t end = bytes.find('\n', start);
-        const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
-        if (end == std::string_view::npos) {
-            end = bytes.size();
-        }
-        std::string_view text = bytes.substr(start, end - start);
-        if (!text.empty() && text.back() == '\r') {
-            text.remove_suffix(1);
-        }
-        start = next;
+    ForEachLine(bytes, [&](int line, std::string_view text) {
         const std::string_view trimmed = Trimmed(text);
         if (trimmed.empty()) {
-            continue;
+            return;
         }
         int32_t id = 0;
         if (std::string fault = LineFault(trimmed, id); !fault.empty()) {
             problems.Add(line, fault + " ; la ligne a été laissée de côté");
-            continue;
+            return;
         }
         read.ids.insert(id);
-    }
+    });
     read.problems = problems.Take();
     return read;
 }

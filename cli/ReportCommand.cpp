@@ -25,6 +25,23 @@ struct ReportRequest {
     bool json = false;
 };
 
+// Each cocktail's name, its k targets and its k held-out predictions, from the rows of targets and
+// predicted (k values a cocktail, in book order).
+nlohmann::ordered_json PredictionsJson(const std::vector<std::string>& names, std::size_t k,
+                                       const std::vector<float>& targets, const std::vector<float>& predicted) {
+    nlohmann::ordered_json predictions = nlohmann::ordered_json::array();
+    for (std::size_t r = 0; r < names.size(); ++r) {
+        const auto first = static_cast<std::ptrdiff_t>(r * k),
+                   last = static_cast<std::ptrdiff_t>((r + 1) * k);
+        nlohmann::ordered_json prediction;
+        prediction["name"] = names[r];
+        prediction["targets"] = std::vector<float>(targets.begin() + first, targets.begin() + last);
+        prediction["predicted"] = std::vector<float>(predicted.begin() + first, predicted.begin() + last);
+        predictions.push_back(std::move(prediction));
+    }
+    return predictions;
+}
+
 // One network as JSON; every double is written so that it reads back as the same double.
 nlohmann::ordered_json NetworkJson(const NetworkQuality& quality, const std::vector<std::string>& names) {
     nlohmann::ordered_json network;
@@ -32,20 +49,7 @@ nlohmann::ordered_json NetworkJson(const NetworkQuality& quality, const std::vec
     network["training"] = quality.training;
     network["baseline"] = quality.baseline;
     network["bestPasses"] = quality.bestPasses;
-    nlohmann::ordered_json predictions = nlohmann::ordered_json::array();
-    const std::size_t k = quality.outputs;
-    for (std::size_t r = 0; r < names.size(); ++r) {
-        const auto first = static_cast<std::ptrdiff_t>(r * k),
-                   last = static_cast<std::ptrdiff_t>((r + 1) * k);
-        nlohmann::ordered_json prediction;
-        prediction["name"] = names[r];
-        prediction["targets"] =
-            std::vector<float>(quality.targets.begin() + first, quality.targets.begin() + last);
-        prediction["predicted"] =
-            std::vector<float>(quality.predicted.begin() + first, quality.predicted.begin() + last);
-        predictions.push_back(std::move(prediction));
-    }
-    network["predictions"] = std::move(predictions);
+    network["predictions"] = PredictionsJson(names, quality.outputs, quality.targets, quality.predicted);
     return network;
 }
 
@@ -62,19 +66,7 @@ nlohmann::ordered_json PredictorJson(const PredictorQuality& quality, const std:
     predictor["heldOut"] = both(quality.rating.heldOut, quality.taste.heldOut);
     predictor["training"] = both(quality.rating.training, quality.taste.training);
     predictor["baseline"] = both(quality.rating.baseline, quality.taste.baseline);
-    nlohmann::ordered_json predictions = nlohmann::ordered_json::array();
-    for (std::size_t r = 0; r < names.size(); ++r) {
-        const auto first = static_cast<std::ptrdiff_t>(r * kPredictedRatings),
-                   last = static_cast<std::ptrdiff_t>((r + 1) * kPredictedRatings);
-        nlohmann::ordered_json prediction;
-        prediction["name"] = names[r];
-        prediction["targets"] =
-            std::vector<float>(quality.targets.begin() + first, quality.targets.begin() + last);
-        prediction["predicted"] =
-            std::vector<float>(quality.predicted.begin() + first, quality.predicted.begin() + last);
-        predictions.push_back(std::move(prediction));
-    }
-    predictor["predictions"] = std::move(predictions);
+    predictor["predictions"] = PredictionsJson(names, kPredictedRatings, quality.targets, quality.predicted);
     return predictor;
 }
 

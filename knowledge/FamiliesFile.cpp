@@ -2,6 +2,7 @@
 
 #include "book/FieldText.h"
 #include "book/ProblemList.h"
+#include "book/TextLines.h"
 
 #include <algorithm>
 #include <charconv>
@@ -127,22 +128,9 @@ FamiliesRead ParseFamilies(std::string_view bytes) {
     if (bytes.starts_with("\xEF\xBB\xBF")) {
         bytes.remove_prefix(3);
     }
-    int line = 0;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        ++line;
-        std::size_t end = bytes.find('\n', start);
-        const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
-        if (end == std::string_view::npos) {
-            end = bytes.size();
-        }
-        std::string_view text = bytes.substr(start, end - start);
-        if (!text.empty() && text.back() == '\r') {
-            text.remove_suffix(1);
-        }
-        start = next;
+    ForEachLine(bytes, [&](int line, std::string_view text) {
         if (Trimmed(text).empty()) {
-            continue;
+            return;
         }
         int32_t id = 0;
         FamilyCorrection correction;
@@ -155,11 +143,11 @@ FamiliesRead ParseFamilies(std::string_view bytes) {
         }
         if (!fault.empty()) {
             problems.Add(line, fault + " ; la ligne a été laissée de côté");
-            continue;
+            return;
         }
         lines.emplace(id, line);
         read.corrections.emplace(id, std::move(correction));
-    }
+    });
     read.problems = problems.Take();
     return read;
 }

@@ -154,7 +154,7 @@ QString BarCount(std::size_t count) {
 
 } // namespace
 
-BarDialog::BarDialog(TFrmMain& window) : QDialog(&window), window_(window) {
+BarDialog::BarDialog(TFrmMain& window) : FollowingDialog(window), window_(window) {
     setObjectName(QStringLiteral("BarDialog"));
     setWindowTitle(QStringLiteral("Mon bar"));
     setModal(false);
@@ -177,14 +177,7 @@ BarDialog::BarDialog(TFrmMain& window) : QDialog(&window), window_(window) {
     resize(1280, 660);
 
     // Every change of the catalogue or the book shows at once: the lists' book indices stay true.
-    for (QAbstractItemModel* model : {window_.LstIngredients->model(), window_.LstCocktails->model()}) {
-        connect(model, &QAbstractItemModel::rowsInserted, this, &BarDialog::Follow);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, &BarDialog::Follow);
-        connect(model, &QAbstractItemModel::dataChanged, this, &BarDialog::Follow);
-        connect(model, &QAbstractItemModel::modelReset, this, &BarDialog::Follow);
-        connect(model, &QAbstractItemModel::layoutChanged, this, &BarDialog::Follow);
-    }
-    connect(&window_, &TFrmMain::CorrectionsChanged, this, &BarDialog::Follow);
+    FollowWindow(window_);
     for (const auto& [list, button] :
          {std::pair{LstFaisables, BtnFaisablesLivre}, std::pair{LstPresqueFaisables, BtnPresqueLivre},
           std::pair{LstBouteilles, BtnBouteillesLivre}, std::pair{LstPairesBouteilles, BtnPairesLivre}}) {
@@ -373,28 +366,12 @@ BarDialog::RefreshHold::RefreshHold(BarDialog* dialog) : dialog_(dialog) {
 }
 
 BarDialog::RefreshHold::~RefreshHold() {
-    if (dialog_ && --dialog_->holds_ == 0 && dialog_->outOfDate_ && dialog_->isVisible()) {
+    if (dialog_ && --dialog_->holds_ == 0 && dialog_->OutOfDate() && dialog_->isVisible()) {
         dialog_->Refresh();
     }
 }
 
-void BarDialog::Follow() {
-    if (holds_ > 0 || !isVisible()) {
-        outOfDate_ = true;
-        return;
-    }
-    Refresh();
-}
-
-void BarDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (outOfDate_) {
-        Refresh();
-    }
-}
-
-void BarDialog::Refresh() {
-    outOfDate_ = false;
+void BarDialog::Fill() {
     const IngredientCatalogue& catalogue = window_.Catalogue();
     const CocktailBook& book = window_.Book();
     std::optional<CatalogueFacts> facts;

@@ -1,7 +1,7 @@
 #pragma once
 #include "learning/GenerationRun.h"
 #include "learning/Invention.h"
-#include <QDialog>
+#include "ui/FollowingDialog.h"
 #include <array>
 #include <QPointer>
 #include <QString>
@@ -13,7 +13,6 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
-class QShowEvent;
 class QSpinBox;
 class QTabWidget;
 class QTreeWidget;
@@ -25,14 +24,12 @@ class TFrmMain;
 // left; on the right the cocktails makeable now, those one or two bottles away, the bottles to buy next
 // and cocktails invented from the bar. It follows every change of the bar, the catalogue and the book.
 // Every control carries its name as its objectName.
-class BarDialog : public QDialog {
+class BarDialog : public FollowingDialog {
     Q_OBJECT
 public:
     // Builds the dialog over the window's bar, catalogue, book and networks; the window owns it.
     explicit BarDialog(TFrmMain& window);
 
-    // Computes every list again from the bar, the catalogue and the book.
-    void Refresh();
     // Whether one of the invented proposals, which can still be kept in the book, has a line of this Id.
     bool ProposesIngredient(int32_t id) const;
 
@@ -93,13 +90,12 @@ public slots:
     void BtnGarderPropositionClick();
 
 protected:
-    // Brings lists that went out of date while the dialog was hidden up to date.
-    void showEvent(QShowEvent* event) override;
+    // Computes every list again from the bar, the catalogue and the book.
+    void Fill() override;
+    // Whether a hold is alive: the changes then wait until it ends or the dialog is shown again.
+    bool Held() const override { return holds_ > 0; }
 
 private:
-    // Follows a change of the catalogue or the book: at once when shown and not held, otherwise when
-    // it is shown again or the hold ends.
-    void Follow();
     QWidget* BuildBarSide();
     QWidget* BuildMakeablePage();
     QWidget* BuildAlmostPage();
@@ -117,8 +113,7 @@ private:
         MixPrediction prediction;
     };
     std::vector<Shown> proposals_;
-    // Whether the lists miss a change, and how many holds are alive.
-    bool outOfDate_ = false;
+    // How many holds are alive.
     int holds_ = 0;
     // The seed of the next invention: from the clock at the first one, then one more at each, so two
     // clicks within one second still search otherwise.

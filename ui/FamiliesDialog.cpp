@@ -83,7 +83,7 @@ std::optional<std::optional<double>> ParseStrength(const QString& text) {
     return std::optional<double>{value};
 }
 
-FamiliesDialog::FamiliesDialog(TFrmMain& window) : QDialog(&window), window_(window) {
+FamiliesDialog::FamiliesDialog(TFrmMain& window) : FollowingDialog(window), window_(window) {
     setObjectName(QStringLiteral("FamiliesDialog"));
     setWindowTitle(QStringLiteral("Ingrédients et familles"));
     setModal(false);
@@ -142,14 +142,7 @@ FamiliesDialog::FamiliesDialog(TFrmMain& window) : QDialog(&window), window_(win
     column->addLayout(edit);
     resize(1000, 620);
 
-    for (QAbstractItemModel* model : {window_.LstIngredients->model(), window_.LstCocktails->model()}) {
-        connect(model, &QAbstractItemModel::rowsInserted, this, &FamiliesDialog::Follow);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, &FamiliesDialog::Follow);
-        connect(model, &QAbstractItemModel::dataChanged, this, &FamiliesDialog::Follow);
-        connect(model, &QAbstractItemModel::modelReset, this, &FamiliesDialog::Follow);
-        connect(model, &QAbstractItemModel::layoutChanged, this, &FamiliesDialog::Follow);
-    }
-    connect(&window_, &TFrmMain::CorrectionsChanged, this, &FamiliesDialog::Follow);
+    FollowWindow(window_);
     connect(EdFiltreFamilles, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
     connect(LstFamilles, &QTreeWidget::currentItemChanged, this, [this] { ShowChosen(); });
     connect(BtnCorriger, &QPushButton::clicked, this, [this] { RunGuarded([&] { BtnCorrigerClick(); }); });
@@ -157,23 +150,7 @@ FamiliesDialog::FamiliesDialog(TFrmMain& window) : QDialog(&window), window_(win
     Refresh();
 }
 
-void FamiliesDialog::Follow() {
-    if (!isVisible()) {
-        outOfDate_ = true;
-        return;
-    }
-    Refresh();
-}
-
-void FamiliesDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (outOfDate_) {
-        Refresh();
-    }
-}
-
-void FamiliesDialog::Refresh() {
-    outOfDate_ = false;
+void FamiliesDialog::Fill() {
     const std::optional<int32_t> chosen = ChosenId();
     const IngredientCatalogue& catalogue = window_.Catalogue();
     const CatalogueFacts facts = window_.Facts();

@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "ui/FollowingDialog.h"
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -8,7 +8,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QShowEvent;
 class QTreeWidget;
 class TFrmMain;
 
@@ -16,14 +15,11 @@ class TFrmMain;
 // kind and strength, from the shipped table, the user's corrections or a family suggested from the
 // book), the unknown entries first, and the user's corrections of them. A correction is kept by the
 // window and saved in familles.txt with the data files. Every control carries its name as its objectName.
-class FamiliesDialog : public QDialog {
+class FamiliesDialog : public FollowingDialog {
     Q_OBJECT
 public:
     // Builds the dialog over the window's catalogue, book and corrections; the window owns it.
     explicit FamiliesDialog(TFrmMain& window);
-
-    // Shows every entry again from the catalogue, the book and the corrections.
-    void Refresh();
 
     // The filter (French and English names, aliases, families) and the list.
     QLineEdit* EdFiltreFamilles = nullptr;
@@ -43,12 +39,10 @@ public slots:
     void BtnReprendreClick();
 
 protected:
-    // Brings the list up to date when changes came while the dialog was hidden.
-    void showEvent(QShowEvent* event) override;
+    // Shows every entry again from the catalogue, the book and the corrections.
+    void Fill() override;
 
 private:
-    // Follows a change: at once when shown, otherwise when shown again.
-    void Follow();
     // Fills the editors with the chosen entry's facts.
     void ShowChosen();
     // The Id of the chosen entry, or none.
@@ -56,7 +50,6 @@ private:
     void ApplyFilter();
 
     TFrmMain& window_;
-    bool outOfDate_ = false;
 };
 
 // A strength as typed ("40", "40,5", "40.5"; empty: none), between 0 and 100 % vol; nullopt in the

@@ -48,7 +48,7 @@ std::size_t CocktailsUsing(const CocktailBook& book, int32_t id) {
 
 } // namespace
 
-MergeDialog::MergeDialog(TFrmMain& window) : QDialog(&window), window_(window) {
+MergeDialog::MergeDialog(TFrmMain& window) : FollowingDialog(window), window_(window) {
     setObjectName(QStringLiteral("MergeDialog"));
     setWindowTitle(QStringLiteral("Fusionner des doublons"));
     setModal(false);
@@ -84,36 +84,13 @@ MergeDialog::MergeDialog(TFrmMain& window) : QDialog(&window), window_(window) {
     column->addWidget(LblDoublons);
     resize(960, 520);
 
-    for (QAbstractItemModel* model : {window_.LstIngredients->model(), window_.LstCocktails->model()}) {
-        connect(model, &QAbstractItemModel::rowsInserted, this, &MergeDialog::Follow);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, &MergeDialog::Follow);
-        connect(model, &QAbstractItemModel::dataChanged, this, &MergeDialog::Follow);
-        connect(model, &QAbstractItemModel::modelReset, this, &MergeDialog::Follow);
-        connect(model, &QAbstractItemModel::layoutChanged, this, &MergeDialog::Follow);
-    }
-    connect(&window_, &TFrmMain::CorrectionsChanged, this, &MergeDialog::Follow);
+    FollowWindow(window_);
     connect(LstDoublons, &QTreeWidget::currentItemChanged, this, [this] { ShowGroup(); });
     connect(BtnFusionner, &QPushButton::clicked, this, [this] { RunGuarded([&] { BtnFusionnerClick(); }); });
     Refresh();
 }
 
-void MergeDialog::Follow() {
-    if (!isVisible()) {
-        outOfDate_ = true;
-        return;
-    }
-    Refresh();
-}
-
-void MergeDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (outOfDate_) {
-        Refresh();
-    }
-}
-
-void MergeDialog::Refresh() {
-    outOfDate_ = false;
+void MergeDialog::Fill() {
     const int chosen = std::max(0, LstDoublons->indexOfTopLevelItem(LstDoublons->currentItem()));
     const IngredientCatalogue& catalogue = window_.Catalogue();
     const CatalogueFacts facts = window_.Facts();

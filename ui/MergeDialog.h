@@ -1,12 +1,11 @@
 #pragma once
-#include <QDialog>
+#include "ui/FollowingDialog.h"
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 class QLabel;
 class QPushButton;
-class QShowEvent;
 class QTreeWidget;
 class TFrmMain;
 
@@ -14,14 +13,11 @@ class TFrmMain;
 // spelling, and the merge of a group into the name the user keeps (the cocktails' lines and the bar then
 // name it, the others leave the catalogue). The window holds the result until "Sauvegarder"; closing
 // without saving undoes it. Every control carries its name as its objectName.
-class MergeDialog : public QDialog {
+class MergeDialog : public FollowingDialog {
     Q_OBJECT
 public:
     // Builds the dialog over the window's catalogue and book; the window owns it.
     explicit MergeDialog(TFrmMain& window);
-
-    // Lists the groups again from the catalogue, the book and the corrections.
-    void Refresh();
 
     // The groups, one row each; the chosen group's entries, the chosen one being the name kept.
     QTreeWidget* LstDoublons = nullptr;
@@ -34,17 +30,14 @@ public slots:
     void BtnFusionnerClick();
 
 protected:
-    // Brings the lists up to date when changes came while the dialog was hidden.
-    void showEvent(QShowEvent* event) override;
+    // Lists the groups again from the catalogue, the book and the corrections.
+    void Fill() override;
 
 private:
-    // Follows a change: at once when shown, otherwise when shown again.
-    void Follow();
     // Shows the chosen group's entries, the most used one chosen.
     void ShowGroup();
 
     TFrmMain& window_;
     // The catalogue Ids of each group, as listed.
     std::vector<std::vector<int32_t>> groups_;
-    bool outOfDate_ = false;
 };
