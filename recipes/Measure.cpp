@@ -74,6 +74,12 @@ const std::vector<Unit>& Units() {
         {{"cup"}, 240},
         {{"tasse"}, 240},
         {{"pint"}, 473},
+        // US quarts and gallons, and the "fifth" (a fifth of a gallon: the spirits bottle), as punches give them.
+        {{"quart"}, 946},
+        {{"qt"}, 946},
+        {{"gallon"}, 3785},
+        {{"gal"}, 3785},
+        {{"fifth"}, 750},
         {{"bottle"}, 750},
         {{"bouteille"}, 750},
     };

@@ -82,6 +82,13 @@ const std::vector<MeasureCase> kCases = {
     {"1 cup", 240},
     {"1/2 cup", 120},
     {"2 tasses", 480},
+    // The large measures of punches.
+    {"1 pint", 473},
+    {"1 quart black", 946},
+    {"4 qt", 4 * 946},
+    {"1/2 gal", 0.5 * 3785},
+    {"2 gallons", 2 * 3785},
+    {"4 fifth", 4 * 750},
     // Juices of citrus.
     {"Juice of 1/2", 15},
     {"Juice of 1 lime", 30},
