@@ -132,12 +132,13 @@ bar)
   eval "$(xdotool getwindowgeometry --shell "$did")"
   shoot() { import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$1.png"; }
   shoot bar1
-  click $((X + 538)) $((Y + 23)); sleep 1; shoot bar2
-  click $((X + 687)) $((Y + 23)); sleep 1; shoot bar3
-  click $((X + 837)) $((Y + 23)); sleep 1
-  click $((X + 371)) $((Y + 104)); sleep 2; shoot bar4
-  click $((X + 145)) $((Y + 41)); sleep 0.5; xdotool type --delay 100 "citron"; sleep 1
-  click $((X + 373)) $((Y + 23)); sleep 1; shoot bar5
+  # The dialog's pages lie below its search field.
+  click $((X + 578)) $((Y + 52)); sleep 1; shoot bar2
+  click $((X + 727)) $((Y + 52)); sleep 1; shoot bar3
+  click $((X + 877)) $((Y + 52)); sleep 1
+  click $((X + 401)) $((Y + 133)); sleep 2; shoot bar4
+  click $((X + 165)) $((Y + 69)); sleep 0.5; xdotool type --delay 100 "citron"; sleep 1
+  click $((X + 413)) $((Y + 52)); sleep 1; shoot bar5
   ;;
 six)
   did=$(tool 1 'Mon bar')
