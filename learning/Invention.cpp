@@ -271,7 +271,8 @@ bool MayJoin(const InventionRules& rules, const std::vector<std::size_t>& chosen
 
 // Variations of the best-rated makeable cocktails: each line in turn swapped for a bar ingredient of
 // the same kind or one whose family the book pours with every other family of the cocktail (a spirit,
-// liqueur or wine only for another), the swapped-in ingredient taking the share of the line it replaces.
+// liqueur or wine only for another, and any other line only for no base), the swapped-in ingredient
+// taking the share of the line it replaces.
 void Vary(Search& search, const InventionRules& rules, const IngredientCatalogue& catalogue,
           const CocktailBook& book, const std::vector<std::size_t>& usable, int32_t budget) {
     constexpr std::size_t kVariedCocktails = 8;
@@ -338,8 +339,9 @@ void Vary(Search& search, const InventionRules& rules, const IngredientCatalogue
                     std::find(base.positions.begin(), base.positions.end(), in) != base.positions.end()) {
                     continue;
                 }
-                // A base gives way only to another base: the drink keeps its character.
-                if (IsBaseKind(rules.Kind(out)) && !IsBaseKind(rules.Kind(in))) {
+                // A base gives way only to another base, and the rest of the drink only to what is no
+                // base: the drink keeps its character and its balance (a rum does not stand for a lime).
+                if (IsBaseKind(rules.Kind(out)) != IsBaseKind(rules.Kind(in))) {
                     continue;
                 }
                 bool fits = rules.Kind(in) == rules.Kind(out);

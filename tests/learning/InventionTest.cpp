@@ -295,7 +295,7 @@ TEST(Invention, EveryProposalFollowsEveryRuleAndTheSearchRanksThem) {
                 if (p.idea == ProposalIdea::Variation) {
                     variation = true;
                     // The swapped-in ingredient is poured, the one taken out is not, the others stay; a
-                    // base gives way only to a base.
+                    // base gives way only to a base, and what is no base only to what is no base.
                     const auto pours = [&](std::size_t position) {
                         return std::any_of(p.mix.begin(), p.mix.end(),
                                            [&](const MixLine& line) { return line.position == position; });
@@ -306,7 +306,7 @@ TEST(Invention, EveryProposalFollowsEveryRuleAndTheSearchRanksThem) {
                         const std::size_t position = bar.Position(line.Id);
                         EXPECT_TRUE(position == p.swappedOut || pours(position)) << line.Nom;
                     }
-                    EXPECT_TRUE(!IsBaseKind(rules.Kind(p.swappedOut)) || IsBaseKind(rules.Kind(p.swappedIn)));
+                    EXPECT_EQ(IsBaseKind(rules.Kind(p.swappedOut)), IsBaseKind(rules.Kind(p.swappedIn)));
                 }
                 combination = combination || p.idea == ProposalIdea::Combination;
             }
