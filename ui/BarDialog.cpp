@@ -1,5 +1,6 @@
 // The bar's dialog: the bar as a checkable list, and what it makes of the book.
 #include "ui/BarDialog.h"
+#include "ui/ToolWidgets.h"
 
 #include "knowledge/IngredientKnowledge.h"
 #include "learning/BarInvention.h"
@@ -34,26 +35,14 @@
 
 namespace {
 
+// The lists let several rows be chosen at once (their cocktails go to the book tab together).
+constexpr auto kManyRows = QAbstractItemView::ExtendedSelection;
+
 // Where a row of a cocktail list keeps the book indices of its cocktails.
 constexpr int kCocktailsRole = Qt::UserRole;
 
 // The tabs of the right side, in order.
 enum Page { kMakeablePage, kAlmostPage, kBottlesPage, kInventionPage };
-
-template <class Widget> Widget* Named(Widget* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QTreeWidget* MakeList(QWidget* parent, const char* name, const QStringList& columns) {
-    auto* list = Named(new QTreeWidget(parent), name);
-    list->setHeaderLabels(columns);
-    list->setRootIsDecorated(false);
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    list->setUniformRowHeights(true);
-    list->header()->setStretchLastSection(true);
-    return list;
-}
 
 QPushButton* MakeBookButton(QWidget* parent, const char* name) {
     auto* button = Named(new QPushButton(QStringLiteral("Sélectionner dans le livre"), parent), name);
@@ -230,7 +219,8 @@ QWidget* BarDialog::BuildMakeablePage() {
     auto* column = new QVBoxLayout(page);
     LstFaisables =
         MakeList(page, "LstFaisables",
-                 {QStringLiteral("Cocktail"), QStringLiteral("Note"), QStringLiteral("À la place")});
+                 {QStringLiteral("Cocktail"), QStringLiteral("Note"), QStringLiteral("À la place")},
+                 kManyRows);
     LstFaisables->setColumnWidth(0, 260);
     LstFaisables->setColumnWidth(1, 50);
     column->addWidget(LstFaisables, 1);
@@ -244,7 +234,8 @@ QWidget* BarDialog::BuildAlmostPage() {
     auto* column = new QVBoxLayout(page);
     LstPresqueFaisables =
         MakeList(page, "LstPresqueFaisables",
-                 {QStringLiteral("Cocktail"), QStringLiteral("Il manque"), QStringLiteral("À la place")});
+                 {QStringLiteral("Cocktail"), QStringLiteral("Il manque"), QStringLiteral("À la place")},
+                 kManyRows);
     LstPresqueFaisables->setColumnWidth(0, 220);
     LstPresqueFaisables->setColumnWidth(1, 220);
     column->addWidget(LstPresqueFaisables, 1);
@@ -260,7 +251,7 @@ QWidget* BarDialog::BuildBottlesPage() {
                                  QStringLiteral("Notes"),
                                  QStringLiteral("Cocktails bien notés qu'elle rend faisables")};
     column->addWidget(new QLabel(QStringLiteral("Une bouteille de plus :"), page));
-    LstBouteilles = MakeList(page, "LstBouteilles", columns);
+    LstBouteilles = MakeList(page, "LstBouteilles", columns, kManyRows);
     column->addWidget(LstBouteilles, 1);
     BtnBouteillesLivre = MakeBookButton(page, "BtnBouteillesLivre");
     column->addWidget(BtnBouteillesLivre, 0, Qt::AlignLeft);
@@ -268,7 +259,7 @@ QWidget* BarDialog::BuildBottlesPage() {
     QStringList pairColumns = columns;
     pairColumns[0] = QStringLiteral("Bouteilles");
     pairColumns[3] = QStringLiteral("Cocktails bien notés qu'elles rendent faisables");
-    LstPairesBouteilles = MakeList(page, "LstPairesBouteilles", pairColumns);
+    LstPairesBouteilles = MakeList(page, "LstPairesBouteilles", pairColumns, kManyRows);
     column->addWidget(LstPairesBouteilles, 1);
     BtnPairesLivre = MakeBookButton(page, "BtnPairesLivre");
     column->addWidget(BtnPairesLivre, 0, Qt::AlignLeft);
@@ -304,7 +295,7 @@ QWidget* BarDialog::BuildInventionPage() {
                  {QStringLiteral("N°"), QStringLiteral("Mélange"), QStringLiteral("Idée"), QStringLiteral("Note"),
                   QStringLiteral("Beauté"), QStringLiteral("Arôme"), QStringLiteral("Fraîcheur"),
                   QStringLiteral("Douceur"), QStringLiteral("Longueur"), QStringLiteral("Écart"),
-                  QStringLiteral("% vol")});
+                  QStringLiteral("% vol")}, kManyRows);
     LstPropositions->setSelectionMode(QAbstractItemView::SingleSelection);
     // The mix takes the width that the figures and the idea leave; the whole idea is in its tooltip.
     QHeaderView* header = LstPropositions->header();
@@ -317,7 +308,8 @@ QWidget* BarDialog::BuildInventionPage() {
     auto* keep = new QHBoxLayout;
     LstLignesProposition =
         MakeList(page, "LstLignesProposition",
-                 {QStringLiteral("Ingredient"), QStringLiteral("Qtite"), QStringLiteral("Index")});
+                 {QStringLiteral("Ingredient"), QStringLiteral("Qtite"), QStringLiteral("Index")},
+                 kManyRows);
     LstLignesProposition->setColumnWidth(0, 220);
     LstLignesProposition->setColumnHidden(kIdColumn, true);
     LstLignesProposition->setSelectionMode(QAbstractItemView::NoSelection);

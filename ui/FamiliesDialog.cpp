@@ -1,5 +1,6 @@
 // "Ingrédients et familles…": the facts of every catalogue entry and the user's corrections of them.
 #include "ui/FamiliesDialog.h"
+#include "ui/ToolWidgets.h"
 
 #include "knowledge/IngredientKnowledge.h"
 #include "learning/FrenchNumber.h"
@@ -33,11 +34,6 @@ enum Column { kNameColumn, kFrenchColumn, kFamilyColumn, kKindColumn, kStrengthC
 const std::array<const char*, kIngredientKinds> kKindLabels = {
     "spiritueux", "liqueur",         "vin, bière, cidre", "amer",       "agrume",       "jus",
     "sucrant",    "boisson gazeuse", "laitage, œuf",      "herbe, eau", "épice, sauce", "autre"};
-
-template <class Widget> Widget* Named(Widget* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QString KindLabel(IngredientKind kind) {
     return QString::fromUtf8(kKindLabels[static_cast<std::size_t>(kind)]);

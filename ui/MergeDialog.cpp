@@ -1,5 +1,6 @@
 // "Fusionner des doublons…": the duplicate spellings of the catalogue, merged into the name kept.
 #include "ui/MergeDialog.h"
+#include "ui/ToolWidgets.h"
 
 #include "ui/DlgMain.h"
 #include "ui/FileText.h"
@@ -15,23 +16,11 @@
 
 namespace {
 
+// The lists show one group, and one name to keep, at a time.
+constexpr auto kOneRow = QAbstractItemView::SingleSelection;
+
 // Where a row of the entries keeps its Id.
 constexpr int kIdRole = Qt::UserRole;
-
-template <class Widget> Widget* Named(Widget* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QTreeWidget* MakeList(QWidget* parent, const char* name, const QStringList& columns) {
-    auto* list = Named(new QTreeWidget(parent), name);
-    list->setHeaderLabels(columns);
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->header()->setStretchLastSection(true);
-    return list;
-}
 
 // How many cocktails of the book have a line of this Id.
 std::size_t CocktailsUsing(const CocktailBook& book, int32_t id) {
@@ -63,14 +52,15 @@ MergeDialog::MergeDialog(TFrmMain& window) : FollowingDialog(window), window_(wi
     intro->setWordWrap(true);
     column->addWidget(intro);
     auto* lists = new QHBoxLayout;
-    LstDoublons = MakeList(this, "LstDoublons", {QStringLiteral("Doublons"), QStringLiteral("Famille")});
+    LstDoublons =
+        MakeList(this, "LstDoublons", {QStringLiteral("Doublons"), QStringLiteral("Famille")}, kOneRow);
     LstDoublons->setColumnWidth(0, 300);
     lists->addWidget(LstDoublons, 3);
     auto* names = new QVBoxLayout;
     names->addWidget(new QLabel(QStringLiteral("Nom à garder :"), this));
     LstNomsDoublon = MakeList(this, "LstNomsDoublon",
                               {QStringLiteral("Nom"), QStringLiteral("Id"), QStringLiteral("Cocktails"),
-                               QStringLiteral("Dans le bar")});
+                               QStringLiteral("Dans le bar")}, kOneRow);
     LstNomsDoublon->setColumnWidth(0, 170);
     LstNomsDoublon->setColumnWidth(1, 45);
     LstNomsDoublon->setColumnWidth(2, 65);
