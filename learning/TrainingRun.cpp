@@ -3,6 +3,7 @@
 #include "book/FieldText.h"
 #include "book/Windows1252.h"
 #include "learning/MemoryCheck.h"
+#include "learning/UsableProcessors.h"
 #include <algorithm>
 #include <charconv>
 #include <new>
@@ -158,6 +159,7 @@ TrainedNetwork TrainNetwork(TrainingKind kind, const IngredientCatalogue& catalo
         return trained;
     }
     trained.network = MakeTrainingNetwork(kind, catalogue.Count(), weights);
+    trained.network->ShareLearning(LearningThreads());
     const TrainingSet set = BuildTrainingSet(kind, catalogue, book, leftOut);
     UnwatchedPasses unwatched;
     try {
@@ -189,6 +191,7 @@ void RunTraining(TrainingKind kind, const IngredientCatalogue& catalogue, const 
         network.reset();
         trained = false;
         network = MakeTrainingNetwork(kind, catalogue.Count());
+        network->ShareLearning(LearningThreads());
         const TrainingSet set = BuildTrainingSet(kind, catalogue, book, leftOut);
         const int32_t passes = PassCount(view.TypedPasses());
         view.ClearCurves();

@@ -1,5 +1,7 @@
 #include "learning/UsableProcessors.h"
 
+#include <algorithm>
+
 #include <sched.h>
 #include <thread>
 #include <vector>
@@ -22,4 +24,8 @@ unsigned UsableProcessors() {
     }
     const unsigned cores = std::thread::hardware_concurrency();
     return cores == 0 ? 1 : cores;
+}
+
+unsigned LearningThreads() {
+    return std::min(UsableProcessors(), 4u);
 }

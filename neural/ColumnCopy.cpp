@@ -17,14 +17,14 @@ namespace {
 
 // Sixteen destinations at a time, their sums held while every listed column adds to them.
 [[gnu::always_inline]] inline void SumBody(const float* inputs, const uint32_t* columns, uint32_t count,
-                                           const float* weights, uint32_t n, float* sums) {
+                                           const float* weights, size_t stride, uint32_t n, float* sums) {
     constexpr uint32_t Block = 16;
     uint32_t j = 0;
     for (; j + Block <= n; j += Block) {
         float acc[Block] = {};
         for (uint32_t a = 0; a < count; ++a) {
             const float input = inputs[a];
-            const float* column = weights + size_t{columns[a]} * n + j;
+            const float* column = weights + columns[a] * stride + j;
             for (uint32_t q = 0; q < Block; ++q)
                 acc[q] = input * column[q] + acc[q];
         }
@@ -34,7 +34,7 @@ namespace {
     for (; j < n; ++j) {
         float sum = 0.0f;
         for (uint32_t a = 0; a < count; ++a)
-            sum = inputs[a] * weights[size_t{columns[a]} * n + j] + sum;
+            sum = inputs[a] * weights[columns[a] * stride + j] + sum;
         sums[j] = sum;
     }
 }
@@ -220,14 +220,14 @@ FusedUpdateAvx2(const ColumnCopy& column, const double* steps, float output) {
 namespace detail {
 
 void SumColumnsPortable(const float* inputs, const uint32_t* columns, uint32_t count, const float* weights,
-                        uint32_t n, float* sums) {
-    SumBody(inputs, columns, count, weights, n, sums);
+                        size_t stride, uint32_t n, float* sums) {
+    SumBody(inputs, columns, count, weights, stride, n, sums);
 }
 
 __attribute__((target("avx2"))) void SumColumnsAvx2(const float* inputs, const uint32_t* columns,
-                                                    uint32_t count, const float* weights, uint32_t n,
-                                                    float* sums) {
-    SumBody(inputs, columns, count, weights, n, sums);
+                                                    uint32_t count, const float* weights, size_t stride,
+                                                    uint32_t n, float* sums) {
+    SumBody(inputs, columns, count, weights, stride, n, sums);
 }
 
 void ClearColumnPortable(const ColumnCopy& column) {
@@ -293,12 +293,19 @@ __attribute__((target("avx2,fma"))) bool UpdateColumnAvx2(const ColumnCopy& colu
 
 void SumColumns(const float* inputs, const uint32_t* columns, uint32_t count, const float* weights,
                 uint32_t n, float* sums) {
+    SumColumnRows(inputs, columns, count, weights, n, 0, n, sums);
+}
+
+void SumColumnRows(const float* inputs, const uint32_t* columns, uint32_t count, const float* weights,
+                   uint32_t n, uint32_t first, uint32_t last, float* sums) {
+    const float* from = weights + first;
+    float* to = sums + first;
     if (detail::UsesAvx512())
-        detail::SumColumnsAvx512(inputs, columns, count, weights, n, sums);
+        detail::SumColumnsAvx512(inputs, columns, count, from, n, last - first, to);
     else if (detail::UsesAvx2())
-        detail::SumColumnsAvx2(inputs, columns, count, weights, n, sums);
+        detail::SumColumnsAvx2(inputs, columns, count, from, n, last - first, to);
     else
-        detail::SumColumnsPortable(inputs, columns, count, weights, n, sums);
+        detail::SumColumnsPortable(inputs, columns, count, from, n, last - first, to);
 }
 
 void ClearColumn(const ColumnCopy& column) {

@@ -113,10 +113,6 @@ __attribute__((target("avx2,fma"))) void AccumulateErrorTermsAvx2(float delta, c
         acc[j] = MultiplyAdd(delta, links[j].Weight, acc[j]);
 }
 
-NEURAL_TARGET_AVX512 void AccumulateErrorTermsAvx512(float delta, const Link* links, float* acc, uint32_t n) {
-    AccumulateBody(delta, links, acc, n);
-}
-
 } // namespace detail
 
 void StartErrorTerms(float delta, const Link* links, float* acc, uint32_t n) {

@@ -11,6 +11,7 @@
 #include "neural/Random.h"
 #include "neural/Sigmoid.h"
 #include "neural/SigmoidBatch.h"
+#include "neural/StepHelpers.h"
 #include "neural/WeightColumn.h"
 
 #include <algorithm>
@@ -67,6 +68,90 @@ neural::ColumnCopy ColumnOf(Link* links, float* weights, uint32_t width, uint32_
     return {links + k, width, weights + size_t{k} * size, size};
 }
 
+// The first row of part p of `parts` of a column of size rows: the parts are near equal, and begin on a
+// multiple of 16 rows so that each keeps whole groups of the vector passes.
+uint32_t PartStart(uint32_t size, uint32_t p, uint32_t parts) {
+    if (p >= parts)
+        return size;
+    return static_cast<uint32_t>(uint64_t{size} * p / parts / 16 * 16);
+}
+
+// What the forward pass of a learning step does on the columns of a gap, part by part: clears the columns
+// no longer active, sums the active ones from the copy and, outside learning, writes their Input and Product.
+struct ForwardColumns {
+    Link* links;
+    float* weights;
+    uint32_t width, size;
+    const uint32_t* cleared;
+    uint32_t clearedCount;
+    const uint32_t* active;
+    const float* outputs;
+    uint32_t activeCount;
+    float* sums;
+    bool writeInputs;
+
+    void Part(uint32_t first, uint32_t last) const {
+        WriteLinks(first, last);
+        if (first < last)
+            neural::SumColumnRows(outputs, active, activeCount, weights, size, first, last, sums);
+    }
+    // The part's writes into the links, without the sums.
+    void WriteLinks(uint32_t first, uint32_t last) const {
+        if (first >= last)
+            return;
+        for (uint32_t c = 0; c < clearedCount; ++c)
+            neural::ClearColumn(neural::ColumnRows(ColumnOf(links, weights, width, size, cleared[c]), first, last));
+        if (writeInputs)
+            for (uint32_t a = 0; a < activeCount; ++a)
+                neural::WriteColumnInputs(
+                    neural::ColumnRows(ColumnOf(links, weights, width, size, active[a]), first, last), outputs[a]);
+    }
+    static void Shared(const void* context, uint32_t p, uint32_t parts) noexcept {
+        const auto& work = *static_cast<const ForwardColumns*>(context);
+        work.Part(PartStart(work.size, p, parts), PartStart(work.size, p + 1, parts));
+    }
+    static void SharedWrites(const void* context, uint32_t p, uint32_t parts) noexcept {
+        const auto& work = *static_cast<const ForwardColumns*>(context);
+        work.WriteLinks(PartStart(work.size, p, parts), PartStart(work.size, p + 1, parts));
+    }
+    static void AllSums(void* context) noexcept {
+        const auto& work = *static_cast<const ForwardColumns*>(context);
+        neural::SumColumnRows(work.outputs, work.active, work.activeCount, work.weights, work.size, 0, work.size,
+                              work.sums);
+    }
+};
+
+// The weight update of the active columns of a gap, part by part, the forward pass's last columns first;
+// each part notes whether a new weight makes skipping unsafe.
+struct UpdateColumns {
+    Link* links;
+    float* weights;
+    uint32_t width, size;
+    const uint32_t* active;
+    const float* outputs;
+    uint32_t activeCount;
+    const double* steps;
+    bool writeInputs;
+    float* scratch;
+    uint8_t* unsafe;
+
+    bool Part(uint32_t first, uint32_t last) const {
+        bool found = false;
+        if (first >= last)
+            return found;
+        for (uint32_t a = activeCount; a-- > 0;) {
+            const neural::ColumnCopy column =
+                neural::ColumnRows(ColumnOf(links, weights, width, size, active[a]), first, last);
+            found |= neural::UpdateColumn(column, steps + first, outputs[a], writeInputs, scratch + first);
+        }
+        return found;
+    }
+    static void Shared(const void* context, uint32_t p, uint32_t parts) noexcept {
+        const auto& work = *static_cast<const UpdateColumns*>(context);
+        work.unsafe[p] = work.Part(PartStart(work.size, p, parts), PartStart(work.size, p + 1, parts));
+    }
+};
+
 // The layer-wide activation of n sums, the doubtful elements again exactly in ascending order, so that the
 // first sum out of range raises its error, as in the passes.
 void ActivateLayer(float gain, const float* sums, float* outputs, double* exps, uint32_t n) {
@@ -97,6 +182,44 @@ RandomGenerator& ReseededProgramRandom() {
 }
 
 } // namespace
+
+CNeuralNet::~CNeuralNet() = default;
+CNeuralNet::CNeuralNet(CNeuralNet&&) noexcept = default;
+CNeuralNet& CNeuralNet::operator=(CNeuralNet&&) noexcept = default;
+
+void CNeuralNet::ShareLearning(uint32_t parts) {
+    parts = std::clamp<uint32_t>(parts, 1, 16);
+    if (parts == shareParts_)
+        return;
+    shareParts_ = parts;
+    helpers_.reset();
+}
+
+bool CNeuralNet::UpdatesBeside(uint32_t g) const {
+    const bool oneOutput = LayerCount == 3 && LayerSizes[2] == 1 && LayerSizes[1] > 0;
+    return g == 0 && LayerCount == 3 && !oneOutput && !sparse_[1].used;
+}
+
+neural::StepHelpers* CNeuralNet::HelpersFor(uint32_t g) {
+    if (shareParts_ <= 1)
+        return nullptr;
+    const size_t columnBytes = size_t{LayerSizes[g + 1]} * LayerSizes[g] * sizeof(Link);
+    if (columnBytes < neural::detail::FarColumnBytes)
+        return nullptr;
+    if (!helpers_) {
+        try {
+            helpers_ = std::make_unique<neural::StepHelpers>(shareParts_);
+            partUnsafe_.assign(helpers_->Parts(), 0);
+            columnScratch_.assign(values_.size(), 0.0f);
+        } catch (...) {
+            // No thread or no memory for one: the steps stay on this thread.
+            helpers_.reset();
+            shareParts_ = 1;
+            return nullptr;
+        }
+    }
+    return helpers_->Parts() > 1 ? helpers_.get() : nullptr;
+}
 
 CNeuralNet::CNeuralNet(uint16_t layerCount, const uint16_t* layerSizes, float learningRate, uint16_t gain)
     : CNeuralNet(layerCount, layerSizes, learningRate, gain, ReseededProgramRandom()) {}
@@ -374,18 +497,31 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
         // computed from the contiguous copy of the weights; only the stores visit the links.
         if (gap.copy != Copy::Columns)
             CopyWeights(i - 1);
-        float* weights = gap.weights.data();
-        // Columns no longer active first, so that the active ones are still in cache for the weight update.
-        for (uint32_t c = 0; c < gap.cleared.count; ++c)
-            neural::ClearColumn(ColumnOf(links, weights, width, size, gap.cleared.index[c]));
-        // The learning step's update writes Input and Product of these links as it changes them.
+        // Columns no longer active first, so that the active ones are still in cache for the weight update;
+        // a learning step's update writes Input and Product of the active links as it changes them. Shared
+        // among threads, each takes the same rows at every step, which its own caches still hold.
         gap.deferred = deferLinks ? Deferred::Active : Deferred::None;
-        neural::SumColumns(gap.active.output.data(), gap.active.index.data(), gap.active.count, weights, size,
-                           sums);
-        if (!deferLinks)
-            for (uint32_t a = 0; a < gap.active.count; ++a)
-                neural::WriteColumnInputs(ColumnOf(links, weights, width, size, gap.active.index[a]),
-                                          gap.active.output[a]);
+        const ForwardColumns work{links,
+                                  gap.weights.data(),
+                                  width,
+                                  size,
+                                  gap.cleared.index.data(),
+                                  gap.cleared.count,
+                                  gap.active.index.data(),
+                                  gap.active.output.data(),
+                                  gap.active.count,
+                                  sums,
+                                  !deferLinks};
+        // Each thread writes the rows it changes in the update, still in its own caches: where that update
+        // leaves this thread to the next gap, the helpers alone write the links while it sums.
+        neural::StepHelpers* helpers = HelpersFor(i - 1);
+        if (helpers && deferLinks && UpdatesBeside(i - 1))
+            helpers->RunBeside(&ForwardColumns::SharedWrites, &work, &ForwardColumns::AllSums,
+                               const_cast<ForwardColumns*>(&work));
+        else if (helpers)
+            helpers->Run(&ForwardColumns::Shared, &work);
+        else
+            work.Part(0, size);
     } else if (size == 1 && i >= 2 && !gap.used) {
         // A single destination behind a layer computed in this pass, whose outputs are still in values_: one
         // chain of additions. In a learning step of a one-output network with Gain 1 it also computes the
@@ -654,9 +790,8 @@ void CNeuralNet::ComputeDeltas(const float* targets, bool leaveFirstHidden) {
     }
 }
 
-bool CNeuralNet::UpdateGap(uint32_t g, bool stepsKnown, bool deltasFinite) {
+bool CNeuralNet::UpdateGap(uint32_t g, bool stepsKnown, bool deltasFinite, bool* besideSafe) {
     const Neuron* layer = Neurons[g + 1].get();
-    const Neuron* source = Neurons[g].get();
     Link* links = Links[g].get();
     const uint32_t width = LayerSizes[g], size = LayerSizes[g + 1];
     SparseGap& gap = sparse_[g];
@@ -677,7 +812,15 @@ bool CNeuralNet::UpdateGap(uint32_t g, bool stepsKnown, bool deltasFinite) {
     const bool skipping = gap.used && sparseSafe_ && finite && SparseEnough(gap.active.count, width);
     // The forward pass defers the active links to the column update and every link to the row update; when
     // the update goes the other way, they are written first.
-    if (gap.deferred != Deferred::None && (gap.deferred == Deferred::Active) != skipping)
+    neural::StepHelpers* helpers = skipping ? HelpersFor(g) : nullptr;
+    const bool mismatch = gap.deferred != Deferred::None && (gap.deferred == Deferred::Active) != skipping;
+    // The next gap's rows are shared out with these columns only when neither update can write the other's
+    // links; otherwise they go first, as the step orders them.
+    if (besideSafe && (!helpers || mismatch || !UpdatesBeside(g))) {
+        *besideSafe = UpdateGap(g + 1, false, true);
+        besideSafe = nullptr;
+    }
+    if (mismatch)
         WriteDeferredLinks();
     if (skipping) {
         // A finite step times a zero output leaves a finite weight other than -0 unchanged: only the columns
@@ -685,13 +828,43 @@ bool CNeuralNet::UpdateGap(uint32_t g, bool stepsKnown, bool deltasFinite) {
         // cache; every weight changes once from fixed values, so the order does not change the result.
         if (gap.copy != Copy::Columns)
             CopyWeights(g);
-        float* weights = gap.weights.data();
-        const bool writeInputs = gap.deferred == Deferred::Active;
-        for (uint32_t a = gap.active.count; a-- > 0;) {
-            const neural::ColumnCopy column = ColumnOf(links, weights, width, size, gap.active.index[a]);
-            unsafe |= neural::UpdateColumn(column, step, gap.active.output[a], writeInputs, values_.data());
+        const UpdateColumns work{links,
+                                 gap.weights.data(),
+                                 width,
+                                 size,
+                                 gap.active.index.data(),
+                                 gap.active.output.data(),
+                                 gap.active.count,
+                                 step,
+                                 gap.deferred == Deferred::Active,
+                                 helpers ? columnScratch_.data() : values_.data(),
+                                 partUnsafe_.data()};
+        if (helpers && besideSafe) {
+            // The helpers share the columns while this thread updates the next gap, whose error terms it
+            // computed and whose links only it visits: no line of either goes from one processor to another.
+            struct Beside {
+                CNeuralNet* net;
+                uint32_t gap;
+                bool safe;
+            } beside{this, g + 1, true};
+            helpers->RunBeside(&UpdateColumns::Shared, &work,
+                               [](void* context) noexcept {
+                                   auto& next = *static_cast<Beside*>(context);
+                                   next.safe = next.net->UpdateGap(next.gap, false, true);
+                               },
+                               &beside);
+            *besideSafe = beside.safe;
+            for (uint32_t p = 0; p + 1 < helpers->Parts(); ++p)
+                unsafe |= partUnsafe_[p] != 0;
+        } else if (helpers) {
+            helpers->Run(&UpdateColumns::Shared, &work);
+            for (uint32_t p = 0; p < helpers->Parts(); ++p)
+                unsafe |= partUnsafe_[p] != 0;
+        } else {
+            unsafe = work.Part(0, size);
         }
     } else {
+        const Neuron* source = Neurons[g].get();
         float* outputs = sums_.data();
         for (uint32_t k = 0; k < width; ++k)
             outputs[k] = source[k].Output;
@@ -748,6 +921,14 @@ void CNeuralNet::Learn(const float* inputs, const float* targets, float& error) 
         sparse_[1].copy = Copy::None;
         sparse_[1].deferred = Deferred::None;
         safe = UpdateGap(0, true, deltasFinite);
+        l = 0;
+    }
+    // Two gaps: the second one's update may go beside the first one's shared columns (the two write
+    // different links from values already known, so the order changes nothing).
+    if (l == 2 && UpdatesBeside(0)) {
+        bool secondSafe = true;
+        safe = UpdateGap(0, false, true, &secondSafe);
+        safe = secondSafe && safe;
         l = 0;
     }
     for (; l >= 1; --l)

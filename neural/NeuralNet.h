@@ -6,6 +6,9 @@
 
 class CNeuralNet;
 class RandomGenerator;
+namespace neural {
+class StepHelpers;
+}
 
 // One neuron: weighted input, activation and error term of the last pass.
 struct Neuron {
@@ -57,6 +60,9 @@ public:
     // is not reseeded: work that must not touch the program's generator brings its own.
     CNeuralNet(uint16_t LayerCount, const uint16_t* LayerSizes, float LearningRate, uint16_t Gain,
                RandomGenerator& weights);
+    ~CNeuralNet();
+    CNeuralNet(CNeuralNet&&) noexcept;
+    CNeuralNet& operator=(CNeuralNet&&) noexcept;
 
     // The bytes a network of these layer sizes allocates (records and working arrays, not the allocator's
     // own overhead), so that callers can tell beforehand whether it fits in memory. Keep it in step with
@@ -82,6 +88,11 @@ public:
     // (±0) of its weight's sign when last visited; the network keeps both true for the weights it computes.
     // Writes before the first pass need no call.
     void WeightsChanged();
+    // Lets the learning steps share the passes over the columns of a gap too big for one core's caches
+    // among `parts` threads, the calling one and parts - 1 helpers started at the first such step (1, the
+    // default, keeps every step on the calling thread; at most 16). Every value stays the same bit for bit;
+    // a network whose helpers cannot be started learns on the calling thread alone.
+    void ShareLearning(uint32_t parts);
 
     // Neurons[i][j]: neuron j of layer i.
     std::vector<std::unique_ptr<Neuron[]>> Neurons;
@@ -168,8 +179,16 @@ private:
     void ComputeDeltas(const float* targets, bool leaveFirstHidden);
     // Changes every weight of gap g once from the error terms; returns false when a new weight of a sparse
     // gap makes skipping unsafe. With stepsKnown, the steps of the gap are already in steps_, and
-    // deltasFinite tells whether the error terms they come from are all finite.
-    bool UpdateGap(uint32_t g, bool stepsKnown, bool deltasFinite);
+    // deltasFinite tells whether the error terms they come from are all finite. With besideSafe, also changes
+    // every weight of gap g + 1 (a gap that is visited densely) from its own error terms, at the same time
+    // as gap g's columns where helpers share those, and tells in besideSafe what its own call would return.
+    bool UpdateGap(uint32_t g, bool stepsKnown, bool deltasFinite, bool* besideSafe = nullptr);
+    // The helpers that share gap g's column passes, started if need be; null when the gap's columns are
+    // near enough for one thread, sharing was not asked for, or no helper could be started.
+    neural::StepHelpers* HelpersFor(uint32_t g);
+    // Whether a learning step updates gap g + 1 beside gap g's shared columns: gap g is the first of two,
+    // the second visited densely and not the single output that shares its pass with the error terms.
+    bool UpdatesBeside(uint32_t g) const;
 
     // Receives the outputs of the forward pass inside Learn.
     std::vector<float> scratch_;
@@ -197,4 +216,10 @@ private:
     // their active lists holds Input 0 and Product 0 × Weight: then those links can be skipped without
     // changing a bit.
     bool sparseSafe_ = false;
+    // The parts ShareLearning asked for, the helpers once started, and per part whether its column updates
+    // made a weight unsafe to skip.
+    uint32_t shareParts_ = 1;
+    std::unique_ptr<neural::StepHelpers> helpers_;
+    std::vector<uint8_t> partUnsafe_;
+    std::vector<float> columnScratch_; // the shared column update's room, apart from the row update's
 };

@@ -3,6 +3,7 @@
 #include "learning/TrainingKind.h"
 #include "learning/TrainingRun.h"
 #include "learning/TrainingSet.h"
+#include "learning/UsableProcessors.h"
 #include "neural/NeuralNet.h"
 #include "neural/Random.h"
 
@@ -36,7 +37,8 @@ TrainingSet BigSet(TrainingKind kind, std::size_t n, std::size_t b) {
     return set;
 }
 
-// range(0): 0 rating, 1 taste; range(1) ingredients; range(2) cocktails.
+// range(0): 0 rating, 1 taste; range(1) ingredients; range(2) cocktails; range(3) threads sharing a step (0:
+// as a training run shares them, LearningThreads()).
 void BM_BigCataloguePass(benchmark::State& state) {
     const TrainingKind kind = state.range(0) == 0 ? TrainingKind::Rating : TrainingKind::Taste;
     const auto n = static_cast<std::size_t>(state.range(1));
@@ -45,6 +47,8 @@ void BM_BigCataloguePass(benchmark::State& state) {
     RandomGenerator weights;
     weights.Reseed(3);
     const std::unique_ptr<CNeuralNet> net = MakeTrainingNetwork(kind, n, weights);
+    const auto threads = state.range(3) == 0 ? LearningThreads() : static_cast<uint32_t>(state.range(3));
+    net->ShareLearning(threads);
     // The first pass builds the network's copies: timed passes are the later ones of a run.
     float error = 0;
     for (std::size_t r = 0; r < set.rows; ++r) {
@@ -67,15 +71,16 @@ void BM_BigCataloguePass(benchmark::State& state) {
     state.counters["network_MiB"] =
         static_cast<double>(CNeuralNet::FootprintBytes(3, sizes.data())) / (1024.0 * 1024.0);
     state.counters["steps"] = static_cast<double>(b);
+    state.counters["threads"] = static_cast<double>(threads);
 }
 
 } // namespace
 
 BENCHMARK(BM_BigCataloguePass)
-    ->Args({0, 167, 90})
-    ->Args({0, 500, 1250})
-    ->Args({0, 1000, 2500})
-    ->Args({1, 1000, 2500})
+    ->Args({0, 167, 90, 0})
+    ->Args({0, 500, 1250, 1})
+    ->Args({0, 500, 1250, 0})
+    ->ArgsProduct({{0, 1}, {1000}, {2500}, {1, 2, 3, 4}})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -16,7 +16,7 @@ namespace {
 struct CopyBuild {
     const char* name;
     bool (*update)(const neural::ColumnCopy&, const double*, float, bool, float*);
-    void (*sum)(const float*, const uint32_t*, uint32_t, const float*, uint32_t, float*);
+    void (*sum)(const float*, const uint32_t*, uint32_t, const float*, size_t, uint32_t, float*);
     void (*clear)(const neural::ColumnCopy&);
     void (*write)(const neural::ColumnCopy&, float);
     bool (*start)(float, const Link*, float*, uint32_t);
@@ -225,7 +225,7 @@ TEST(CopyForms, ColumnSumsAndLinkWritesUseTheCopy) {
             }
             std::vector<float> sums(size, 7.0f);
             build.sum(inputs.data(), columns.data(), static_cast<uint32_t>(columns.size()), copy.data(), size,
-                      sums.data());
+                      size, sums.data());
             for (uint32_t j = 0; j < size; ++j) {
                 float expected = 0.0f;
                 for (size_t a = 0; a < columns.size(); ++a)
