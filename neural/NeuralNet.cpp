@@ -200,6 +200,30 @@ bool CNeuralNet::UpdatesBeside(uint32_t g) const {
     return g == 0 && LayerCount == 3 && !oneOutput && !sparse_[1].used;
 }
 
+void CNeuralNet::ClearShared(const void* context, uint32_t p, uint32_t parts) noexcept {
+    const CNeuralNet& net = *static_cast<const CNeuralNet*>(context);
+    const SparseGap& gap = net.sparse_[0];
+    const ForwardColumns work{net.Links[0].get(),
+                              const_cast<float*>(gap.weights.data()),
+                              net.LayerSizes[0],
+                              net.LayerSizes[1],
+                              gap.cleared.index.data(),
+                              gap.cleared.count,
+                              gap.active.index.data(),
+                              gap.active.output.data(),
+                              gap.active.count,
+                              nullptr,
+                              false};
+    ForwardColumns::SharedWrites(&work, p, parts);
+}
+
+void CNeuralNet::FinishClearing() {
+    if (clearing_) {
+        helpers_->Finish();
+        clearing_ = false;
+    }
+}
+
 neural::StepHelpers* CNeuralNet::HelpersFor(uint32_t g) {
     if (shareParts_ <= 1)
         return nullptr;
@@ -515,10 +539,13 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
         // Each thread writes the rows it changes in the update, still in its own caches: where that update
         // leaves this thread to the next gap, the helpers alone write the links while it sums.
         neural::StepHelpers* helpers = HelpersFor(i - 1);
-        if (helpers && deferLinks && UpdatesBeside(i - 1))
-            helpers->RunBeside(&ForwardColumns::SharedWrites, &work, &ForwardColumns::AllSums,
-                               const_cast<ForwardColumns*>(&work));
-        else if (helpers)
+        if (helpers && deferLinks && UpdatesBeside(i - 1)) {
+            // Nothing reads these links before the update: the helpers clear them while this thread sums
+            // and goes on through the step.
+            helpers->Start(&CNeuralNet::ClearShared, this);
+            clearing_ = true;
+            ForwardColumns::AllSums(const_cast<ForwardColumns*>(&work));
+        } else if (helpers)
             helpers->Run(&ForwardColumns::Shared, &work);
         else
             work.Part(0, size);
@@ -791,6 +818,7 @@ void CNeuralNet::ComputeDeltas(const float* targets, bool leaveFirstHidden) {
 }
 
 bool CNeuralNet::UpdateGap(uint32_t g, bool stepsKnown, bool deltasFinite, bool* besideSafe) {
+    FinishClearing();
     const Neuron* layer = Neurons[g + 1].get();
     Link* links = Links[g].get();
     const uint32_t width = LayerSizes[g], size = LayerSizes[g + 1];
@@ -887,6 +915,7 @@ void CNeuralNet::Learn(const float* inputs, const float* targets, float& error) 
     try {
         Forward(inputs, scratch_.data(), true);
     } catch (...) {
+        FinishClearing();
         WriteDeferredLinks();
         throw;
     }
@@ -905,6 +934,7 @@ void CNeuralNet::Learn(const float* inputs, const float* targets, float& error) 
     try {
         ComputeDeltas(targets, oneOutput);
     } catch (...) {
+        FinishClearing();
         WriteDeferredLinks(); // the step's forward pass stays complete
         throw;
     }
@@ -934,4 +964,5 @@ void CNeuralNet::Learn(const float* inputs, const float* targets, float& error) 
     for (; l >= 1; --l)
         safe = UpdateGap(l - 1, false, true) && safe;
     sparseSafe_ = sparseSafe_ && safe;
+    FinishClearing();
 }

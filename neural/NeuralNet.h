@@ -189,6 +189,10 @@ private:
     // Whether a learning step updates gap g + 1 beside gap g's shared columns: gap g is the first of two,
     // the second visited densely and not the single output that shares its pass with the error terms.
     bool UpdatesBeside(uint32_t g) const;
+    // The helpers' part of a step's forward pass on the first gap, left to run while this thread goes on:
+    // the clearing of its columns no longer active. Finished before anything reads or writes those links.
+    static void ClearShared(const void* net, uint32_t p, uint32_t parts) noexcept;
+    void FinishClearing();
 
     // Receives the outputs of the forward pass inside Learn.
     std::vector<float> scratch_;
@@ -222,4 +226,5 @@ private:
     std::unique_ptr<neural::StepHelpers> helpers_;
     std::vector<uint8_t> partUnsafe_;
     std::vector<float> columnScratch_; // the shared column update's room, apart from the row update's
+    bool clearing_ = false;            // the helpers may still be clearing the first gap's columns
 };

@@ -43,6 +43,7 @@ StepHelpers::StepHelpers(uint32_t parts) {
 }
 
 StepHelpers::~StepHelpers() {
+    Finish();
     stopping_.store(true);
     generation_.fetch_add(1);
     generation_.notify_all();
@@ -50,7 +51,21 @@ StepHelpers::~StepHelpers() {
         thread.join();
 }
 
+void StepHelpers::Start(Work work, const void* context) {
+    Finish();
+    HandOut(work, context, 0, Parts() - 1);
+    started_ = true;
+}
+
+void StepHelpers::Finish() {
+    if (started_) {
+        Gather();
+        started_ = false;
+    }
+}
+
 void StepHelpers::Run(Work work, const void* context) {
+    Finish();
     if (threads_.empty()) {
         work(context, 0, 1);
         return;
@@ -61,6 +76,7 @@ void StepHelpers::Run(Work work, const void* context) {
 }
 
 void StepHelpers::RunBeside(Work work, const void* context, void (*beside)(void*) noexcept, void* besides) {
+    Finish();
     if (threads_.empty()) {
         beside(besides);
         work(context, 0, 1);

@@ -31,6 +31,12 @@ public:
     // Calls work(context, h, Parts() - 1) on every helper h while the calling thread calls beside(besides),
     // other work that touches nothing of theirs; returns once all are done.
     void RunBeside(Work work, const void* context, void (*beside)(void*) noexcept, void* besides);
+    // Hands work(context, h, Parts() - 1) to every helper h and returns at once; the calling thread goes on
+    // with other work, which must touch nothing of theirs, and calls Finish before it hands out more (Run,
+    // RunBeside and the destructor finish it first). Needs helpers.
+    void Start(Work work, const void* context);
+    // Returns once the work started last is done, its writes visible to the caller; at once when none is.
+    void Finish();
 
 private:
     // Hands the piece to the helpers, helper h taking part h + first of parts, and returns at once.
@@ -49,6 +55,7 @@ private:
     uint32_t firstPart_ = 1, partCount_ = 1; // the parts of the current piece: the helpers' first, and all
     std::atomic<uint32_t> generation_{0}; // one more for every piece handed out, and at the end
     std::atomic<bool> stopping_{false};
+    bool started_ = false; // a piece of Start not yet finished
     alignas(64) std::atomic<uint32_t> sleepers_{0}; // helpers waiting on generation_ rather than looking at it
     std::unique_ptr<Done[]> done_;
     std::vector<std::thread> threads_;

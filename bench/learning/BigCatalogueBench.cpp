@@ -80,7 +80,7 @@ BENCHMARK(BM_BigCataloguePass)
     ->Args({0, 167, 90, 0})
     ->Args({0, 500, 1250, 1})
     ->Args({0, 500, 1250, 0})
-    ->ArgsProduct({{0, 1}, {1000}, {2500}, {1, 2, 3, 4}})
+    ->ArgsProduct({{0, 1}, {1000}, {2500}, {1, 2, 3, 4, 6, 8}})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
