@@ -3,7 +3,6 @@
 #include "book/FieldText.h"
 #include "book/Windows1252.h"
 #include "learning/MemoryCheck.h"
-#include "learning/UsableProcessors.h"
 #include <algorithm>
 #include <charconv>
 #include <new>
@@ -159,7 +158,6 @@ TrainedNetwork TrainNetwork(TrainingKind kind, const IngredientCatalogue& catalo
         return trained;
     }
     trained.network = MakeTrainingNetwork(kind, catalogue.Count(), weights);
-    trained.network->ShareLearning(LearningThreads());
     const TrainingSet set = BuildTrainingSet(kind, catalogue, book, leftOut);
     UnwatchedPasses unwatched;
     try {
@@ -173,7 +171,7 @@ TrainedNetwork TrainNetwork(TrainingKind kind, const IngredientCatalogue& catalo
 
 void RunTraining(TrainingKind kind, const IngredientCatalogue& catalogue, const CocktailBook& book,
                  std::unique_ptr<CNeuralNet>& network, bool& trained, TrainingView& view,
-                 const LeftOut& leftOut) {
+                 const LeftOut& leftOut, uint32_t learningThreads) {
     const std::size_t learned = LearnedCount(book.Count(), leftOut);
     if (const auto refusal = RefuseTraining(kind, catalogue.Count(), learned)) {
         view.Tell(*refusal);
@@ -191,7 +189,7 @@ void RunTraining(TrainingKind kind, const IngredientCatalogue& catalogue, const 
         network.reset();
         trained = false;
         network = MakeTrainingNetwork(kind, catalogue.Count());
-        network->ShareLearning(LearningThreads());
+        network->ShareLearning(learningThreads);
         const TrainingSet set = BuildTrainingSet(kind, catalogue, book, leftOut);
         const int32_t passes = PassCount(view.TypedPasses());
         view.ClearCurves();

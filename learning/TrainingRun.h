@@ -119,6 +119,8 @@ std::string TrainingTask(TrainingKind kind);
 // view between two passes (the progress bar then goes back to 0): the network then stays untrained. An
 // allocation that fails is reported as a French std::runtime_error ("Mémoire insuffisante pour …").
 // The cocktails flagged in leftOut are not learned (nor counted in the book's size for the refusals).
+// learningThreads above 1 lets the steps of a big catalogue's network be shared among that many threads
+// (CNeuralNet::ShareLearning), which changes no value; 1 keeps the whole run on the calling thread.
 void RunTraining(TrainingKind kind, const IngredientCatalogue& catalogue, const CocktailBook& book,
                  std::unique_ptr<CNeuralNet>& network, bool& trained, TrainingView& view,
-                 const LeftOut& leftOut = {});
+                 const LeftOut& leftOut = {}, uint32_t learningThreads = 1);

@@ -4,7 +4,7 @@
 // CPU set), at least 1. Work spread over more threads than that only waits for its turn.
 unsigned UsableProcessors();
 
-// How many threads a training run's learning steps are shared among (CNeuralNet::ShareLearning): the usable
-// processors, at most 4. Only the steps of a network too big for one core's caches are shared, and beyond
-// four threads they gain nothing more here.
+// How many threads a training run's learning steps are shared among when the user asks for it
+// (CNeuralNet::ShareLearning): the usable processors, at most 4. Only the steps of a network too big for one
+// core's caches are shared, and beyond four threads they gained little more on the benchmark.
 unsigned LearningThreads();

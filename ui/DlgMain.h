@@ -304,6 +304,10 @@ public:
     QAction* Chercher1 = nullptr;
     // "Soirée…": a party's volumes.
     QAction* Soiree1 = nullptr;
+    // "Apprentissage sur plusieurs processeurs": checked, the training runs of a big catalogue share each
+    // step among several threads (the same values, sooner); unchecked at every start, every run stays on
+    // the window's thread.
+    QAction* PlusieursProcesseurs1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
     QAction* Supprimer1 = nullptr;
     QMenu* PopupMenu2 = nullptr;
@@ -369,6 +373,9 @@ public slots:
     void Chercher1Click();
     // Opens the party's list (DlgMainRecipes.cpp).
     void Soiree1Click();
+    // The threads a training run may share its steps among, as "Apprentissage sur plusieurs processeurs"
+    // says.
+    uint32_t TrainingThreads() const;
     // Opens the recipe card of the cocktail of this name (Windows-1252), beside the window.
     void OpenCard(const std::string& name);
     // Opens the search with a text already typed.

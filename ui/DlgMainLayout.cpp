@@ -393,6 +393,13 @@ void TFrmMain::BuildMenus() {
     Chercher1->setObjectName(QStringLiteral("Chercher1"));
     Soiree1 = Outils1->addAction(QStringLiteral("Soirée…"));
     Soiree1->setObjectName(QStringLiteral("Soiree1"));
+    Outils1->addSeparator();
+    PlusieursProcesseurs1 = Outils1->addAction(QStringLiteral("Apprentissage sur plusieurs processeurs"));
+    PlusieursProcesseurs1->setObjectName(QStringLiteral("PlusieursProcesseurs1"));
+    PlusieursProcesseurs1->setCheckable(true);
+    PlusieursProcesseurs1->setToolTip(
+        QStringLiteral("Les grands catalogues apprennent plus vite en partageant chaque pas entre plusieurs "
+                       "processeurs ; les réseaux obtenus sont les mêmes."));
 
     PopupMenu1 = MakePopup(this, "PopupMenu1", "Supprimer1", QStringLiteral("Supprimer"), Supprimer1);
     PopupMenu2 = MakePopup(this, "PopupMenu2", "BtnSupprimerDuCockt", QStringLiteral("Supprimer"),

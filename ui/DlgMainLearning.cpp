@@ -1,6 +1,7 @@
 // Handlers of the training, generator and usage tabs.
 #include "learning/GenerationRun.h"
 #include "learning/TrainingRun.h"
+#include "learning/UsableProcessors.h"
 #include "learning/Usage.h"
 #include "neural/Random.h"
 #include "ui/DlgMain.h"
@@ -158,13 +159,22 @@ template <class View, class Run> void RunCharted(View& view, Run&& run) {
 
 void TFrmMain::Button1Click() {
     WindowTrainingView view(*this);
-    RunCharted(view,
-               [&] { RunTraining(TrainingKind::Rating, catalogue_, book_, RnaNotes, RnaNotesOk, view, CocktailsLeftOut()); });
+    const uint32_t threads = TrainingThreads();
+    RunCharted(view, [&] {
+        RunTraining(TrainingKind::Rating, catalogue_, book_, RnaNotes, RnaNotesOk, view, CocktailsLeftOut(), threads);
+    });
 }
 
 void TFrmMain::Button2Click() {
     WindowTrainingView view(*this);
-    RunCharted(view, [&] { RunTraining(TrainingKind::Taste, catalogue_, book_, RnaGout, RnaGoutOk, view, CocktailsLeftOut()); });
+    const uint32_t threads = TrainingThreads();
+    RunCharted(view, [&] {
+        RunTraining(TrainingKind::Taste, catalogue_, book_, RnaGout, RnaGoutOk, view, CocktailsLeftOut(), threads);
+    });
+}
+
+uint32_t TFrmMain::TrainingThreads() const {
+    return PlusieursProcesseurs1 && PlusieursProcesseurs1->isChecked() ? LearningThreads() : 1;
 }
 
 void TFrmMain::BtnGenererCocktailClick() {

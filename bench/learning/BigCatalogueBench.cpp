@@ -38,7 +38,7 @@ TrainingSet BigSet(TrainingKind kind, std::size_t n, std::size_t b) {
 }
 
 // range(0): 0 rating, 1 taste; range(1) ingredients; range(2) cocktails; range(3) threads sharing a step (0:
-// as a training run shares them, LearningThreads()).
+// as many as a training run shares them among with "Apprentissage sur plusieurs processeurs", LearningThreads()).
 void BM_BigCataloguePass(benchmark::State& state) {
     const TrainingKind kind = state.range(0) == 0 ? TrainingKind::Rating : TrainingKind::Taste;
     const auto n = static_cast<std::size_t>(state.range(1));
@@ -80,7 +80,7 @@ BENCHMARK(BM_BigCataloguePass)
     ->Args({0, 167, 90, 0})
     ->Args({0, 500, 1250, 1})
     ->Args({0, 500, 1250, 0})
-    ->ArgsProduct({{0, 1}, {1000}, {2500}, {1, 2, 3, 4, 6, 8}})
+    ->ArgsProduct({{0, 1}, {1000}, {2500}, {1, 2, 3, 4, 5, 6}})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

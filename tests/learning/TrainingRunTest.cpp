@@ -394,3 +394,40 @@ TEST(TrainingRun, AFloatingPointErrorNamesTheCocktailWhoseLineCausedIt) {
 }
 
 } // namespace
+
+TEST(TrainingRun, RunsSharedAmongThreadsLearnTheSameWeightsAndCurves) {
+    // A catalogue big enough for both networks' steps to be shared (their first gap's columns span some
+    // megabytes), and a few cocktails over it.
+    constexpr int32_t kIngredients = 430;
+    std::vector<std::pair<std::string, int32_t>> entries;
+    for (int32_t k = 0; k < kIngredients; ++k)
+        entries.emplace_back("Ingredient " + std::to_string(k), k + 1);
+    const IngredientCatalogue catalogue = MakeCatalogue(entries);
+    CocktailBook book;
+    for (int32_t c = 0; c < 12; ++c)
+        book.Add("Cocktail " + std::to_string(c),
+                 MakeCocktail({{(c * 37) % kIngredients + 1, 50}, {(c * 91 + 5) % kIngredients + 1, 30},
+                               {(c * 13 + 200) % kIngredients + 1, 20}},
+                              c % 3 == 0 ? 0.3f : 0.8f, {0.5f, 0.4f, 0.6f, 0.2f, 0.7f}));
+    for (const TrainingKind kind : {TrainingKind::Rating, TrainingKind::Taste}) {
+        std::vector<std::vector<uint32_t>> weights;
+        std::vector<std::vector<float>> means;
+        for (const uint32_t threads : {1u, 3u}) {
+            const FixedSecond clock(kSecond);
+            RecordingTrainingView view;
+            view.typed = 3;
+            std::unique_ptr<CNeuralNet> network;
+            bool trained = false;
+            RunTraining(kind, catalogue, book, network, trained, view, {}, threads);
+            ASSERT_TRUE(trained);
+            weights.push_back(WeightBits(*network));
+            means.emplace_back();
+            for (const PassReport& pass : view.passes)
+                means.back().push_back(pass.mean);
+        }
+        EXPECT_EQ(weights[0], weights[1]);
+        ASSERT_EQ(means[0].size(), 4u);
+        for (std::size_t p = 0; p < means[0].size(); ++p)
+            EXPECT_EQ(Bits(means[0][p]), Bits(means[1][p])) << "pass " << p;
+    }
+}

@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 #include "learning/MemoryCheck.h"
 #include "learning/Usage.h"
+#include "learning/UsableProcessors.h"
 #include "neural/Random.h"
 #include "ui/RunInterruption.h"
 #include "ui/UsageBars.h"
@@ -19,6 +20,7 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -531,3 +533,41 @@ TEST_F(LearningWindowTest, SelectingTwoIngredientsSelectsTheMakeableCocktails) {
 }
 
 } // namespace
+
+TEST_F(LearningWindowTest, SeveralProcessorsLearnABigCatalogueToTheSameNetwork) {
+    // A catalogue whose rating network is big enough for its steps to be shared.
+    std::string ingredients;
+    for (int k = 1; k <= 350; ++k)
+        ingredients += "Ingredient " + std::to_string(k) + "\t" + std::to_string(k) + "\t";
+    folder.Write("ingredients.txt", ingredients);
+    folder.Write("cocktails.txt", kSixCocktails);
+    TFrmMain& w = Open();
+    QAction* shared = w.findChild<QAction*>("PlusieursProcesseurs1");
+    ASSERT_NE(shared, nullptr);
+    EXPECT_TRUE(shared->isCheckable());
+    EXPECT_FALSE(shared->isChecked());
+    const auto threads = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                             std::filesystem::directory_iterator());
+    };
+    Type("EdNbIt", QStringLiteral("3"));
+    std::vector<std::vector<QPointF>> curves;
+    std::vector<std::vector<float>> weights;
+    std::vector<long> threadCounts;
+    for (const bool checked : {false, true}) {
+        shared->setChecked(checked);
+        const FixedSecond second(kSecond);
+        Click("Button1");
+        ASSERT_TRUE(w.RnaNotesOk);
+        curves.push_back(Points(w.Series1));
+        weights.emplace_back();
+        for (size_t e = 0; e < size_t{350} * 1050; ++e)
+            weights.back().push_back(w.RnaNotes->Links[0][e].Weight);
+        threadCounts.push_back(static_cast<long>(threads()));
+    }
+    EXPECT_EQ(curves[0], curves[1]);
+    EXPECT_TRUE(weights[0] == weights[1]);
+    // The network learned with the option holds helper threads, where the processors allow them.
+    if (UsableProcessors() > 1)
+        EXPECT_GT(threadCounts[1], threadCounts[0]);
+}
