@@ -27,5 +27,5 @@ unsigned UsableProcessors() {
 }
 
 unsigned LearningThreads() {
-    return std::min(UsableProcessors(), 4u);
+    return std::min(UsableProcessors(), 6u);
 }

@@ -5,6 +5,6 @@
 unsigned UsableProcessors();
 
 // How many threads a training run's learning steps are shared among when the user asks for it
-// (CNeuralNet::ShareLearning): the usable processors, at most 4. Only the steps of a network too big for one
-// core's caches are shared, and beyond four threads they gained little more on the benchmark.
+// (CNeuralNet::ShareLearning): the usable processors, at most 6. Only the steps of a network too big for one
+// core's caches are shared, and beyond six threads they gained nothing more on the benchmark.
 unsigned LearningThreads();

@@ -80,10 +80,9 @@ NEURAL_AVX512 void SumColumnsAvx512(const float* inputs, const uint32_t* columns
         const __mmask16 rows = n - j >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << (n - j)) - 1);
         __m512 acc = _mm512_setzero_ps();
         for (uint32_t a = 0; a < count; ++a)
-            acc = _mm512_add_ps(
-                _mm512_mul_ps(_mm512_set1_ps(inputs[a]),
-                              _mm512_maskz_loadu_ps(rows, weights + columns[a] * stride + j)),
-                acc);
+            acc = _mm512_add_ps(_mm512_mul_ps(_mm512_set1_ps(inputs[a]),
+                                              _mm512_maskz_loadu_ps(rows, weights + columns[a] * stride + j)),
+                                acc);
         _mm512_mask_storeu_ps(sums + j, rows, acc);
     }
 }

@@ -15,7 +15,8 @@ NEURAL_AVX512 void AccumulateErrorTermsAvx512(float delta, const Link* links, fl
     const __m512d deltaWide = _mm512_set1_pd(static_cast<double>(delta));
     const __m512i exponentMask = _mm512_set1_epi64(0x7FF);
     const __m512i lowest = _mm512_set1_epi64(1023 - 126), highest = _mm512_set1_epi64(1023 + 127);
-    const __m512i halfMask = _mm512_set1_epi64((int64_t{1} << 29) - 1), half = _mm512_set1_epi64(int64_t{1} << 28);
+    const __m512i halfMask = _mm512_set1_epi64((int64_t{1} << 29) - 1),
+                  half = _mm512_set1_epi64(int64_t{1} << 28);
     // The lanes of eight sums that the test passes.
     const auto sure = [&](__m512d v) NEURAL_AVX512 {
         const __m512i bits = _mm512_castpd_si512(v);
@@ -37,8 +38,8 @@ NEURAL_AVX512 void AccumulateErrorTermsAvx512(float delta, const Link* links, fl
                 acc[q] = MultiplyAdd(delta, links[q].Weight, acc[q]);
             continue;
         }
-        _mm512_storeu_ps(acc + j,
-                         _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(low)), _mm512_cvtpd_ps(high), 1));
+        _mm512_storeu_ps(acc + j, _mm512_insertf32x8(_mm512_castps256_ps512(_mm512_cvtpd_ps(low)),
+                                                     _mm512_cvtpd_ps(high), 1));
     }
     for (; j < n; ++j)
         acc[j] = MultiplyAdd(delta, links[j].Weight, acc[j]);

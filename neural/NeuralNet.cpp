@@ -100,11 +100,13 @@ struct ForwardColumns {
         if (first >= last)
             return;
         for (uint32_t c = 0; c < clearedCount; ++c)
-            neural::ClearColumn(neural::ColumnRows(ColumnOf(links, weights, width, size, cleared[c]), first, last));
+            neural::ClearColumn(
+                neural::ColumnRows(ColumnOf(links, weights, width, size, cleared[c]), first, last));
         if (writeInputs)
             for (uint32_t a = 0; a < activeCount; ++a)
                 neural::WriteColumnInputs(
-                    neural::ColumnRows(ColumnOf(links, weights, width, size, active[a]), first, last), outputs[a]);
+                    neural::ColumnRows(ColumnOf(links, weights, width, size, active[a]), first, last),
+                    outputs[a]);
     }
     static void Shared(const void* context, uint32_t p, uint32_t parts) noexcept {
         const auto& work = *static_cast<const ForwardColumns*>(context);
@@ -116,8 +118,8 @@ struct ForwardColumns {
     }
     static void AllSums(void* context) noexcept {
         const auto& work = *static_cast<const ForwardColumns*>(context);
-        neural::SumColumnRows(work.outputs, work.active, work.activeCount, work.weights, work.size, 0, work.size,
-                              work.sums);
+        neural::SumColumnRows(work.outputs, work.active, work.activeCount, work.weights, work.size, 0,
+                              work.size, work.sums);
     }
 };
 
@@ -875,12 +877,13 @@ bool CNeuralNet::UpdateGap(uint32_t g, bool stepsKnown, bool deltasFinite, bool*
                 uint32_t gap;
                 bool safe;
             } beside{this, g + 1, true};
-            helpers->RunBeside(&UpdateColumns::Shared, &work,
-                               [](void* context) noexcept {
-                                   auto& next = *static_cast<Beside*>(context);
-                                   next.safe = next.net->UpdateGap(next.gap, false, true);
-                               },
-                               &beside);
+            helpers->RunBeside(
+                &UpdateColumns::Shared, &work,
+                [](void* context) noexcept {
+                    auto& next = *static_cast<Beside*>(context);
+                    next.safe = next.net->UpdateGap(next.gap, false, true);
+                },
+                &beside);
             *besideSafe = beside.safe;
             for (uint32_t p = 0; p + 1 < helpers->Parts(); ++p)
                 unsafe |= partUnsafe_[p] != 0;

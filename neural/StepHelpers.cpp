@@ -1,8 +1,8 @@
 #include "neural/StepHelpers.h"
 
 #include <chrono>
-#include <system_error>
 #include <immintrin.h>
+#include <system_error>
 
 namespace neural {
 

@@ -53,10 +53,11 @@ private:
     alignas(64) Work work_ = nullptr;
     const void* context_ = nullptr;
     uint32_t firstPart_ = 1, partCount_ = 1; // the parts of the current piece: the helpers' first, and all
-    std::atomic<uint32_t> generation_{0}; // one more for every piece handed out, and at the end
+    std::atomic<uint32_t> generation_{0};    // one more for every piece handed out, and at the end
     std::atomic<bool> stopping_{false};
     bool started_ = false; // a piece of Start not yet finished
-    alignas(64) std::atomic<uint32_t> sleepers_{0}; // helpers waiting on generation_ rather than looking at it
+    alignas(64) std::atomic<uint32_t> sleepers_{
+        0}; // helpers waiting on generation_ rather than looking at it
     std::unique_ptr<Done[]> done_;
     std::vector<std::thread> threads_;
 };

@@ -38,7 +38,8 @@ TrainingSet BigSet(TrainingKind kind, std::size_t n, std::size_t b) {
 }
 
 // range(0): 0 rating, 1 taste; range(1) ingredients; range(2) cocktails; range(3) threads sharing a step (0:
-// as many as a training run shares them among with "Apprentissage sur plusieurs processeurs", LearningThreads()).
+// as many as a training run shares them among with "Apprentissage sur plusieurs processeurs",
+// LearningThreads()).
 void BM_BigCataloguePass(benchmark::State& state) {
     const TrainingKind kind = state.range(0) == 0 ? TrainingKind::Rating : TrainingKind::Taste;
     const auto n = static_cast<std::size_t>(state.range(1));

@@ -17,7 +17,8 @@ testing::AssertionResult SameFields(const CNeuralNet& a, const CNeuralNet& b) {
     for (uint32_t i = 0; i < a.LayerCount; ++i)
         for (uint32_t j = 0; j < a.LayerSizes[i]; ++j) {
             const Neuron &x = a.Neurons[i][j], &y = b.Neurons[i][j];
-            if (Bits(x.Sum) != Bits(y.Sum) || Bits(x.Output) != Bits(y.Output) || Bits(x.Delta) != Bits(y.Delta))
+            if (Bits(x.Sum) != Bits(y.Sum) || Bits(x.Output) != Bits(y.Output) ||
+                Bits(x.Delta) != Bits(y.Delta))
                 return testing::AssertionFailure() << "layer " << i << " neuron " << j;
         }
     for (uint32_t g = 0; g + 1 < a.LayerCount; ++g)
@@ -100,8 +101,8 @@ TEST(SharedLearning, HelpersTakeEveryPartOnceAndWakeAfterSleeping) {
         // Beside: the helpers alone share the work while this thread does its own.
         Count beside{};
         bool besideDone = false;
-        helpers.RunBeside(work, &beside, [](void* done) noexcept { *static_cast<bool*>(done) = true; },
-                          &besideDone);
+        helpers.RunBeside(
+            work, &beside, [](void* done) noexcept { *static_cast<bool*>(done) = true; }, &besideDone);
         EXPECT_TRUE(besideDone);
         const uint32_t shared = parts > 1 ? parts - 1 : 1;
         for (uint32_t p = 0; p < shared; ++p)
