@@ -568,6 +568,7 @@ TEST_F(LearningWindowTest, SeveralProcessorsLearnABigCatalogueToTheSameNetwork) 
     EXPECT_EQ(curves[0], curves[1]);
     EXPECT_TRUE(weights[0] == weights[1]);
     // The network learned with the option holds helper threads, where the processors allow them.
-    if (UsableProcessors() > 1)
+    if (UsableProcessors() > 1) {
         EXPECT_GT(threadCounts[1], threadCounts[0]);
+    }
 }
