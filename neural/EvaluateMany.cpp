@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <immintrin.h>
 #include <utility>
 
 namespace {
@@ -78,6 +79,26 @@ void SumSideBySide(const Link* links, uint32_t width, uint32_t size, const float
         SumSideBySidePortable(links, width, size, lanes, sums);
 }
 
+// lanes[k × B + b] = kept[b][k] for every k below width: four inputs by four outputs at a time.
+void ToLanes(const float* const* kept, uint32_t width, float* lanes) {
+    for (uint32_t b = 0; b < B; b += 4) {
+        uint32_t k = 0;
+        for (; k + 4 <= width; k += 4) {
+            __m128 r0 = _mm_loadu_ps(kept[b] + k), r1 = _mm_loadu_ps(kept[b + 1] + k);
+            __m128 r2 = _mm_loadu_ps(kept[b + 2] + k), r3 = _mm_loadu_ps(kept[b + 3] + k);
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            float* lane = lanes + size_t{k} * B + b;
+            _mm_storeu_ps(lane, r0);
+            _mm_storeu_ps(lane + B, r1);
+            _mm_storeu_ps(lane + 2 * B, r2);
+            _mm_storeu_ps(lane + 3 * B, r3);
+        }
+        for (; k < width; ++k)
+            for (uint32_t i = 0; i < 4; ++i)
+                lanes[size_t{k} * B + b + i] = kept[b + i][k];
+    }
+}
+
 } // namespace
 
 BatchScratch::BatchScratch(const CNeuralNet& net) : one_(net) {
@@ -88,6 +109,15 @@ void BatchScratch::Fit(const CNeuralNet& net) {
     if (net.LayerCount < 2)
         return;
     const size_t width = net.LayerSizes[net.LayerCount - 2], size = net.LayerSizes[net.LayerCount - 1];
+    // Each kept array takes turns with the evaluation's own, so it is as wide as they are.
+    size_t widest = 0;
+    for (const uint32_t layer : net.LayerSizes)
+        widest = std::max<size_t>(widest, layer);
+    if (zeros_.size() < widest) {
+        zeros_.assign(widest, 0.0f);
+        for (std::vector<float>& kept : kept_)
+            kept.resize(widest);
+    }
     if (lanes_.size() < width * B)
         lanes_.resize(width * B);
     if (sums_.size() < size * B) {
@@ -128,32 +158,28 @@ void CNeuralNet::EvaluateMany(const float* const* inputs, uint32_t count, float*
     float* activated = scratch.outputs_.data();
     for (uint32_t start = 0; start < count; start += B) {
         const uint32_t n = std::min(B, count - start);
-        // Every layer but the last input by input, as Evaluate does; the outputs of the layer before the last
-        // go to the input's lane (zeros in the lanes of no input or of one that raised an error).
+        // Every layer but the last input by input, as Evaluate does, the outputs of the layer before the last
+        // kept aside (zeros for no input or one that raised an error), then turned into the lanes.
+        const float* kept[B];
         for (uint32_t b = 0; b < B; ++b) {
-            bool ok = false;
-            if (b < n) {
-                try {
-                    uint32_t listed = EvaluateInputLayer(inputs[start + b], one);
-                    for (uint32_t i = 1; i < last; ++i) {
-                        EvaluateLayer(i, listed, one);
-                        std::swap(one.source_, one.layer_);
-                        listed = LayerSizes[i] + 1;
-                    }
-                    ok = true;
-                } catch (const FloatError&) {
+            kept[b] = scratch.zeros_.data();
+            if (b >= n)
+                continue;
+            evaluated[start + b] = false;
+            try {
+                uint32_t listed = EvaluateInputLayer(inputs[start + b], one);
+                for (uint32_t i = 1; i < last; ++i) {
+                    EvaluateLayer(i, listed, one);
+                    std::swap(one.source_, one.layer_);
+                    listed = LayerSizes[i] + 1;
                 }
-                evaluated[start + b] = ok;
+                std::swap(one.source_, scratch.kept_[b]);
+                kept[b] = scratch.kept_[b].data();
+                evaluated[start + b] = true;
+            } catch (const FloatError&) {
             }
-            const float* source = one.source_.data();
-            float* lane = lanes + b;
-            if (ok)
-                for (uint32_t k = 0; k < width; ++k)
-                    lane[size_t{k} * B] = source[k];
-            else
-                for (uint32_t k = 0; k < width; ++k)
-                    lane[size_t{k} * B] = 0.0f;
         }
+        ToLanes(kept, width, lanes);
         SumSideBySide(links, width, size, lanes, sums);
         // The last layer's activations all at once; the doubtful ones again exactly, where an error that
         // Evaluate would raise marks its input.

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -63,6 +64,9 @@ private:
     void Fit(const CNeuralNet& net);
 
     EvaluationScratch one_;
+    // Per input of a batch, the outputs of the layer before the last (taking turns with one_'s arrays).
+    std::array<std::vector<float>, kEvaluationBatch> kept_;
+    std::vector<float> zeros_; // as many zeros, for the inputs there are not
     std::vector<float> lanes_; // lanes_[k × kEvaluationBatch + b]: output k of input b
     std::vector<float> sums_;  // the last layer's sums, input after input
     std::vector<float> outputs_;
