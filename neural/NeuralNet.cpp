@@ -91,7 +91,7 @@ void SumListedRows(const Link* links, uint32_t width, uint32_t size, const uint3
     }
 }
 
-// Lists the inputs not 0 (NaN included, -0 not) in ascending order, eight at a time, skipping the blocks of
+// Lists the inputs not 0 (NaN included, -0 not) in ascending order, eight (then four) at a time, skipping the blocks of
 // zeros a cocktail's inputs are mostly made of; returns how many. Gives up once they are too many for the
 // list to be used (SparseEnough), returning more than that.
 uint32_t ListNonZero(const float* inputs, uint32_t width, uint32_t* index, float* listed) {
@@ -112,6 +112,16 @@ uint32_t ListNonZero(const float* inputs, uint32_t width, uint32_t* index, float
         }
         if (!SparseEnough(count, width))
             return count;
+    }
+    if (k + 4 <= width) {
+        auto mask = static_cast<uint32_t>(_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(inputs + k), zero)));
+        for (; mask != 0; mask &= mask - 1) {
+            const uint32_t at = k + static_cast<uint32_t>(__builtin_ctz(mask));
+            index[count] = at;
+            listed[count] = inputs[at];
+            ++count;
+        }
+        k += 4;
     }
     for (; k < width; ++k) {
         index[count] = k;
