@@ -290,6 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, EvaluationCases, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<Case>& param) { return param.param.name; });
 
 TEST(Evaluation, ManyThreadsOnOneNetworkGiveTheSerialOutputsAndWriteNothing) {
+    // Alone or a batch at a time.
     // The rating network of the real book's size, trained a little on cocktails and dense inputs; its last
     // pass leaves the source-major copy of the weights current, which the cocktails are summed from.
     const std::vector<uint16_t> shape{167, 501, 1};
@@ -317,11 +318,23 @@ TEST(Evaluation, ManyThreadsOnOneNetworkGiveTheSerialOutputsAndWriteNothing) {
     for (unsigned t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
             EvaluationScratch scratch(net);
-            for (int round = 0; round < 5; ++round)
+            BatchScratch batch(net);
+            std::vector<const float*> pointers;
+            for (const std::vector<float>& sample : samples)
+                pointers.push_back(sample.data());
+            bool evaluated[60];
+            for (int round = 0; round < 5; ++round) {
+                // Every other thread takes the samples a batch at a time.
+                if (t % 2 == 1) {
+                    net.EvaluateMany(pointers.data(), static_cast<uint32_t>(samples.size()), got[t].data(),
+                                     evaluated, batch);
+                    continue;
+                }
                 for (size_t s = 0; s < samples.size(); ++s) {
                     const size_t k = (s + t * 7) % samples.size();
                     net.Evaluate(samples[k].data(), &got[t][k], scratch);
                 }
+            }
         });
     }
     for (std::thread& w : workers)
