@@ -56,7 +56,8 @@ using Lanes4 = float __attribute__((vector_size(16)));
 using Lanes8 = float __attribute__((vector_size(32)));
 using Lanes16 = float __attribute__((vector_size(64)));
 
-void SumSideBySidePortable(const Link* links, uint32_t width, uint32_t size, const float* lanes, float* sums) {
+void SumSideBySidePortable(const Link* links, uint32_t width, uint32_t size, const float* lanes,
+                           float* sums) {
     SumAllRows<Lanes4, 2>(links, width, size, lanes, sums);
 }
 
@@ -137,8 +138,8 @@ void CNeuralNet::EvaluateMany(const float* const* inputs, uint32_t count, float*
     one.Fit(static_cast<uint32_t>(sums_.size()));
     const uint32_t last = LayerCount - 1;
     const uint32_t size = LayerSizes[last];
-    // Side by side only where Evaluate sums the last layer over every link row by row from the records: a last
-    // layer too narrow to skip zero outputs (EvaluateLayer); otherwise one input after the other.
+    // Side by side only where Evaluate sums the last layer over every link row by row from the records: a
+    // last layer too narrow to skip zero outputs (EvaluateLayer); otherwise one input after the other.
     if (LayerCount < 2 || sparse_[last - 1].used) {
         for (uint32_t b = 0; b < count; ++b) {
             try {

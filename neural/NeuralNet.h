@@ -101,11 +101,11 @@ public:
     // of the weights the passes keep: weights written directly after the first pass need WeightsChanged(),
     // as for passes, after which it visits every link until the next Propagate or Learn.
     void Evaluate(const float* inputs, float* outputs, EvaluationScratch& scratch) const;
-    // Evaluate for count inputs at once (at most kEvaluationBatch), input b's outputs at outputs + b × the last
-    // layer's size, bit for bit; the last layer's sums of the inputs are taken side by side, as independent
-    // chains. Raises no error: evaluated[b] is false where Evaluate would raise one for input b (its outputs
-    // are then not written), so that the caller raises it by calling Evaluate at the point where it would.
-    // Thread-safe as Evaluate, with one scratch per thread.
+    // Evaluate for count inputs, kEvaluationBatch at a time, input b's outputs at outputs + b × the last
+    // layer's size, bit for bit; the last layer's sums of a batch's inputs are taken side by side, as
+    // independent chains. Raises no error: evaluated[b] is false where Evaluate would raise one for input b
+    // (its outputs are then not written), so that the caller raises it by calling Evaluate at the point where
+    // it would. Thread-safe as Evaluate, with one scratch per thread.
     void EvaluateMany(const float* const* inputs, uint32_t count, float* outputs, bool* evaluated,
                       BatchScratch& scratch) const;
     // One backpropagation step on one sample; error receives the sum of |target - output|.

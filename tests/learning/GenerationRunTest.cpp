@@ -499,8 +499,8 @@ TEST(GenerationRun, ErrorsAndDrawsBetweenTriesActWhereTheyWouldOneTryAtATime) {
             for (std::size_t e = 0; e < weights.size(); ++e) {
                 const std::size_t source = e % n;
                 weights[e] = static_cast<int32_t>(source) == position ? 4000.0f
-                             : gated                                   ? (source < 8 ? -0.4f : 0.3f)
-                                                                       : net.Links[0][e].Weight;
+                             : gated                                  ? (source < 8 ? -0.4f : 0.3f)
+                                                                      : net.Links[0][e].Weight;
             }
             SetWeights(net, 0, weights);
             if (gated) {
@@ -518,9 +518,11 @@ TEST(GenerationRun, ErrorsAndDrawsBetweenTriesActWhereTheyWouldOneTryAtATime) {
         ASSERT_LT(expected.distances.size(), expected.ratings.size());
         if (expected.error) {
             ASSERT_NE(expected.candidates.size() % kEvaluationBatch, 0u);
-            // The taste network's error comes after the try's rating was reported, the rating network's before.
+            // The taste network's error comes after the try's rating was reported, the rating network's
+            // before.
             if (c.notesOverflow < 0 || c.goutOverflow < 0) {
-                ASSERT_EQ(expected.ratings.size(), expected.candidates.size() + (c.notesOverflow < 0 ? 1 : 0));
+                ASSERT_EQ(expected.ratings.size(),
+                          expected.candidates.size() + (c.notesOverflow < 0 ? 1 : 0));
             }
         }
         RandomGenerator random;
