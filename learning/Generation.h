@@ -117,7 +117,9 @@ std::vector<uint16_t> AllPositions(uint16_t size);
 // reseeded, and reports each; a candidate replaces the best only when strictly closer. The observer may
 // end the tries early: the outcome is then that of the tries made. RefuseGeneration must have accepted
 // the settings. The networks are only read (Propagate's outputs and errors, nothing written). Errors of the
-// networks pass through.
+// networks pass through. The candidates are drawn and scored a batch at a time (kEvaluationBatch), then
+// reported in order, each with the generator as its own draws left it: an observer, a stop or an error sees
+// the tries as if made one by one, and an observer that draws from the generator changes the later tries.
 GenerationOutcome MakeTries(const CNeuralNet& notes, const CNeuralNet& gout, uint16_t catalogueSize,
                             uint16_t lines, int32_t tries, const WantedCocktail& wanted,
                             const DrawSource& source, TryObserver& observer);

@@ -18,6 +18,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <immintrin.h>
 #include <memory>
 #include <new>
 #include <sys/mman.h>
@@ -175,6 +176,44 @@ void SumListedRows(const Link* links, uint32_t width, uint32_t size, const uint3
             sum = inputs[a] * row[index[a]].Weight + sum;
         sums[j] = sum;
     }
+}
+
+// Lists the inputs not 0 (NaN included, -0 not) in ascending order, eight (then four) at a time, skipping
+// the blocks of zeros a cocktail's inputs are mostly made of; returns how many. Gives up once they are too
+// many for the list to be used (SparseEnough), returning more than that.
+uint32_t ListNonZero(const float* inputs, uint32_t width, uint32_t* index, float* listed) {
+    uint32_t count = 0;
+    // The inputs of a block from k whose bits are set in mask.
+    const auto take = [&](uint32_t k, uint32_t mask) {
+        for (; mask != 0; mask &= mask - 1) {
+            const uint32_t at = k + static_cast<uint32_t>(__builtin_ctz(mask));
+            index[count] = at;
+            listed[count] = inputs[at];
+            ++count;
+        }
+    };
+    const __m128 zero = _mm_setzero_ps();
+    uint32_t k = 0;
+    for (; k + 8 <= width; k += 8) {
+        const __m128 low = _mm_cmpneq_ps(_mm_loadu_ps(inputs + k), zero);
+        const __m128 high = _mm_cmpneq_ps(_mm_loadu_ps(inputs + k + 4), zero);
+        const auto mask = static_cast<uint32_t>(_mm_movemask_ps(low) | (_mm_movemask_ps(high) << 4));
+        if (mask == 0)
+            continue;
+        take(k, mask);
+        if (!SparseEnough(count, width))
+            return count;
+    }
+    if (k + 4 <= width) {
+        take(k, static_cast<uint32_t>(_mm_movemask_ps(_mm_cmpneq_ps(_mm_loadu_ps(inputs + k), zero))));
+        k += 4;
+    }
+    for (; k < width; ++k) {
+        index[count] = k;
+        listed[count] = inputs[k];
+        count += inputs[k] != 0.0f ? 1u : 0u;
+    }
+    return count;
 }
 
 // The program's generator, reseeded from the clock as every network construction of the program does.
@@ -697,12 +736,7 @@ uint32_t CNeuralNet::EvaluateInputLayer(const float* inputs, EvaluationScratch& 
     if (std::isfinite(Gain)) {
         uint32_t* index = scratch.index_.data();
         float* listed = scratch.listed_.data();
-        uint32_t count = 0;
-        for (uint32_t k = 0; k < width; ++k) {
-            index[count] = k;
-            listed[count] = inputs[k];
-            count += inputs[k] != 0.0f ? 1u : 0u;
-        }
+        const uint32_t count = ListNonZero(inputs, width, index, listed);
         if (SparseEnough(count, width)) {
             float* activated = scratch.sums_.data();
             ActivateLayer(Gain, listed, activated, exps, count);

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -48,6 +49,33 @@ private:
     std::vector<double> exps_;    // what the layer-wide activation hands back beside its outputs
 };
 
+// How many inputs CNeuralNet::EvaluateMany takes at once.
+inline constexpr uint32_t kEvaluationBatch = 16;
+
+// The room CNeuralNet::EvaluateMany works in: one evaluation's scratch, the outputs of the layer before the
+// last for a batch of inputs side by side (neuron by neuron, one input per lane), and the last layer's sums.
+// One per thread, as for EvaluationScratch.
+class BatchScratch {
+public:
+    BatchScratch() = default;
+    // Sized for net already, so that no call allocates.
+    explicit BatchScratch(const CNeuralNet& net);
+
+private:
+    friend class CNeuralNet;
+    // Sized for net (nothing done when it already is).
+    void Fit(const CNeuralNet& net);
+
+    EvaluationScratch one_;
+    // Per input of a batch, the outputs of the layer before the last (taking turns with one_'s arrays).
+    std::array<std::vector<float>, kEvaluationBatch> kept_;
+    std::vector<float> zeros_; // as many zeros, for the inputs there are not
+    std::vector<float> lanes_; // lanes_[k × kEvaluationBatch + b]: output k of input b
+    std::vector<float> sums_;  // the last layer's sums, input after input
+    std::vector<float> outputs_;
+    std::vector<double> exps_;
+};
+
 // A fully connected feed-forward network of 32-bit floats with a bipolar sigmoid and no biases.
 // Storage is one contiguous array per layer and per gap, allocated once at construction; passes allocate
 // nothing. Every value is rounded exactly where the network's definition rounds it (32-bit stores,
@@ -79,6 +107,13 @@ public:
     // of the weights the passes keep: weights written directly after the first pass need WeightsChanged(),
     // as for passes, after which it visits every link until the next Propagate or Learn.
     void Evaluate(const float* inputs, float* outputs, EvaluationScratch& scratch) const;
+    // Evaluate for count inputs, kEvaluationBatch at a time, input b's outputs at outputs + b × the last
+    // layer's size, bit for bit; the last layer's sums of a batch's inputs are taken side by side, as
+    // independent chains. Raises no error: evaluated[b] is false where Evaluate would raise one for input b
+    // (its outputs are then not written), so that the caller raises it by calling Evaluate at the point where
+    // it would. Thread-safe as Evaluate, with one scratch per thread.
+    void EvaluateMany(const float* const* inputs, uint32_t count, float* outputs, bool* evaluated,
+                      BatchScratch& scratch) const;
     // One backpropagation step on one sample; error receives the sum of |target - output|.
     void Learn(const float* inputs, const float* targets, float& error);
     // To be called after weights were written directly once a pass has run: the next pass then visits and

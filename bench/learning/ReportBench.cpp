@@ -3,6 +3,7 @@
 #include "BenchBook.h"
 
 #include "learning/ModelReport.h"
+#include "learning/UsableProcessors.h"
 #include "neural/Random.h"
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -48,7 +49,8 @@ void BM_ReportAgainstRuns(benchmark::State& state) {
     state.counters["runs_ms"] = runs * 1000 / iterations;
     state.counters["report_ms"] = report * 1000 / iterations;
     state.counters["ratio"] = report / runs;
-    state.counters["cores"] = std::thread::hardware_concurrency();
+    // The processors the report may use: those of the affinity mask, as the report counts them.
+    state.counters["cores"] = UsableProcessors();
 }
 
 // The report alone, on range(0) threads.

@@ -3,10 +3,13 @@
 
 #include "LearningFixtures.h"
 #include "RecordingViews.h"
+#include "neural/FloatError.h"
 #include "neural/Random.h"
 #include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 #include <numeric>
+#include <optional>
 #include <random>
 
 namespace {
@@ -395,5 +398,154 @@ TEST(GenerationRun, TriesGiveTheForwardPassOutputsAndLeaveLaterLearningAsItWas) 
     learn(3);
     for (std::size_t kind = 0; kind < 2; ++kind) {
         EXPECT_EQ(RecordBits(*nets[0][kind]), RecordBits(*nets[1][kind])) << kind;
+    }
+}
+
+namespace {
+
+// Records the calls of the tries and draws from the generator as the tries given end.
+struct DrawingRecorder : TryObserver {
+    RandomGenerator* random = nullptr;
+    std::vector<int32_t> drawAfter;
+    std::vector<float> ratings;
+    std::vector<float> distances;
+    std::vector<Candidate> candidates;
+    void Rated(float rating) override { ratings.push_back(rating); }
+    void Measured(float distance) override { distances.push_back(distance); }
+    void TryDone(const TryReport& report) override {
+        candidates.push_back(*report.candidate);
+        if (std::find(drawAfter.begin(), drawAfter.end(), static_cast<int32_t>(candidates.size()) - 1) !=
+            drawAfter.end()) {
+            random->Draw();
+        }
+    }
+};
+
+// What a run gave: the calls, the error that ended it (if any) and where the generator stands.
+struct TriesSeen {
+    std::vector<uint32_t> ratings;
+    std::vector<uint32_t> distances;
+    std::vector<Candidate> candidates;
+    std::optional<FloatError::Kind> error;
+    uint32_t state = 0;
+};
+
+// The tries made one after the other, each candidate scored as soon as it is drawn, with the same draws
+// between tries as the recorder's.
+TriesSeen OneByOne(const CNeuralNet& notes, const CNeuralNet& gout, uint16_t n, int32_t tries,
+                   const WantedCocktail& wanted, uint32_t seed, const std::vector<int32_t>& drawAfter) {
+    TriesSeen seen;
+    RandomGenerator random;
+    random.Reseed(seed);
+    EvaluationScratch notesRoom(notes), goutRoom(gout);
+    std::vector<float> vector(n);
+    std::array<float, kTasteCriteria> taste{};
+    try {
+        for (int32_t t = 0; t < tries; ++t) {
+            Candidate candidate;
+            DrawCandidate([&random] { return random.Draw(); }, n, 3, candidate);
+            BuildCandidateVector(candidate, n, vector.data());
+            float rating = 0;
+            notes.Evaluate(vector.data(), &rating, notesRoom);
+            seen.ratings.push_back(Bits(rating));
+            if (PassesRatingGate(wanted.rating, rating)) {
+                gout.Evaluate(vector.data(), taste.data(), goutRoom);
+                seen.distances.push_back(Bits(TasteDistance(wanted, taste.data())));
+            }
+            seen.candidates.push_back(candidate);
+            if (std::find(drawAfter.begin(), drawAfter.end(), t) != drawAfter.end()) {
+                random.Draw();
+            }
+        }
+    } catch (const FloatError& error) {
+        seen.error = error.kind();
+    }
+    seen.state = random.State();
+    return seen;
+}
+
+} // namespace
+
+// The tries are scored several at a time, yet a run gives, call for call, what tries made one by one give:
+// a candidate that makes a network raise its error ends the run at that try (the rating network's error
+// before the rating is reported, the taste network's after), in the middle of a batch of tries as at its
+// start, with the generator where that try's draws left it; an observer that draws from the generator
+// between tries changes the candidates after it.
+TEST(GenerationRun, ErrorsAndDrawsBetweenTriesActWhereTheyWouldOneTryAtATime) {
+    constexpr uint16_t n = 20;
+    constexpr int32_t tries = 100;
+    constexpr uint32_t seed = 4321;
+    struct Case {
+        const char* name;
+        int32_t notesOverflow; // the position whose column makes the rating network overflow, or -1
+        int32_t goutOverflow;  // the same for the taste network
+        std::vector<int32_t> drawAfter;
+    };
+    const Case cases[] = {
+        {"RatingNetworkError", 4, -1, {}},
+        {"TasteNetworkError", -1, 12, {}},
+        {"DrawsBetweenTries", -1, -1, {0, 5, 15, 16, 40}},
+        {"DrawsThenAnError", 3, 12, {2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FixedSecond clock(kSecond);
+        std::unique_ptr<CNeuralNet> notes = MakeTrainingNetwork(TrainingKind::Rating, n);
+        std::unique_ptr<CNeuralNet> gout = MakeTrainingNetwork(TrainingKind::Taste, n);
+        // Candidates rich in the first eight positions are rated below 0; the column of a position drawn
+        // now and then makes a network overflow.
+        const auto setUp = [](CNeuralNet& net, int32_t position, bool gated) {
+            std::vector<float> weights(std::size_t{n} * net.LayerSizes[1]);
+            for (std::size_t e = 0; e < weights.size(); ++e) {
+                const std::size_t source = e % n;
+                weights[e] = static_cast<int32_t>(source) == position ? 4000.0f
+                             : gated                                  ? (source < 8 ? -0.4f : 0.3f)
+                                                                      : net.Links[0][e].Weight;
+            }
+            SetWeights(net, 0, weights);
+            if (gated) {
+                SetWeights(net, 1, std::vector<float>(net.LayerSizes[1], 0.5f));
+            }
+        };
+        setUp(*notes, c.notesOverflow, true);
+        setUp(*gout, c.goutOverflow, false);
+        WantedCocktail wanted;
+        wanted.rating = 0;
+        wanted.ticked = {true, false, true, true, false};
+        const TriesSeen expected = OneByOne(*notes, *gout, n, tries, wanted, seed, c.drawAfter);
+        // Both sides of the gate; an error in the middle of a batch of tries.
+        ASSERT_FALSE(expected.distances.empty());
+        ASSERT_LT(expected.distances.size(), expected.ratings.size());
+        if (expected.error) {
+            ASSERT_NE(expected.candidates.size() % kEvaluationBatch, 0u);
+            // The taste network's error comes after the try's rating was reported, the rating network's
+            // before.
+            if (c.notesOverflow < 0 || c.goutOverflow < 0) {
+                ASSERT_EQ(expected.ratings.size(),
+                          expected.candidates.size() + (c.notesOverflow < 0 ? 1 : 0));
+            }
+        }
+        RandomGenerator random;
+        random.Reseed(seed);
+        DrawingRecorder recorder;
+        recorder.random = &random;
+        recorder.drawAfter = c.drawAfter;
+        const std::vector<uint16_t> positions = AllPositions(n);
+        TriesSeen seen;
+        try {
+            MakeTries(*notes, *gout, n, 3, tries, wanted, {random, positions}, recorder);
+        } catch (const FloatError& error) {
+            seen.error = error.kind();
+        }
+        seen.ratings = AllBits(recorder.ratings);
+        seen.distances = AllBits(recorder.distances);
+        seen.candidates = recorder.candidates;
+        seen.state = random.State();
+        EXPECT_EQ(seen.error, expected.error);
+        EXPECT_EQ(seen.ratings, expected.ratings);
+        EXPECT_EQ(seen.distances, expected.distances);
+        EXPECT_EQ(seen.candidates, expected.candidates);
+        EXPECT_EQ(seen.state, expected.state);
+        EXPECT_EQ(seen.error.has_value(), c.notesOverflow >= 0 || c.goutOverflow >= 0);
     }
 }

@@ -167,6 +167,20 @@ std::vector<Case> Cases() {
              in[6] = inf;
          },
          false},
+        {"InfiniteWeightIntoAnOutput",
+         {20, 40, 5},
+         [](Net& n, Ref& r, In& in) {
+             SetWeight(n, r, 1, 2 * 40 + 7, inf);
+             in[1] = 0.5f;
+         },
+         true},
+        {"OutputSumThatOverflows",
+         {20, 60, 1},
+         [](Net& n, Ref& r, In& in) {
+             Fill(n, r, 1, 100.0f);
+             in[2] = 0.75f;
+         },
+         true},
         {"EmptyInputLayer", {0, 0, 5}, [](Net&, Ref&, In&) {}, true},
         {"SingleLayer", {6}, [](Net&, Ref&, In& in) { in[1] = 90.0f, in[4] = -0.0f; }, true},
     };
@@ -214,10 +228,69 @@ TEST_P(EvaluationCases, GiveWhatTheForwardPassGives) {
     }
 }
 
+// A batch holding the case's input among cocktail-like ones, more than one batch's room in all: each input
+// gets Evaluate's outputs bit for bit, or, where Evaluate raises an error, no outputs and the mark that says
+// so; the network is left as it was.
+TEST_P(EvaluationCases, ManyAtOnceGiveWhatEachGivesAlone) {
+    const Case& c = GetParam();
+    for (const auto& [build, buildName] : AvailableBuilds()) {
+        SCOPED_TRACE(buildName);
+        const UsingBuild using_(build);
+        CNeuralNet net = MakeNet(c.sizes, 1'766'000'321);
+        ReferenceNet ref(std::vector<uint32_t>(c.sizes.begin(), c.sizes.end()), ProgramRate, 1,
+                         1'766'000'321u);
+        const uint32_t inputs = c.sizes.front(), outputs = c.sizes.back();
+        CocktailSampler sampler(inputs, outputs, 29);
+        for (int step = 0; step < 8; ++step) {
+            const std::vector<float> in = sampler.Inputs(), target = sampler.Targets();
+            float error;
+            net.Learn(in.data(), target.data(), error);
+        }
+        std::vector<float> in(inputs, 0.0f);
+        c.setUp(net, ref, in);
+        net.WeightsChanged();
+        if (c.passFirst && inputs > 0) {
+            std::vector<float> other(inputs, 0.0f);
+            other[0] = 0.01f;
+            PassOutcome([&](float* out) { net.Propagate(other.data(), out); }, outputs);
+        }
+        // The case's input at 1, 2, 9 and 17; cocktails elsewhere.
+        constexpr uint32_t count = kEvaluationBatch + 3;
+        std::vector<std::vector<float>> batch;
+        for (uint32_t b = 0; b < count; ++b)
+            batch.push_back(b == 1 || b == 2 || b == 9 || b == 17 ? in : sampler.Inputs());
+        std::vector<const float*> pointers;
+        for (const std::vector<float>& input : batch)
+            pointers.push_back(input.data());
+        EvaluationScratch one(net);
+        BatchScratch scratch(net);
+        const std::vector<uint8_t> before = Snapshot(net);
+        const float untouched = 0x1.5p-3f;
+        std::vector<float> got(size_t{count} * outputs, untouched);
+        bool evaluated[count];
+        net.EvaluateMany(pointers.data(), count, got.data(), evaluated, scratch);
+        EXPECT_EQ(Snapshot(net), before);
+        for (uint32_t b = 0; b < count; ++b) {
+            SCOPED_TRACE(b);
+            const Outcome alone =
+                PassOutcome([&](float* out) { net.Evaluate(batch[b].data(), out, one); }, outputs);
+            EXPECT_EQ(evaluated[b], !alone.error.has_value());
+            Outcome many;
+            for (uint32_t o = 0; o < outputs; ++o)
+                many.bits.push_back(Bits(got[size_t{b} * outputs + o]));
+            if (alone.error)
+                EXPECT_EQ(many.bits, std::vector<uint32_t>(outputs, Bits(untouched)));
+            else
+                EXPECT_EQ(many, alone);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Inputs, EvaluationCases, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<Case>& param) { return param.param.name; });
 
 TEST(Evaluation, ManyThreadsOnOneNetworkGiveTheSerialOutputsAndWriteNothing) {
+    // Alone or a batch at a time.
     // The rating network of the real book's size, trained a little on cocktails and dense inputs; its last
     // pass leaves the source-major copy of the weights current, which the cocktails are summed from.
     const std::vector<uint16_t> shape{167, 501, 1};
@@ -245,11 +318,23 @@ TEST(Evaluation, ManyThreadsOnOneNetworkGiveTheSerialOutputsAndWriteNothing) {
     for (unsigned t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
             EvaluationScratch scratch(net);
-            for (int round = 0; round < 5; ++round)
+            BatchScratch batch(net);
+            std::vector<const float*> pointers;
+            for (const std::vector<float>& sample : samples)
+                pointers.push_back(sample.data());
+            bool evaluated[60];
+            for (int round = 0; round < 5; ++round) {
+                // Every other thread takes the samples a batch at a time.
+                if (t % 2 == 1) {
+                    net.EvaluateMany(pointers.data(), static_cast<uint32_t>(samples.size()), got[t].data(),
+                                     evaluated, batch);
+                    continue;
+                }
                 for (size_t s = 0; s < samples.size(); ++s) {
                     const size_t k = (s + t * 7) % samples.size();
                     net.Evaluate(samples[k].data(), &got[t][k], scratch);
                 }
+            }
         });
     }
     for (std::thread& w : workers)

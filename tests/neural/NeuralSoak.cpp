@@ -3,7 +3,8 @@
 // First every float of magnitude up to 89 through the layer-wide activation and derivative (every build the
 // processor can run) against the extended forms, then random networks, inputs and targets, every field
 // compared bit for bit after every step; before each step its inputs go through the evaluation that changes
-// nothing, whose outputs (or error) must be the reference's and which must leave every byte as it was.
+// nothing, whose outputs (or error) must be the reference's and which must leave every byte as it was, and
+// with the last few steps' inputs through the batch evaluation, which must give what each gives alone.
 #include "ReferenceNet.h"
 #include "neural/FloatError.h"
 #include "neural/NeuralNet.h"
@@ -149,6 +150,11 @@ void SoakNetworks(uint64_t steps, unsigned threads) {
                 const uint32_t outputs = sizes.back();
                 std::vector<float> in(n), target(outputs), out(outputs), refOut(outputs), evalOut(outputs);
                 EvaluationScratch scratch(*net);
+                // The batch evaluation takes this step's inputs among the last few steps' ones.
+                BatchScratch batchScratch(*net);
+                constexpr uint32_t batchCount = 5;
+                std::vector<std::vector<float>> recent(batchCount, std::vector<float>(n, 0.0f));
+                std::vector<float> batchOut(size_t{batchCount} * outputs), aloneOut(outputs);
                 std::vector<uint8_t> before, after;
                 // A quarter of the networks take dense inputs, a quarter turn between dense and cocktail-like
                 // ones from step to step, the rest take cocktail-like inputs only.
@@ -173,6 +179,30 @@ void SoakNetworks(uint64_t steps, unsigned threads) {
                         net->Evaluate(in.data(), evalOut.data(), scratch);
                     } catch (const FloatError& e) {
                         evalError = static_cast<int>(e.kind());
+                    }
+                    recent[static_cast<size_t>(step) % batchCount] = in;
+                    {
+                        const float* pointers[batchCount];
+                        for (uint32_t b = 0; b < batchCount; ++b)
+                            pointers[b] = recent[b].data();
+                        bool evaluatedMany[batchCount];
+                        net->EvaluateMany(pointers, batchCount, batchOut.data(), evaluatedMany, batchScratch);
+                        for (uint32_t b = 0; b < batchCount; ++b) {
+                            bool alone = true;
+                            try {
+                                net->Evaluate(recent[b].data(), aloneOut.data(), scratch);
+                            } catch (const FloatError&) {
+                                alone = false;
+                            }
+                            bool same = alone == evaluatedMany[b];
+                            for (uint32_t j = 0; same && alone && j < outputs; ++j)
+                                same = std::bit_cast<uint32_t>(aloneOut[j]) ==
+                                       std::bit_cast<uint32_t>(batchOut[size_t{b} * outputs + j]);
+                            if (!same) {
+                                Fail("batch evaluation", n);
+                                return;
+                            }
+                        }
                     }
                     Snapshot(*net, after);
                     if (before != after) {
