@@ -228,8 +228,9 @@ CNeuralNet::~CNeuralNet() = default;
 CNeuralNet::CNeuralNet(CNeuralNet&&) noexcept = default;
 CNeuralNet& CNeuralNet::operator=(CNeuralNet&&) noexcept = default;
 
-void CNeuralNet::ShareLearning(uint32_t parts) {
+void CNeuralNet::ShareLearning(uint32_t parts, std::size_t fromBytes) {
     parts = std::clamp<uint32_t>(parts, 1, 16);
+    shareFromBytes_ = fromBytes;
     if (parts == shareParts_)
         return;
     shareParts_ = parts;
@@ -268,8 +269,8 @@ void CNeuralNet::FinishClearing() {
 neural::StepHelpers* CNeuralNet::HelpersFor(uint32_t g) {
     if (shareParts_ <= 1)
         return nullptr;
-    const size_t columnBytes = size_t{LayerSizes[g + 1]} * LayerSizes[g] * sizeof(Link);
-    if (columnBytes < neural::detail::FarColumnBytes)
+    const size_t gapBytes = size_t{LayerSizes[g + 1]} * LayerSizes[g] * sizeof(Link);
+    if (gapBytes < shareFromBytes_)
         return nullptr;
     if (!helpers_) {
         try {

@@ -123,11 +123,14 @@ public:
     // (±0) of its weight's sign when last visited; the network keeps both true for the weights it computes.
     // Writes before the first pass need no call.
     void WeightsChanged();
-    // Lets the learning steps share the passes over the columns of a gap too big for one core's caches
-    // among `parts` threads, the calling one and parts - 1 helpers started at the first such step (1, the
-    // default, keeps every step on the calling thread; at most 16). Every value stays the same bit for bit;
-    // a network whose helpers cannot be started learns on the calling thread alone.
-    void ShareLearning(uint32_t parts);
+    // The size of a gap's link records from which sharing its learning steps pays: on the benchmark it lost
+    // time below some 17 MiB (a gap the last-level cache mostly holds) and saved much from 23 MiB.
+    static constexpr std::size_t SharedGapBytes = std::size_t{20} << 20;
+    // Lets the learning steps share the passes over the columns of a gap of at least fromBytes of link
+    // records among `parts` threads, the calling one and parts - 1 helpers started at the first such step
+    // (1, the default, keeps every step on the calling thread; at most 16). Every value stays the same bit
+    // for bit; a network whose helpers cannot be started learns on the calling thread alone.
+    void ShareLearning(uint32_t parts, std::size_t fromBytes = SharedGapBytes);
 
     // Neurons[i][j]: neuron j of layer i.
     std::vector<std::unique_ptr<Neuron[]>> Neurons;
@@ -258,6 +261,7 @@ private:
     // The parts ShareLearning asked for, the helpers once started, and per part whether its column updates
     // made a weight unsafe to skip.
     uint32_t shareParts_ = 1;
+    std::size_t shareFromBytes_ = SharedGapBytes;
     std::unique_ptr<neural::StepHelpers> helpers_;
     std::vector<uint8_t> partUnsafe_;
     std::vector<float> columnScratch_; // the shared column update's room, apart from the row update's

@@ -79,8 +79,7 @@ void BM_BigCataloguePass(benchmark::State& state) {
 
 BENCHMARK(BM_BigCataloguePass)
     ->Args({0, 167, 90, 0})
-    ->Args({0, 500, 1250, 1})
-    ->Args({0, 500, 1250, 0})
+    ->ArgsProduct({{0, 1}, {500, 700}, {1250}, {1, 0}})
     ->ArgsProduct({{0, 1}, {1000}, {2500}, {1, 2, 3, 4, 5, 6}})
     ->Unit(benchmark::kMillisecond);
 

@@ -396,9 +396,8 @@ TEST(TrainingRun, AFloatingPointErrorNamesTheCocktailWhoseLineCausedIt) {
 } // namespace
 
 TEST(TrainingRun, RunsSharedAmongThreadsLearnTheSameWeightsAndCurves) {
-    // A catalogue big enough for both networks' steps to be shared (their first gap's columns span some
-    // megabytes), and a few cocktails over it.
-    constexpr int32_t kIngredients = 430;
+    // A catalogue big enough for both networks' steps to be shared, and a few cocktails over it.
+    constexpr int32_t kIngredients = 940;
     std::vector<std::pair<std::string, int32_t>> entries;
     for (int32_t k = 0; k < kIngredients; ++k)
         entries.emplace_back("Ingredient " + std::to_string(k), k + 1);
@@ -410,6 +409,8 @@ TEST(TrainingRun, RunsSharedAmongThreadsLearnTheSameWeightsAndCurves) {
                                {(c * 13 + 200) % kIngredients + 1, 20}},
                               c % 3 == 0 ? 0.3f : 0.8f, {0.5f, 0.4f, 0.6f, 0.2f, 0.7f}));
     for (const TrainingKind kind : {TrainingKind::Rating, TrainingKind::Taste}) {
+        const std::array<uint16_t, 3> sizes = TrainingLayerSizes(kind, kIngredients);
+        ASSERT_GE(std::size_t{sizes[0]} * sizes[1] * sizeof(Link), CNeuralNet::SharedGapBytes);
         std::vector<std::vector<uint32_t>> weights;
         std::vector<std::vector<float>> means;
         for (const uint32_t threads : {1u, 3u}) {

@@ -32,7 +32,8 @@ testing::AssertionResult SameFields(const CNeuralNet& a, const CNeuralNet& b) {
 }
 
 // The shapes of the two training networks, one output (its last gap learned with the error terms) and five
-// (its last gap updated beside the shared columns), with first-gap columns far enough to be shared.
+// (its last gap updated beside the shared columns), with first gaps of more than 4 MiB, whose column
+// passes also ask for lines ahead.
 const std::vector<std::vector<uint16_t>> Shapes = {{400, 1200, 1}, {400, 1000, 5}};
 
 } // namespace
@@ -41,13 +42,14 @@ TEST(SharedLearning, StepsSharedAmongThreadsGiveTheSingleThreadValues) {
     for (const auto& [build, name] : AvailableBuilds()) {
         UsingBuild using_(build);
         for (const std::vector<uint16_t>& shape : Shapes) {
-            ASSERT_GE(size_t{shape[1]} * shape[0] * sizeof(Link), neural::detail::FarColumnBytes);
+            ASSERT_GE(size_t{shape[1]} * shape[0] * sizeof(Link), size_t{4} << 20);
             for (const uint32_t parts : {2u, 3u}) {
                 SCOPED_TRACE(std::string(name) + " " + std::to_string(shape[2]) + " outputs, " +
                              std::to_string(parts) + " parts");
                 CNeuralNet alone = MakeNet(shape, 1700000000);
                 CNeuralNet shared = MakeNet(shape, 1700000000);
-                shared.ShareLearning(parts);
+                // Shared from a smaller gap than the program's, to keep the test quick.
+                shared.ShareLearning(parts, size_t{4} << 20);
                 CocktailSampler sampler(shape[0], shape[2], 11 + parts);
                 std::vector<float> out(shape[2]), sharedOut(shape[2]);
                 for (int step = 0; step < 120; ++step) {

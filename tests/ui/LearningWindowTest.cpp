@@ -537,7 +537,7 @@ TEST_F(LearningWindowTest, SelectingTwoIngredientsSelectsTheMakeableCocktails) {
 TEST_F(LearningWindowTest, SeveralProcessorsLearnABigCatalogueToTheSameNetwork) {
     // A catalogue whose rating network is big enough for its steps to be shared.
     std::string ingredients;
-    for (int k = 1; k <= 350; ++k)
+    for (int k = 1; k <= 940; ++k)
         ingredients += "Ingredient " + std::to_string(k) + "\t" + std::to_string(k) + "\t";
     folder.Write("ingredients.txt", ingredients);
     folder.Write("cocktails.txt", kSixCocktails);
@@ -561,7 +561,8 @@ TEST_F(LearningWindowTest, SeveralProcessorsLearnABigCatalogueToTheSameNetwork) 
         ASSERT_TRUE(w.RnaNotesOk);
         curves.push_back(Points(w.Series1));
         weights.emplace_back();
-        for (size_t e = 0; e < size_t{350} * 1050; ++e)
+        ASSERT_GE(size_t{940} * 2820 * sizeof(Link), CNeuralNet::SharedGapBytes);
+        for (size_t e = 0; e < size_t{940} * 2820; ++e)
             weights.back().push_back(w.RnaNotes->Links[0][e].Weight);
         threadCounts.push_back(static_cast<long>(threads()));
     }
