@@ -396,7 +396,9 @@ TEST(TrainingRun, AFloatingPointErrorNamesTheCocktailWhoseLineCausedIt) {
 } // namespace
 
 TEST(TrainingRun, RunsSharedAmongThreadsLearnTheSameWeightsAndCurves) {
-    // A catalogue big enough for both networks' steps to be shared, and a few cocktails over it.
+    // A catalogue big enough for both networks' steps to be shared, and a few cocktails over it. (Networks this
+    // wide saturate their output at once, so their weights barely move: the values of steps that change
+    // weights are compared in the engine's own tests.)
     constexpr int32_t kIngredients = 940;
     std::vector<std::pair<std::string, int32_t>> entries;
     for (int32_t k = 0; k < kIngredients; ++k)
