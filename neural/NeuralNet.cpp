@@ -109,6 +109,22 @@ struct ForwardColumns {
                     neural::ColumnRows(ColumnOf(links, weights, width, size, active[a]), first, last),
                     outputs[a]);
     }
+    // The work of a gap's lists of sources (those no longer active, those active).
+    template <class Gap>
+    static ForwardColumns Of(const Gap& gap, Link* links, float* weights, uint32_t width, uint32_t size,
+                             float* sums, bool writeInputs) {
+        return {links,
+                weights,
+                width,
+                size,
+                gap.cleared.index.data(),
+                gap.cleared.count,
+                gap.active.index.data(),
+                gap.active.output.data(),
+                gap.active.count,
+                sums,
+                writeInputs};
+    }
     static void Shared(const void* context, uint32_t p, uint32_t parts) noexcept {
         const auto& work = *static_cast<const ForwardColumns*>(context);
         work.Part(PartStart(work.size, p, parts), PartStart(work.size, p + 1, parts));
@@ -245,17 +261,9 @@ bool CNeuralNet::UpdatesBeside(uint32_t g) const {
 void CNeuralNet::ClearShared(const void* context, uint32_t p, uint32_t parts) noexcept {
     const CNeuralNet& net = *static_cast<const CNeuralNet*>(context);
     const SparseGap& gap = net.sparse_[0];
-    const ForwardColumns work{net.Links[0].get(),
-                              const_cast<float*>(gap.weights.data()),
-                              net.LayerSizes[0],
-                              net.LayerSizes[1],
-                              gap.cleared.index.data(),
-                              gap.cleared.count,
-                              gap.active.index.data(),
-                              gap.active.output.data(),
-                              gap.active.count,
-                              nullptr,
-                              false};
+    const ForwardColumns work =
+        ForwardColumns::Of(gap, net.Links[0].get(), const_cast<float*>(gap.weights.data()), net.LayerSizes[0],
+                           net.LayerSizes[1], nullptr, false);
     ForwardColumns::SharedWrites(&work, p, parts);
 }
 
@@ -567,17 +575,8 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
         // a learning step's update writes Input and Product of the active links as it changes them. Shared
         // among threads, each takes the same rows at every step, which its own caches still hold.
         gap.deferred = deferLinks ? Deferred::Active : Deferred::None;
-        const ForwardColumns work{links,
-                                  gap.weights.data(),
-                                  width,
-                                  size,
-                                  gap.cleared.index.data(),
-                                  gap.cleared.count,
-                                  gap.active.index.data(),
-                                  gap.active.output.data(),
-                                  gap.active.count,
-                                  sums,
-                                  !deferLinks};
+        const ForwardColumns work =
+            ForwardColumns::Of(gap, links, gap.weights.data(), width, size, sums, !deferLinks);
         // Each thread writes the rows it changes in the update, still in its own caches: where that update
         // leaves this thread to the next gap, the helpers alone write the links while it sums.
         neural::StepHelpers* helpers = HelpersFor(i - 1);

@@ -188,23 +188,34 @@ std::vector<Case> Cases() {
 
 class EvaluationCases : public testing::TestWithParam<Case> {};
 
+// The reference of the case's network, built in the same second.
+ReferenceNet MakeReference(const Case& c) {
+    return ReferenceNet(std::vector<uint32_t>(c.sizes.begin(), c.sizes.end()), ProgramRate, 1,
+                        1'766'000'321u);
+}
+
+// A few learning steps on cocktail-like samples, so that the passes keep their lists and copies of the
+// weights; the reference, when given, learns the same.
+void LearnSome(CNeuralNet& net, ReferenceNet* ref, CocktailSampler& sampler) {
+    for (int step = 0; step < 8; ++step) {
+        const std::vector<float> in = sampler.Inputs(), target = sampler.Targets();
+        float error;
+        net.Learn(in.data(), target.data(), error);
+        if (ref)
+            ref->Learn(in.data(), target.data(), error);
+    }
+}
+
 TEST_P(EvaluationCases, GiveWhatTheForwardPassGives) {
     const Case& c = GetParam();
     for (const auto& [build, buildName] : AvailableBuilds()) {
         SCOPED_TRACE(buildName);
         const UsingBuild using_(build);
         CNeuralNet net = MakeNet(c.sizes, 1'766'000'321);
-        ReferenceNet ref(std::vector<uint32_t>(c.sizes.begin(), c.sizes.end()), ProgramRate, 1,
-                         1'766'000'321u);
+        ReferenceNet ref = MakeReference(c);
         const uint32_t inputs = c.sizes.front(), outputs = c.sizes.back();
-        // A few learning steps first, so that the passes keep their lists and copies of the weights.
         CocktailSampler sampler(inputs, outputs, 17);
-        for (int step = 0; step < 8; ++step) {
-            const std::vector<float> in = sampler.Inputs(), target = sampler.Targets();
-            float error;
-            net.Learn(in.data(), target.data(), error);
-            ref.Learn(in.data(), target.data(), error);
-        }
+        LearnSome(net, &ref, sampler);
         std::vector<float> in(inputs, 0.0f);
         c.setUp(net, ref, in);
         net.WeightsChanged();
@@ -237,15 +248,10 @@ TEST_P(EvaluationCases, ManyAtOnceGiveWhatEachGivesAlone) {
         SCOPED_TRACE(buildName);
         const UsingBuild using_(build);
         CNeuralNet net = MakeNet(c.sizes, 1'766'000'321);
-        ReferenceNet ref(std::vector<uint32_t>(c.sizes.begin(), c.sizes.end()), ProgramRate, 1,
-                         1'766'000'321u);
+        ReferenceNet ref = MakeReference(c);
         const uint32_t inputs = c.sizes.front(), outputs = c.sizes.back();
         CocktailSampler sampler(inputs, outputs, 29);
-        for (int step = 0; step < 8; ++step) {
-            const std::vector<float> in = sampler.Inputs(), target = sampler.Targets();
-            float error;
-            net.Learn(in.data(), target.data(), error);
-        }
+        LearnSome(net, nullptr, sampler);
         std::vector<float> in(inputs, 0.0f);
         c.setUp(net, ref, in);
         net.WeightsChanged();
