@@ -3,8 +3,10 @@
 #include "NeuralTestSupport.h"
 
 #include "neural/ColumnCopy.h"
+#include "neural/FloatError.h"
 #include "neural/StepHelpers.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -67,6 +69,29 @@ TEST(SharedLearning, StepsSharedAmongThreadsGiveTheSingleThreadValues) {
                         alone.Learn(inputs.data(), targets.data(), error);
                         shared.Learn(inputs.data(), targets.data(), sharedError);
                         ASSERT_EQ(Bits(error), Bits(sharedError)) << "step " << step;
+                    }
+                }
+                EXPECT_TRUE(SameFields(alone, shared));
+                // A step cut short by an error while the helpers may be clearing columns: both networks
+                // are left alike, and learn alike afterwards.
+                const std::vector<float> inputs = sampler.Inputs(), targets = sampler.Targets();
+                const size_t active = static_cast<size_t>(
+                    std::find_if(inputs.begin(), inputs.end(), [](float x) { return x != 0.0f; }) -
+                    inputs.begin());
+                for (CNeuralNet* net : {&alone, &shared}) {
+                    net->Links[0][7 * size_t{shape[0]} + active].Weight = 1e5f;
+                    net->WeightsChanged();
+                    float error = 0;
+                    EXPECT_THROW(net->Learn(inputs.data(), targets.data(), error), FloatError);
+                }
+                EXPECT_TRUE(SameFields(alone, shared));
+                for (CNeuralNet* net : {&alone, &shared}) {
+                    net->Links[0][7 * size_t{shape[0]} + active].Weight = 0.25f;
+                    net->WeightsChanged();
+                    for (int step = 0; step < 5; ++step) {
+                        const std::vector<float> more = CocktailSampler(shape[0], shape[2], step).Inputs();
+                        float error = 0;
+                        net->Learn(more.data(), targets.data(), error);
                     }
                 }
                 EXPECT_TRUE(SameFields(alone, shared));
