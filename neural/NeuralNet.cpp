@@ -274,8 +274,30 @@ void CNeuralNet::FinishClearing() {
     }
 }
 
+void CNeuralNet::WatchStalls() {
+    // Eight stalls within 256 steps keep the next 4,096 steps unshared (a second or so of a big run).
+    constexpr uint32_t Window = 256, Stalls = 8, Unshared = 4096;
+    if (unsharedSteps_ > 0) {
+        --unsharedSteps_;
+        return;
+    }
+    if (!helpers_)
+        return;
+    recentStalls_ += helpers_->TakeStalls();
+    if (recentStalls_ >= Stalls) {
+        unsharedSteps_ = Unshared;
+        recentStalls_ = 0;
+        watchedSteps_ = 0;
+    } else if (++watchedSteps_ >= Window) {
+        recentStalls_ = 0;
+        watchedSteps_ = 0;
+    }
+}
+
 neural::StepHelpers* CNeuralNet::HelpersFor(uint32_t g) {
     if (shareParts_ <= 1)
+        return nullptr;
+    if (unsharedSteps_ > 0)
         return nullptr;
     const size_t gapBytes = size_t{LayerSizes[g + 1]} * LayerSizes[g] * sizeof(Link);
     if (gapBytes < shareFromBytes_)
@@ -1002,4 +1024,5 @@ void CNeuralNet::Learn(const float* inputs, const float* targets, float& error) 
         safe = UpdateGap(l - 1, false, true) && safe;
     sparseSafe_ = sparseSafe_ && safe;
     FinishClearing();
+    WatchStalls();
 }

@@ -231,6 +231,9 @@ private:
     // the clearing of its columns no longer active. Finished before anything reads or writes those links.
     static void ClearShared(const void* net, uint32_t p, uint32_t parts) noexcept;
     void FinishClearing();
+    // After a shared step: steps whose helpers stall again and again (their processors busy with other work)
+    // are kept on this thread for a while, then shared again.
+    void WatchStalls();
 
     // Receives the outputs of the forward pass inside Learn.
     std::vector<float> scratch_;
@@ -266,4 +269,7 @@ private:
     std::vector<uint8_t> partUnsafe_;
     std::vector<float> columnScratch_; // the shared column update's room, apart from the row update's
     bool clearing_ = false;            // the helpers may still be clearing the first gap's columns
+    uint32_t recentStalls_ = 0;        // stalls among the last steps watched
+    uint32_t watchedSteps_ = 0;        // steps watched since recentStalls_ was last reset
+    uint32_t unsharedSteps_ = 0;       // steps left on this thread after too many stalls
 };

@@ -25,6 +25,8 @@ inline void Pause(uint32_t looks, uint32_t patience) {
 // waits for the next piece through the step's own work, some tens of microseconds: it gives way later,
 // since a helper still giving way when the piece comes starts it late.
 constexpr uint32_t GatherPatience = 256;
+// A wait for the helpers longer than this is a stall: a helper waited for a processor that other work held.
+constexpr std::chrono::microseconds StallWait{100};
 constexpr uint32_t HelperPatience = 4096;
 
 } // namespace
@@ -102,9 +104,16 @@ void StepHelpers::HandOut(Work work, const void* context, uint32_t first, uint32
 void StepHelpers::Gather() {
     const uint32_t piece = generation_.load(std::memory_order_relaxed);
     uint32_t looks = 0;
+    std::chrono::steady_clock::time_point since;
     for (size_t h = 0; h < threads_.size(); ++h)
-        while (done_[h].generation.load(std::memory_order_acquire) != piece)
+        while (done_[h].generation.load(std::memory_order_acquire) != piece) {
             Pause(++looks, GatherPatience);
+            // A wait that outlasts the patience is timed from there.
+            if (looks == GatherPatience)
+                since = std::chrono::steady_clock::now();
+        }
+    if (looks >= GatherPatience && std::chrono::steady_clock::now() - since > StallWait)
+        ++stalls_;
 }
 
 void StepHelpers::Help(uint32_t helper) {

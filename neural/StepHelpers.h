@@ -37,6 +37,14 @@ public:
     void Start(Work work, const void* context);
     // Returns once the work started last is done, its writes visible to the caller; at once when none is.
     void Finish();
+    // How many pieces since the last call this thread waited for well beyond the time a part takes (some
+    // hundred microseconds): the helpers then share their processors with other work, and sharing costs
+    // more than it saves.
+    uint32_t TakeStalls() {
+        const uint32_t stalls = stalls_;
+        stalls_ = 0;
+        return stalls;
+    }
 
 private:
     // Hands the piece to the helpers, helper h taking part h + first of parts, and returns at once.
@@ -56,6 +64,7 @@ private:
     std::atomic<uint32_t> generation_{0};    // one more for every piece handed out, and at the end
     std::atomic<bool> stopping_{false};
     bool started_ = false; // a piece of Start not yet finished
+    uint32_t stalls_ = 0;  // pieces waited for too long, since TakeStalls
     alignas(64) std::atomic<uint32_t> sleepers_{
         0}; // helpers waiting on generation_ rather than looking at it
     std::unique_ptr<Done[]> done_;

@@ -137,3 +137,19 @@ TEST(SharedLearning, HelpersTakeEveryPartOnceAndWakeAfterSleeping) {
         EXPECT_EQ(beside.calls[shared].load(), 0u);
     }
 }
+
+TEST(SharedLearning, AWaitFarLongerThanAPartIsCountedAsAStall) {
+    neural::StepHelpers helpers(2);
+    // The helper's part holds it for a few milliseconds, as a processor busy with other work would.
+    const std::thread::id caller = std::this_thread::get_id();
+    const auto slow = [](const void* context, uint32_t, uint32_t) noexcept {
+        if (std::this_thread::get_id() != *static_cast<const std::thread::id*>(context))
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    };
+    helpers.Run(slow, &caller);
+    EXPECT_EQ(helpers.TakeStalls(), 1u);
+    EXPECT_EQ(helpers.TakeStalls(), 0u);
+    helpers.Start(slow, &caller);
+    helpers.Finish();
+    EXPECT_EQ(helpers.TakeStalls(), 1u);
+}
