@@ -133,11 +133,8 @@ struct ForwardColumns {
         const auto& work = *static_cast<const ForwardColumns*>(context);
         work.WriteLinks(PartStart(work.size, p, parts), PartStart(work.size, p + 1, parts));
     }
-    static void AllSums(void* context) noexcept {
-        const auto& work = *static_cast<const ForwardColumns*>(context);
-        neural::SumColumnRows(work.outputs, work.active, work.activeCount, work.weights, work.size, 0,
-                              work.size, work.sums);
-    }
+    // Every row's sum, without the writes.
+    void Sums() const { neural::SumColumnRows(outputs, active, activeCount, weights, size, 0, size, sums); }
 };
 
 // The weight update of the active columns of a gap, part by part, the forward pass's last columns first;
@@ -607,7 +604,7 @@ bool CNeuralNet::PassLayer(uint32_t i, bool sparse, bool deferLinks) {
             // and goes on through the step.
             helpers->Start(&CNeuralNet::ClearShared, this);
             clearing_ = true;
-            ForwardColumns::AllSums(const_cast<ForwardColumns*>(&work));
+            work.Sums();
         } else if (helpers)
             helpers->Run(&ForwardColumns::Shared, &work);
         else

@@ -25,9 +25,10 @@ inline void Pause(uint32_t looks, uint32_t patience) {
 // waits for the next piece through the step's own work, some tens of microseconds: it gives way later,
 // since a helper still giving way when the piece comes starts it late.
 constexpr uint32_t GatherPatience = 256;
+constexpr uint32_t HelperPatience = 4096;
+
 // A wait for the helpers longer than this is a stall: a helper waited for a processor that other work held.
 constexpr std::chrono::microseconds StallWait{100};
-constexpr uint32_t HelperPatience = 4096;
 
 } // namespace
 
@@ -55,6 +56,10 @@ StepHelpers::~StepHelpers() {
 
 void StepHelpers::Start(Work work, const void* context) {
     Finish();
+    if (threads_.empty()) {
+        work(context, 0, 1);
+        return;
+    }
     HandOut(work, context, 0, Parts() - 1);
     started_ = true;
 }

@@ -33,7 +33,7 @@ public:
     void RunBeside(Work work, const void* context, void (*beside)(void*) noexcept, void* besides);
     // Hands work(context, h, Parts() - 1) to every helper h and returns at once; the calling thread goes on
     // with other work, which must touch nothing of theirs, and calls Finish before it hands out more (Run,
-    // RunBeside and the destructor finish it first). Needs helpers.
+    // RunBeside and the destructor finish it first). Without helpers, does the work itself first.
     void Start(Work work, const void* context);
     // Returns once the work started last is done, its writes visible to the caller; at once when none is.
     void Finish();
