@@ -16,6 +16,14 @@ namespace {
 class BookLockTest : public WindowTest {
 protected:
     std::filesystem::path LockPath() const { return folder.Path() / kBookLockFile; }
+    // The process the lock file names, or 0 when it names none.
+    qint64 LockHolder() const {
+        qint64 holder = 0;
+        QString host, application;
+        if (!QLockFile(QString::fromStdString(LockPath().string())).getLockInfo(&holder, &host, &application))
+            return 0;
+        return holder;
+    }
 };
 
 TEST_F(BookLockTest, ASecondWindowOnTheSameBookAsksAndLeavesItOrOpensItAnyway) {
@@ -71,11 +79,7 @@ TEST_F(BookLockTest, ALockLeftByAProgramThatEndedIsTakenOverWithoutAWord) {
     Open();
     EXPECT_TRUE(window->Opened());
     EXPECT_TRUE(messages.questions.empty());
-    qint64 holder = 0;
-    QString host, application;
-    ASSERT_TRUE(
-        QLockFile(QString::fromStdString(LockPath().string())).getLockInfo(&holder, &host, &application));
-    EXPECT_EQ(holder, getpid());
+    EXPECT_EQ(LockHolder(), getpid());
 }
 
 // What no lock of this program can be at the lock's name (a dangling link, a named pipe, a link to a
@@ -104,11 +108,7 @@ TEST_F(BookLockTest, AnEntryThatNoLockCanBeIsTakenOverWithoutReadingIt) {
         EXPECT_TRUE(messages.information.empty());
         const std::filesystem::file_status status = std::filesystem::symlink_status(LockPath());
         EXPECT_TRUE(std::filesystem::is_regular_file(status));
-        qint64 holder = 0;
-        QString host, application;
-        ASSERT_TRUE(
-            QLockFile(QString::fromStdString(LockPath().string())).getLockInfo(&holder, &host, &application));
-        EXPECT_EQ(holder, getpid());
+        EXPECT_EQ(LockHolder(), getpid());
         EXPECT_FALSE(std::filesystem::exists(elsewhere.Path() / "absent"));
         EXPECT_EQ(std::filesystem::file_size(elsewhere.Path() / "huge"), std::uintmax_t{1} << 32);
     }
@@ -128,11 +128,7 @@ TEST_F(BookLockTest, AWindowWaitsForAnImportToEndInsteadOfAsking) {
     ends.join();
     EXPECT_TRUE(window->Opened());
     EXPECT_TRUE(messages.questions.empty());
-    qint64 holder = 0;
-    QString host, application;
-    ASSERT_TRUE(
-        QLockFile(QString::fromStdString(LockPath().string())).getLockInfo(&holder, &host, &application));
-    EXPECT_EQ(holder, getpid());
+    EXPECT_EQ(LockHolder(), getpid());
 }
 
 } // namespace
